@@ -1,0 +1,395 @@
+#include "main_window.h"
+
+#include "program_info.h"
+#include "user_interface.h"
+#include "window_texts.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+
+namespace app {
+
+namespace {
+
+const QColor kTeal(0, 128, 128);
+const QColor kWhite(255, 255, 255);
+const QColor kYellow(255, 255, 0);
+
+struct Rect {
+    int left, top, width, height;  // twips
+};
+
+// Field geometry and alignment of txtCampo(0) to txtCampo(10), with the label of each row.
+struct FieldRow {
+    Rect rect;
+    Qt::Alignment alignment;
+};
+constexpr FieldRow kFieldRows[data::kFieldCount] = {
+    {{850, 235, 1000, 300}, Qt::AlignLeft},
+    {{850, 655, 3285, 300}, Qt::AlignLeft},
+    {{850, 1075, 3285, 300}, Qt::AlignLeft},
+    {{850, 1495, 3285, 300}, Qt::AlignLeft},
+    {{840, 1920, 3285, 300}, Qt::AlignLeft},
+    {{850, 2335, 765, 300}, Qt::AlignHCenter},
+    {{1700, 2360, 2445, 300}, Qt::AlignLeft},
+    {{850, 2755, 1365, 300}, Qt::AlignRight},
+    {{2660, 2775, 1485, 300}, Qt::AlignRight},
+    {{850, 3175, 3285, 300}, Qt::AlignLeft},
+    {{850, 3600, 3285, 300}, Qt::AlignLeft},
+};
+
+// lblDesc(0) to lblDesc(9): all 750 x 220 and right-aligned, but for "Cell.".
+constexpr Rect kLabelRects[10] = {
+    {70, 320, 750, 220},  {70, 743, 750, 220},  {70, 1161, 750, 220}, {70, 2002, 750, 220},
+    {70, 2420, 750, 220}, {70, 1579, 750, 220}, {70, 2838, 750, 220}, {2300, 2849, 315, 180},
+    {70, 3256, 750, 220}, {70, 3680, 750, 220},
+};
+
+// The faces the window was drawn for. They do not exist off Windows, so main()
+// gives them substitutes of the same build.
+QFont sansSerif(double points, bool bold = false)
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+void paintBackground(QWidget* widget, const QColor& background)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, background);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void setTextColour(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+QString displayText(QString text)
+{
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+}  // namespace
+
+void installFontSubstitutes()
+{
+    // Metric twins from fonts-liberation keep every caption inside its control.
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("MS Serif"), QStringLiteral("Liberation Serif"));
+}
+
+MainWindow::MainWindow(UserInterface& ui, QString programFolder, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
+      m_ui(ui),
+      m_programFolder(std::move(programFolder)),
+      m_cdbOpenSave(ui),
+      m_pictureCG(QStringLiteral(":/assets/logo_cg.ico")),
+      m_pictureCN(QStringLiteral(":/assets/tessolario.ico"))
+{
+    setObjectName(QStringLiteral("frmTessolario"));
+    setFont(sansSerif(8.25));
+    setWindowIcon(QIcon(QPixmap::fromImage(m_pictureCN)));
+    paintBackground(this, kTeal);
+    setFixedSize(twips(6915), twips(4515));
+    createControls();
+}
+
+MainWindow::~MainWindow() = default;
+
+int MainWindow::twips(int value) const
+{
+    // 1440 twips an inch: 15 twips a pixel at 96 dots an inch.
+    return qRound(value * logicalDpiX() / 1440.0);
+}
+
+void MainWindow::createControls()
+{
+    auto place = [this](QWidget* widget, const Rect& r) {
+        widget->setGeometry(twips(r.left), twips(r.top), twips(r.width), twips(r.height));
+    };
+    auto frame = [&](QWidget* parent, const char* name, const Rect& r, const char* caption) {
+        auto* box = new QGroupBox(parent);
+        box->setObjectName(QLatin1String(name));
+        place(box, r);
+        paintBackground(box, kTeal);
+        setTextColour(box, kWhite);
+        if (caption) {
+            box->setTitle(QString::fromUtf8(caption));
+            box->setFont(sansSerif(8.25, true));
+        }
+        return box;
+    };
+    auto label = [&](QWidget* parent, const QString& name, const Rect& r, const char* caption,
+                     Qt::Alignment alignment) {
+        auto* l = new QLabel(QString::fromUtf8(caption), parent);
+        l->setObjectName(name);
+        place(l, r);
+        l->setAlignment(alignment | Qt::AlignVCenter);
+        l->setFont(sansSerif(8.25));
+        setTextColour(l, kWhite);
+        return l;
+    };
+    auto button = [&](QWidget* parent, const char* name, const Rect& r, const char* caption, const char* hint,
+                      bool bold) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+        b->setObjectName(QLatin1String(name));
+        place(b, r);
+        b->setToolTip(QString::fromUtf8(hint));
+        b->setFont(sansSerif(8.25, bold));
+        b->setAutoDefault(false);
+        return b;
+    };
+
+    lblTitolo = new QLabel(this);
+    lblTitolo->setObjectName(QStringLiteral("lblTitolo"));
+    place(lblTitolo, {60, 30, 6800, 375});
+    paintBackground(lblTitolo, kTeal);
+    setTextColour(lblTitolo, kYellow);
+    lblTitolo->setFrameStyle(QFrame::Box | QFrame::Plain);
+    lblTitolo->setLineWidth(1);
+    lblTitolo->setAlignment(Qt::AlignCenter);
+    lblTitolo->setFont(sansSerif(12, true));
+
+    frmDati = frame(this, "frmDati", {60, 480, 4250, 3975}, texts::kFrameDati);
+    frmDati->setToolTip(QString::fromUtf8(texts::kFrameDatiHint));
+    for (int i = 0; i < data::kFieldCount; ++i) {
+        auto* field = new QLineEdit(frmDati);
+        field->setObjectName(QStringLiteral("txtCampo_%1").arg(i));
+        place(field, kFieldRows[i].rect);
+        field->setAlignment(kFieldRows[i].alignment | Qt::AlignVCenter);
+        field->setMaxLength(data::kFieldLimits[i]);
+        field->setToolTip(QString::fromUtf8(texts::kFieldHints[i]));
+        field->setFont(sansSerif(8.25));
+        field->installEventFilter(this);
+        txtCampo[i] = field;
+    }
+    for (int i = 0; i < int(lblDesc.size()); ++i) {
+        const Qt::Alignment alignment = i == 7 ? Qt::AlignLeft : Qt::AlignRight;
+        lblDesc[i] = label(frmDati, QStringLiteral("lblDesc_%1").arg(i), kLabelRects[i], texts::kLabelCaptions[i],
+                           alignment);
+    }
+    cmdCarica = button(frmDati, "cmdCarica", {2160, 220, 750, 375}, texts::kCarica, texts::kCaricaHint, false);
+    cmdSalva = button(frmDati, "cmdSalva", {3005, 220, 750, 375}, texts::kSalva, texts::kSalvaHint, false);
+    cmdHelp = button(frmDati, "cmdHelp", {3850, 220, 255, 375}, texts::kHelp, texts::kHelpHint, true);
+
+    frmPagina = frame(this, "frmPagina", {4350, 480, 2500, 1430}, texts::kFramePagina);
+    frmPagina->setToolTip(QString::fromUtf8(texts::kFramePaginaHint));
+    lblFormato = label(frmPagina, QStringLiteral("lblFormato"), {120, 300, 1640, 255}, texts::kFormato,
+                       Qt::AlignLeft);
+    txta4 = new QLineEdit(QString::fromUtf8(texts::kA4), frmPagina);
+    txta4->setObjectName(QStringLiteral("txta4"));
+    place(txta4, {2005, 220, 350, 285});
+    txta4->setAlignment(Qt::AlignCenter);
+    txta4->setReadOnly(true);
+    txta4->setToolTip(QString::fromUtf8(texts::kA4Hint));
+    txta4->setFont(sansSerif(8.25));
+    txta4->installEventFilter(this);
+
+    auto combo = [&](const char* name, const Rect& r, int count, const char* text, const char* hint) {
+        auto* c = new QComboBox(frmPagina);
+        c->setObjectName(QLatin1String(name));
+        place(c, r);
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);  // the list is fixed; typed text stays in the edit part
+        c->setCompleter(nullptr);
+        for (int i = 1; i <= count; ++i)
+            c->addItem(QString::number(i));
+        c->setCurrentText(QLatin1String(text));
+        c->setToolTip(QString::fromUtf8(hint));
+        c->setFont(sansSerif(8.25));
+        return c;
+    };
+    lblRighe = label(frmPagina, QStringLiteral("lblRighe"), {120, 700, 1640, 255}, texts::kRighe, Qt::AlignLeft);
+    cmbRighe = combo("cmbRighe", {1860, 585, 495, 315}, 6, "6", texts::kRigheHint);
+    lblColonne = label(frmPagina, QStringLiteral("lblColonne"), {120, 1100, 1640, 255}, texts::kColonne,
+                       Qt::AlignLeft);
+    cmbColonne = combo("cmbColonne", {1860, 980, 495, 315}, 2, "2", texts::kColonneHint);
+
+    frmcomandi = frame(this, "frmcomandi", {4350, 1900, 2500, 2570}, nullptr);
+    frmlogo = frame(frmcomandi, "frmlogo", {65, 240, 2400, 700}, nullptr);
+
+    auto picture = [&](const char* name, const Rect& r, const QImage& image, const char* hint) {
+        auto* p = new QLabel(frmlogo);
+        p->setObjectName(QLatin1String(name));
+        place(p, r);
+        p->setPixmap(QPixmap::fromImage(image));  // natural size, from the top-left corner
+        p->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        p->setToolTip(QString::fromUtf8(hint));
+        p->setFocusPolicy(Qt::StrongFocus);
+        return p;
+    };
+    imgCG = picture("imgCG", {40, 120, 520, 550}, m_pictureCG, texts::kLogoCGHint);
+    lblCopyright = new QLabel(frmlogo);
+    lblCopyright->setObjectName(QStringLiteral("lblCopyright"));
+    place(lblCopyright, {580, 120, 1220, 550});
+    paintBackground(lblCopyright, kYellow);
+    setTextColour(lblCopyright, Qt::black);
+    lblCopyright->setFrameStyle(QFrame::Box | QFrame::Plain);
+    lblCopyright->setLineWidth(1);
+    lblCopyright->setAlignment(Qt::AlignCenter);
+    QFont serif(QStringLiteral("MS Serif"));
+    serif.setPointSizeF(6.75);
+    lblCopyright->setFont(serif);
+    lblCopyright->setToolTip(QString::fromUtf8(texts::kCopyrightHint));
+    imgCN = picture("imgCN", {1830, 120, 530, 550}, m_pictureCN, texts::kLogoCNHint);
+
+    frmButton = frame(frmcomandi, "frmButton", {65, 1560, 2400, 615}, nullptr);
+    cmdStampa = button(frmButton, "cmdStampa", {140, 160, 1000, 400}, texts::kStampa, texts::kStampaHint, true);
+    cmdEsci = button(frmButton, "cmdEsci", {1400, 160, 900, 400}, texts::kEsci, texts::kEsciHint, false);
+
+    connect(cmdHelp, &QPushButton::clicked, this, &MainWindow::cmdHelp_Click);
+    connect(cmdEsci, &QPushButton::clicked, this, &MainWindow::cmdEsci_Click);
+    connect(cmdSalva, &QPushButton::clicked, this, &MainWindow::cmdSalva_Click);
+    connect(cmdStampa, &QPushButton::clicked, this, &MainWindow::cmdStampa_Click);
+    connect(cmdCarica, &QPushButton::clicked, this, &MainWindow::cmdCarica_Click);
+
+    // Focus order: the fields, the page box, the buttons, then the logos, imgCN first.
+    QList<QWidget*> order(txtCampo.begin(), txtCampo.end());
+    order << txta4 << cmbRighe << cmbColonne << cmdCarica << cmdSalva << cmdHelp << cmdStampa << cmdEsci << imgCN
+          << imgCG;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    txtCampo[0]->setFocus();
+}
+
+QString MainWindow::creditText() const
+{
+    return QStringLiteral("by %1\rRel. %2.%3.%4\r%5")
+        .arg(QString::fromUtf8(program_info::kAuthorCredit))
+        .arg(program_info::kMajor)
+        .arg(program_info::kMinor)
+        .arg(program_info::kRevision)
+        .arg(QString::fromUtf8(texts::kCopyrightNotice));
+}
+
+void MainWindow::form_load()
+{
+    const QString title = QString::fromUtf8(texts::kProgramTitle);
+    setWindowTitle(title);
+
+    // Centred on the whole screen by the outer size, in single precision, as the
+    // design computes it; a screen smaller than the window gives negative positions.
+    const float twipsPerPixel = 1440.0f / float(logicalDpiX());
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize screenSize = screen ? screen->geometry().size() : QSize();
+    const QSize outer = frameGeometry().size();
+    const float top = float(screenSize.height()) * twipsPerPixel / 2 - float(outer.height()) * twipsPerPixel / 2;
+    const float left = float(screenSize.width()) * twipsPerPixel / 2 - float(outer.width()) * twipsPerPixel / 2;
+    move(qRound(left / twipsPerPixel), qRound(top / twipsPerPixel));
+
+    // From here on relative names resolve in the program's folder.
+    QDir::setCurrent(m_programFolder);
+
+    lblTitolo->setText(title);
+    const int outerWidthTwips = qRound(float(outer.width()) * twipsPerPixel);
+    lblTitolo->resize(twips(outerWidthTwips - 210), lblTitolo->height());  // 3.5 x the left of frmDati
+    lblTitolo->move(frmDati->x(), lblTitolo->y());
+
+    lblCopyright->setText(displayText(creditText()));
+
+    // The native separator: a backslash on Linux would name another file.
+    QString folder = QDir::toNativeSeparators(m_programFolder);
+    if (!folder.endsWith(QDir::separator()))
+        folder += QDir::separator();
+    m_fileDefault = folder + QStringLiteral("Tessola.ini");
+
+    if (QFileInfo::exists(m_fileDefault)) {
+        const data::Outcome loaded = CaricaDatiDiDefault(m_fileDefault);
+        if (!loaded)
+            reportFailure(loaded);
+    } else {
+        m_ui.showMessage(this, title,
+                         QString::fromUtf8(texts::kWelcomeThanks) + QStringLiteral("\r\r") + creditText() +
+                             QLatin1Char('\r') + QString::fromUtf8(texts::kWelcomeFreeware));
+    }
+}
+
+data::PersonalData MainWindow::currentData() const
+{
+    data::PersonalData values;
+    for (int i = 0; i < data::kFieldCount; ++i)
+        values.campi[i] = txtCampo[i]->text();
+    values.righe = cmbRighe->currentText();
+    values.colonne = cmbColonne->currentText();
+    return values;
+}
+
+void MainWindow::showData(const data::PersonalData& values)
+{
+    for (int i = 0; i < data::kFieldCount; ++i)
+        txtCampo[i]->setText(values.campi[i]);  // the field's limit keeps the first characters
+    cmbRighe->setCurrentText(values.righe);
+    cmbColonne->setCurrentText(values.colonne);
+}
+
+data::Outcome MainWindow::MemorizzaDati()
+{
+    return data::MemorizzaDati(m_files, m_fileDefault, currentData());
+}
+
+data::Outcome MainWindow::CaricaDatiDiDefault(const QString& FileDaCaricare)
+{
+    data::PersonalData values = currentData();
+    const data::Outcome outcome = data::CaricaDatiDiDefault(m_files, FileDaCaricare, m_linea, values);
+    if (outcome)
+        showData(values);
+    return outcome;
+}
+
+void MainWindow::reportFailure(const data::Outcome& outcome)
+{
+    m_ui.showMessage(this, QString::fromUtf8(texts::kProgramTitle), outcome.message);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        for (int i = 0; i < data::kFieldCount; ++i) {
+            if (watched != txtCampo[i])
+                continue;
+            auto* key = static_cast<QKeyEvent*>(event);
+            const QString typed = key->text();
+            if (typed.size() != 1)
+                return false;
+            // The handler sees the character code; codes past its 16 bits are letters
+            // of other scripts, which the filter treats like any other character.
+            const char16_t code = typed.at(0).unicode();
+            std::int16_t KeyAscii = code > 0x7FFF ? std::int16_t(0x7FFF) : std::int16_t(code);
+            const std::int16_t before = KeyAscii;
+            txtCampo_KeyPress(std::int16_t(i), KeyAscii);
+            if (KeyAscii == 0)
+                return true;  // swallowed
+            if (KeyAscii != before) {
+                txtCampo[i]->insert(QString(QChar(char16_t(KeyAscii))));
+                return true;
+            }
+            return false;
+        }
+    } else if (event->type() == QEvent::MouseButtonRelease && watched == txta4) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && txta4->rect().contains(mouse->position().toPoint()))
+            txta4_Click();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace app

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "common_dialog.h"
+#include "data_file.h"
+#include "numbered_files.h"
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPrinter;
+class QPushButton;
+
+namespace app {
+
+class UserInterface;
+
+// Substitutes for the faces the window was drawn in, which exist only on Windows.
+void installFontSubstitutes();
+
+// The program's one window. Handlers read the controls into plain values, call
+// data:: and printing::, and write the results back.
+class MainWindow final : public QWidget {
+    Q_OBJECT
+
+public:
+    // `programFolder` is where the program lives: the default data file is kept
+    // there and it becomes the current folder at start-up.
+    MainWindow(UserInterface& ui, QString programFolder, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The start-up sequence; the program runs it once before the window is first shown.
+    void form_load();
+
+    const QString& FileDefault() const { return m_fileDefault; }
+    const data::Linea& Linea() const { return m_linea; }
+
+    // What the controls hold, and setting them (fields cut to their limits).
+    data::PersonalData currentData() const;
+    void showData(const data::PersonalData& values);
+
+    // Handlers, in the window's own order.
+    void cmdHelp_Click();
+    void cmdEsci_Click();
+    void cmdSalva_Click();
+    void cmdStampa_Click();
+    void txta4_Click();
+    void txtCampo_KeyPress(std::int16_t Index, std::int16_t& KeyAscii);
+    void cmdCarica_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createControls();
+    void SalvaDatiSuFile();
+    // The data-file procedures over the controls; a failure comes back to the caller.
+    data::Outcome MemorizzaDati();
+    data::Outcome CaricaDatiDiDefault(const QString& FileDaCaricare);
+    void reportFailure(const data::Outcome& outcome);  // message box "Tessolario"
+    QString creditText() const;                        // three lines: by, release, copyright
+    int twips(int value) const;  // twips to pixels at the screen's logical resolution
+
+    UserInterface& m_ui;
+    QString m_programFolder;
+
+    // Window-level state shared by the handlers.
+    QString m_fileDefault;
+    data::Linea m_linea;
+    data::NumberedFiles m_files;
+    CommonDialog m_cdbOpenSave;
+    std::unique_ptr<QPrinter> m_printer;  // made at the first print, kept for the run
+    bool m_busy = false;                  // a command is running (the page loop lets events in)
+
+    QImage m_pictureCG;
+    QImage m_pictureCN;
+
+    QLabel* lblTitolo = nullptr;
+    QGroupBox* frmDati = nullptr;
+    std::array<QLineEdit*, data::kFieldCount> txtCampo{};
+    std::array<QLabel*, 10> lblDesc{};
+    QPushButton* cmdCarica = nullptr;
+    QPushButton* cmdSalva = nullptr;
+    QPushButton* cmdHelp = nullptr;
+    QGroupBox* frmPagina = nullptr;
+    QLabel* lblFormato = nullptr;
+    QLineEdit* txta4 = nullptr;
+    QLabel* lblRighe = nullptr;
+    QComboBox* cmbRighe = nullptr;
+    QLabel* lblColonne = nullptr;
+    QComboBox* cmbColonne = nullptr;
+    QGroupBox* frmcomandi = nullptr;
+    QGroupBox* frmlogo = nullptr;
+    QLabel* imgCG = nullptr;
+    QLabel* lblCopyright = nullptr;
+    QLabel* imgCN = nullptr;
+    QGroupBox* frmButton = nullptr;
+    QPushButton* cmdStampa = nullptr;
+    QPushButton* cmdEsci = nullptr;
+};
+
+}  // namespace app

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QPrinter;
+class QWidget;
+
+namespace app {
+
+// Everything that waits for a person, or ends the program. The program uses
+// QtUserInterface; the tests script their own, so no test opens a modal window.
+// Texts come as the window builds them: a single CR (code 13) breaks a line.
+class UserInterface {
+public:
+    virtual ~UserInterface() = default;
+
+    // Modal message box with an OK button and no icon.
+    virtual void showMessage(QWidget* parent, const QString& title, const QString& text) = 0;
+    // Modal question with Yes and No, Yes the default button, no icon. True for Yes.
+    virtual bool askYesNo(QWidget* parent, const QString& title, const QString& text) = 0;
+
+    struct FileRequest {
+        QString nameFilter;  // Qt form, e.g. "File parametri (*.tsl)"
+        QString fileName;    // preselected name, empty for none
+    };
+    // The chosen file as a full path, or nothing when the user cancelled.
+    virtual std::optional<QString> getOpenFileName(QWidget* parent, const FileRequest& request) = 0;
+    // No suffix is added and no overwrite question asked: the caller asks its own.
+    virtual std::optional<QString> getSaveFileName(QWidget* parent, const FileRequest& request) = 0;
+
+    // The system's print dialog on `printer`. False when the user cancelled.
+    virtual bool choosePrinter(QWidget* parent, QPrinter& printer) = 0;
+
+    // Ends the program at once.
+    virtual void quit() = 0;
+};
+
+// Message boxes and dialogs of Qt, texts with their CRs turned into line breaks.
+class QtUserInterface final : public UserInterface {
+public:
+    void showMessage(QWidget* parent, const QString& title, const QString& text) override;
+    bool askYesNo(QWidget* parent, const QString& title, const QString& text) override;
+    std::optional<QString> getOpenFileName(QWidget* parent, const FileRequest& request) override;
+    std::optional<QString> getSaveFileName(QWidget* parent, const FileRequest& request) override;
+    bool choosePrinter(QWidget* parent, QPrinter& printer) override;
+    void quit() override;
+};
+
+}  // namespace app

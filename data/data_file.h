@@ -1,0 +1,46 @@
+#pragma once
+
+#include "numbered_files.h"
+#include "outcome.h"
+
+#include <QString>
+
+#include <array>
+
+namespace data {
+
+inline constexpr int kFieldCount = 11;  // txtCampo(0) to txtCampo(10)
+inline constexpr int kLineaSize = 21;   // Linea(0) to Linea(20)
+inline constexpr int kFileLines = 13;   // eleven fields, rows, columns
+
+// Length limit of each field, by index: 0 title, 1 first names, 2 surname, 3 role,
+// 4 street address, 5 postcode, 6 city, 7 landline, 8 mobile, 9 e-mail, 10 web site.
+inline constexpr std::array<int, kFieldCount> kFieldLimits{20, 25, 25, 35, 35, 5, 28, 18, 18, 50, 60};
+
+using Linea = std::array<QString, kLineaSize>;
+
+// What the window holds: the eleven field texts and the two page-layout texts.
+struct PersonalData {
+    std::array<QString, kFieldCount> campi;
+    QString righe = QStringLiteral("6");
+    QString colonne = QStringLiteral("2");
+
+    friend bool operator==(const PersonalData&, const PersonalData&) = default;
+};
+
+// Writes `values` to the default data file as thirteen lines, file number 1.
+Outcome MemorizzaDati(NumberedFiles& files, const QString& fileDefault, const PersonalData& values);
+
+// Reads up to 21 lines of `fileDaCaricare` into `linea` (entries past the file's
+// last line are left as they were), then sets `values` from them: fields cut to
+// their limits, the combo texts whole. A field that has no line in this file is
+// emptied; a combo text with no line keeps its value. On failure `values` is
+// unchanged. File number 1.
+Outcome CaricaDatiDiDefault(NumberedFiles& files, const QString& fileDaCaricare, Linea& linea,
+                            PersonalData& values);
+
+// Copies every line of input number `from` to output number `to`, each ended by
+// CR LF whatever ended it in the source. Closes neither number.
+Outcome copyLines(NumberedFiles& files, int from, int to);
+
+}  // namespace data

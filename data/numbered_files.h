@@ -1,0 +1,55 @@
+#pragma once
+
+#include "outcome.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <memory>
+
+class QSaveFile;
+
+namespace data {
+
+// Sequential text files addressed by a small number (1 and 2), as the program
+// has always used them:
+// - every open closes its number first; closing a number that is not open does nothing;
+// - input reads lines ended by CR LF or by a CR alone (a lone LF stays in the line),
+//   a last line without terminator is read whole;
+// - output writes each line followed by CR LF, one byte a character in Windows-1252;
+// - opening a file for output while the same file is open under the other number fails
+//   (Outcome::Kind::SameFile), whatever form of the path names it.
+// Output goes to a temporary file beside the target, which replaces the target in one
+// step when the number is closed, so a failed or interrupted write never leaves half a
+// file. discard() drops an output that must not land.
+class NumberedFiles {
+public:
+    static constexpr int kCount = 2;
+
+    NumberedFiles();
+    ~NumberedFiles();
+    NumberedFiles(const NumberedFiles&) = delete;
+    NumberedFiles& operator=(const NumberedFiles&) = delete;
+
+    Outcome openInput(int number, const QString& path);
+    Outcome openOutput(int number, const QString& path);
+
+    bool isOpen(int number) const;
+    bool atEnd(int number) const;                   // input: no character left to read
+    Outcome readLine(int number, QString& line);    // input
+    Outcome writeLine(int number, const QString& line);  // output
+
+    Outcome close(int number);  // output: replaces the target with what was written
+    void discard(int number);   // output: drops what was written, the target stays as it was
+    void closeAll();            // closes every number, as close() does
+
+private:
+    struct Slot;
+    Slot& slot(int number);
+    const Slot& slot(int number) const;
+
+    std::array<std::unique_ptr<Slot>, kCount> m_slots;
+};
+
+}  // namespace data

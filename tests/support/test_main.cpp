@@ -1,0 +1,19 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#ifndef TESSOLARIO_TEST_APP
+#define TESSOLARIO_TEST_APP QCoreApplication
+#endif
+
+int main(int argc, char** argv)
+{
+    // Headless everywhere: no test needs a display.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TESSOLARIO_TEST_APP application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
