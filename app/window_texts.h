@@ -58,5 +58,38 @@ inline constexpr const char* kLabelCaptions[] = {
 inline constexpr char kWelcomeThanks[] = "Grazie per aver scelto questo programma!!!";
 inline constexpr char kWelcomeFreeware[] = "Versione freeware!";
 
+// Load and save.
+inline constexpr char kFileFilter[] = "File parametri (*.tsl)|*.tsl|";
+inline constexpr int kFileDialogFlags = 4;  // the read-only check box hidden, nothing else
+inline constexpr char kOverwriteBefore[] = "Il file:";
+inline constexpr char kOverwriteAfter[] = "esiste già: sovrascrivo?";
+inline constexpr char kConfirmBefore[] = "Il file ";
+inline constexpr char kConfirmSaved[] = " è stato salvato!";
+inline constexpr char kConfirmLoaded[] = " è stato caricato!";
+inline constexpr char kFolderFailed[] = "Impossibile rendere corrente la cartella del programma:";
+
+// Field input rules: what the postcode and telephone fields take from the keyboard.
+inline constexpr char kAcceptedPhoneKeys[] = "+0123456789";
+inline constexpr char kA4Fixed[] = "Il dato è fisso: solo formato A4";
+
+// Help and exit. The help box opens with the welcome and the release line, then these.
+inline constexpr char kHelpWelcome[] = "Benvenuto nel programma di stampa dei ";
+inline constexpr const char* kHelpLines[] = {
+    "",
+    "BREVI ISTRUZIONI:",
+    "Immettere i dati personali, salvarli per riaverli al prossimo riavvio del programma.",
+    "E' possibile salvare e caricare versioni con dati personali diversi (Carica e Salva).",
+    "Indicare anche il numero delle righe e colonne che si desidera per ogni pagina in",
+    "formato A4: da 1 a 12 biglietti per pagina (da 1 colonna/1 riga a 2 colonne/6 righe).",
+    "Portando il cursore su ogni campo, appare una brevissima descrizione del dato.",
+    "Nessun campo è obbligatorio! Quelli non inseriti non vengono presi in considerazione",
+    "e non sono lasciate righe bianche nella stampa.",
+    "E-mail e indirizzo http: sono stampati comunque in minuscolo.",
+    "Campi telef. fisso e cell.: ammesso carattere '+' solo a inizio campo con campo vuoto.",
+    "",
+    "Per suggerimenti e segnalazioni scrivete all'autore: autore@example.org",
+    "Aggiornamenti e altri programmi sul sito dell'autore: www.example.org",
+};
+inline constexpr char kExitQuestion[] = "Vuoi uscire dal programma?";
 
 }  // namespace app::texts
