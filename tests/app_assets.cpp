@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QSet>
+#include <QString>
+#include <QtEndian>
+
+#include <cstdint>
+
+namespace {
+
+struct Picture {
+    const char* resource;
+    int bitCount;
+    int paletteSize;
+};
+
+// The program icon (window, executable, imgCN) and the logo of imgCG.
+constexpr Picture kPictures[] = {
+    {":/assets/tessolario.ico", 24, 0},
+    {":/assets/logo_cg.ico", 8, 256},
+};
+
+constexpr int kSide = 32;
+constexpr int kDirectorySize = 6 + 16;
+constexpr int kHeaderSize = 40;
+
+QByteArray resourceBytes(const char* name)
+{
+    QFile file{QLatin1String(name)};
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+std::uint16_t u16(const QByteArray& bytes, qsizetype at)
+{
+    return qFromLittleEndian<std::uint16_t>(bytes.constData() + at);
+}
+
+std::uint32_t u32(const QByteArray& bytes, qsizetype at)
+{
+    return qFromLittleEndian<std::uint32_t>(bytes.constData() + at);
+}
+
+// The colour the file itself stores for (x, y): rows run bottom-up, each padded to four bytes,
+// blue first; an 8-bit pixel is an index into the BGRx table after the header.
+QRgb storedPixel(const QByteArray& bytes, const Picture& p, int x, int y)
+{
+    const qsizetype table = kDirectorySize + kHeaderSize;
+    const qsizetype pixels = table + 4 * p.paletteSize;
+    const qsizetype stride = (kSide * p.bitCount / 8 + 3) / 4 * 4;
+    const qsizetype at = pixels + (kSide - 1 - y) * stride;
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const unsigned char* px = p.bitCount == 24 ? b + at + 3 * x : b + table + 4 * b[at + x];
+    return qRgb(px[2], px[1], px[0]);
+}
+
+TEST(Pictures, FilesAreSingleOpaque32x32IconsOfTheirDepth)
+{
+    for (const Picture& p : kPictures) {
+        SCOPED_TRACE(p.resource);
+        const QByteArray bytes = resourceBytes(p.resource);
+        const qsizetype xorSize = kSide * kSide * p.bitCount / 8;
+        const qsizetype maskSize = kSide * 4;  // one bit a pixel, 32 bits a row
+        const qsizetype imageSize = kHeaderSize + 4 * p.paletteSize + xorSize + maskSize;
+        ASSERT_EQ(bytes.size(), kDirectorySize + imageSize);
+
+        EXPECT_EQ(u16(bytes, 0), 0);  // reserved
+        EXPECT_EQ(u16(bytes, 2), 1);  // an icon, not a cursor
+        EXPECT_EQ(u16(bytes, 4), 1);  // one image
+        EXPECT_EQ(std::uint8_t(bytes[6]), kSide);
+        EXPECT_EQ(std::uint8_t(bytes[7]), kSide);
+        EXPECT_EQ(std::uint8_t(bytes[8]), p.paletteSize % 256);  // 256 colours are written as 0
+        EXPECT_EQ(u16(bytes, 10), 1);
+        EXPECT_EQ(u16(bytes, 12), p.bitCount);
+        EXPECT_EQ(u32(bytes, 14), imageSize);
+        EXPECT_EQ(u32(bytes, 18), kDirectorySize);
+
+        const qsizetype h = kDirectorySize;
+        EXPECT_EQ(u32(bytes, h), kHeaderSize);
+        EXPECT_EQ(u32(bytes, h + 4), kSide);
+        EXPECT_EQ(u32(bytes, h + 8), 2 * kSide);  // the colour rows and the mask rows
+        EXPECT_EQ(u16(bytes, h + 12), 1);
+        EXPECT_EQ(u16(bytes, h + 14), p.bitCount);
+        EXPECT_EQ(u32(bytes, h + 16), 0);  // uncompressed
+        EXPECT_EQ(u32(bytes, h + 32), p.paletteSize);
+
+        const QByteArray mask = bytes.right(maskSize);
+        EXPECT_EQ(mask, QByteArray(maskSize, '\0')) << "a set mask bit is a transparent pixel";
+    }
+}
+
+TEST(Pictures, QtReadsEveryPixelOpaqueAndAsStored)
+{
+    for (const Picture& p : kPictures) {
+        SCOPED_TRACE(p.resource);
+        const QImage image{QLatin1String(p.resource)};
+        ASSERT_FALSE(image.isNull());
+        ASSERT_EQ(image.size(), QSize(kSide, kSide));
+        const QByteArray bytes = resourceBytes(p.resource);
+        ASSERT_FALSE(bytes.isEmpty());
+
+        int opaque = 0, matching = 0;
+        QSet<QRgb> colours;
+        for (int y = 0; y < kSide; ++y) {
+            for (int x = 0; x < kSide; ++x) {
+                const QRgb shown = image.pixel(x, y);
+                colours.insert(shown);
+                opaque += qAlpha(shown) == 255;
+                matching += (shown & RGB_MASK) == (storedPixel(bytes, p, x, y) & RGB_MASK);
+            }
+        }
+        EXPECT_EQ(opaque, kSide * kSide);
+        EXPECT_EQ(matching, kSide * kSide);
+        // A blank square would pass the two checks above; the pictures are drawn in many colours.
+        EXPECT_GT(colours.size(), 8);
+    }
+}
+
+}  // namespace
