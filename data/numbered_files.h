@@ -2,13 +2,10 @@
 
 #include "outcome.h"
 
-#include <QByteArray>
 #include <QString>
 
 #include <array>
 #include <memory>
-
-class QSaveFile;
 
 namespace data {
 
@@ -28,7 +25,7 @@ public:
     static constexpr int kCount = 2;
 
     NumberedFiles();
-    ~NumberedFiles();
+    ~NumberedFiles();  // drops any output still open: it never lands half-written
     NumberedFiles(const NumberedFiles&) = delete;
     NumberedFiles& operator=(const NumberedFiles&) = delete;
 
@@ -46,8 +43,10 @@ public:
 
 private:
     struct Slot;
-    Slot& slot(int number);
-    const Slot& slot(int number) const;
+    static constexpr qsizetype kBlock = 64 * 1024;  // output goes to disk in blocks of this size
+    static Outcome writePending(Slot& slot);
+    Slot* find(int number);  // null for a number outside 1 to kCount
+    const Slot* find(int number) const;
 
     std::array<std::unique_ptr<Slot>, kCount> m_slots;
 };

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
 namespace data {
 
@@ -10,7 +12,7 @@ namespace data {
 // page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the control characters
 // of the same number, so every byte read is written back unchanged. A character the
 // code page cannot hold is written as "?".
-QString fromWindows1252(const QByteArray& bytes);
-QByteArray toWindows1252(const QString& text);
+QString fromWindows1252(QByteArrayView bytes);
+QByteArray toWindows1252(QStringView text);
 
 }  // namespace data

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCoreApplication>
+// Each test program links only the Qt modules its folder uses.
+#if __has_include(<QApplication>)
+#include <QApplication>
+#endif
+#if __has_include(<QGuiApplication>)
 #include <QGuiApplication>
+#endif
 
 #ifndef TESSOLARIO_TEST_APP
 #define TESSOLARIO_TEST_APP QCoreApplication

@@ -1,0 +1,240 @@
+#include "numbered_files.h"
+
+#include "windows1252.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <filesystem>
+#include <system_error>
+
+namespace data {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr QChar kBreak = u'\r';  // a line break in a message box
+
+Outcome readFailure(const QString& shownPath, const QString& reason)
+{
+    return Outcome::failure(u"Impossibile leggere il file:"_s + kBreak + shownPath + kBreak + reason);
+}
+
+Outcome writeFailure(const QString& shownPath, const QString& reason)
+{
+    return Outcome::failure(u"Impossibile scrivere il file:"_s + kBreak + shownPath + kBreak + reason);
+}
+
+// The program only ever uses numbers 1 and 2 in the right way; these say what went wrong
+// if a caller does not.
+Outcome badNumber(int number)
+{
+    return Outcome::failure(u"Numero di file non valido: %1."_s.arg(number));
+}
+
+Outcome notOpen(int number, const QString& forWhat)
+{
+    return Outcome::failure(u"Il file numero %1 non è aperto %2."_s.arg(number).arg(forWhat));
+}
+
+// Whether two absolute paths name the same file: a symlink, a hard link, "./" or
+// "..", a different spelling of the same folder all count. A target that does not
+// exist yet is where it would land once written, so two outputs of one new file
+// are the same file too.
+bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b)
+{
+    std::error_code error;
+    if (std::filesystem::exists(a, error) && std::filesystem::exists(b, error))
+        return std::filesystem::equivalent(a, b, error);
+    const std::filesystem::path landsA = std::filesystem::weakly_canonical(a, error);
+    if (error)
+        return false;
+    const std::filesystem::path landsB = std::filesystem::weakly_canonical(b, error);
+    return !error && landsA == landsB;
+}
+
+}  // namespace
+
+struct NumberedFiles::Slot {
+    QString absolutePath;  // fixed at open: a later change of the current folder moves nothing
+    std::filesystem::path identity;
+
+    // Input: the whole file, read in one go when it is opened; lines are cut from it.
+    bool input = false;
+    QByteArray bytes;
+    qsizetype position = 0;
+
+    // Output: lines gather in `pending` and go to the temporary file in large blocks.
+    std::unique_ptr<QSaveFile> output;
+    QByteArray pending;
+
+    QString shownPath() const { return QDir::toNativeSeparators(absolutePath); }
+};
+
+NumberedFiles::NumberedFiles()
+{
+    for (auto& slot : m_slots)
+        slot = std::make_unique<Slot>();
+}
+
+// Destroying an uncommitted QSaveFile removes its temporary file.
+NumberedFiles::~NumberedFiles() = default;
+
+NumberedFiles::Slot* NumberedFiles::find(int number)
+{
+    return number >= 1 && number <= kCount ? m_slots[number - 1].get() : nullptr;
+}
+
+const NumberedFiles::Slot* NumberedFiles::find(int number) const
+{
+    return number >= 1 && number <= kCount ? m_slots[number - 1].get() : nullptr;
+}
+
+Outcome NumberedFiles::openInput(int number, const QString& path)
+{
+    Slot* slot = find(number);
+    if (!slot)
+        return badNumber(number);
+    if (Outcome closed = close(number); !closed)
+        return closed;
+
+    const QFileInfo info(path);
+    const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
+    QFile file(info.absoluteFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return readFailure(shown, file.errorString());
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return readFailure(shown, file.errorString());
+
+    slot->absolutePath = info.absoluteFilePath();
+    slot->identity = info.filesystemAbsoluteFilePath();
+    slot->input = true;
+    slot->bytes = std::move(bytes);
+    slot->position = 0;
+    return Outcome::success();
+}
+
+Outcome NumberedFiles::openOutput(int number, const QString& path)
+{
+    Slot* slot = find(number);
+    if (!slot)
+        return badNumber(number);
+    if (Outcome closed = close(number); !closed)
+        return closed;
+
+    const QFileInfo info(path);
+    const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
+    const std::filesystem::path identity = info.filesystemAbsoluteFilePath();
+    for (int other = 1; other <= kCount; ++other) {
+        if (other != number && isOpen(other) && sameFile(find(other)->identity, identity))
+            return Outcome::sameFile(u"Impossibile scrivere il file:"_s + kBreak + shown + kBreak +
+                                     u"Il file è già aperto."_s);
+    }
+
+    // Unbuffered, with our own buffer: QSaveFile's own flush on commit can cut the
+    // file without a word, and a short write there loses the system's reason.
+    auto output = std::make_unique<QSaveFile>(info.absoluteFilePath());
+    if (!output->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return writeFailure(shown, output->errorString());
+
+    slot->absolutePath = info.absoluteFilePath();
+    slot->identity = identity;
+    slot->output = std::move(output);
+    return Outcome::success();
+}
+
+bool NumberedFiles::isOpen(int number) const
+{
+    const Slot* slot = find(number);
+    return slot && (slot->input || slot->output);
+}
+
+bool NumberedFiles::atEnd(int number) const
+{
+    const Slot* slot = find(number);
+    return !slot || !slot->input || slot->position >= slot->bytes.size();
+}
+
+Outcome NumberedFiles::readLine(int number, QString& line)
+{
+    Slot* slot = find(number);
+    if (!slot || !slot->input)
+        return notOpen(number, u"in lettura"_s);
+    const QByteArray& bytes = slot->bytes;
+    if (slot->position >= bytes.size())
+        return readFailure(slot->shownPath(), u"Il file è finito."_s);
+
+    // A line ends at CR LF or at a CR alone; a lone LF is part of the line.
+    const qsizetype start = slot->position;
+    qsizetype end = bytes.indexOf('\r', start);
+    if (end < 0) {
+        end = bytes.size();
+        slot->position = end;
+    } else {
+        slot->position = end + 1;
+        if (slot->position < bytes.size() && bytes[slot->position] == '\n')
+            ++slot->position;
+    }
+    line = fromWindows1252(QByteArrayView(bytes).sliced(start, end - start));
+    return Outcome::success();
+}
+
+Outcome NumberedFiles::writeLine(int number, const QString& line)
+{
+    Slot* slot = find(number);
+    if (!slot || !slot->output)
+        return notOpen(number, u"in scrittura"_s);
+    slot->pending += toWindows1252(line);
+    slot->pending += "\r\n";
+    return slot->pending.size() >= kBlock ? writePending(*slot) : Outcome::success();
+}
+
+Outcome NumberedFiles::writePending(Slot& slot)
+{
+    // A short write is tried again for the rest: the full disk or the size limit that
+    // cut it then refuses outright, with its own reason.
+    QByteArrayView rest(slot.pending);
+    while (!rest.isEmpty()) {
+        const qint64 written = slot.output->write(rest.data(), rest.size());
+        if (written <= 0)
+            return writeFailure(slot.shownPath(), slot.output->errorString());
+        rest = rest.sliced(written);
+    }
+    slot.pending.clear();
+    return Outcome::success();
+}
+
+Outcome NumberedFiles::close(int number)
+{
+    Slot* slot = find(number);
+    if (!slot)
+        return badNumber(number);
+    Outcome outcome = Outcome::success();
+    if (slot->output) {
+        outcome = writePending(*slot);
+        // Only a complete file replaces the target; otherwise the temporary file goes.
+        if (outcome && !slot->output->commit())
+            outcome = writeFailure(slot->shownPath(), slot->output->errorString());
+    }
+    *slot = Slot{};
+    return outcome;
+}
+
+void NumberedFiles::discard(int number)
+{
+    if (Slot* slot = find(number))
+        *slot = Slot{};
+}
+
+void NumberedFiles::closeAll()
+{
+    for (int number = 1; number <= kCount; ++number)
+        close(number);
+}
+
+}  // namespace data
