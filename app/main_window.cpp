@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
+#include <QFontInfo>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -62,6 +63,11 @@ QFont sansSerif(double points, bool bold = false)
 {
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSizeF(points);
+    // The original's bitmaps run a little narrower than the substitute's outlines;
+    // a quarter pixel less between letters keeps "Cognome:" and "Cell." inside
+    // their labels at the same height of type.
+    if (QFontInfo(font).family() != font.family())
+        font.setLetterSpacing(QFont::AbsoluteSpacing, -0.25);
     font.setBold(bold);
     return font;
 }

@@ -5,7 +5,7 @@ namespace app::texts {
 
 inline constexpr char kProgramTitle[] = "Tessolario";
 inline constexpr char kHelpTitlePrefix[] = "Help di ";
-inline constexpr char kCopyrightNotice[] = "(c) 2026 Tessolario Lab";
+inline constexpr char kCopyrightNotice[] = "© 2026 Tessolario";
 
 inline constexpr char kFrameDati[] = "Dati personali:";
 inline constexpr char kFrameDatiHint[] = "Area dati personali (dati non obbligatori)";

@@ -2,6 +2,20 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+std::optional<QString> take(std::deque<std::optional<QString>>& queue)
+{
+    const bool chosen = queue.front().has_value();
+    const QString name = chosen ? *queue.front() : QString();
+    queue.pop_front();
+    if (!chosen)
+        return std::nullopt;
+    return name;
+}
+
+}  // namespace
+
 void ScriptedUserInterface::showMessage(QWidget*, const QString& title, const QString& text)
 {
     shown.push_back({title, text, false});
@@ -26,9 +40,7 @@ std::optional<QString> ScriptedUserInterface::getOpenFileName(QWidget*, const Fi
         ADD_FAILURE() << "unexpected open dialog";
         return std::nullopt;
     }
-    auto answer = openAnswers.front();
-    openAnswers.pop_front();
-    return answer;
+    return take(openAnswers);
 }
 
 std::optional<QString> ScriptedUserInterface::getSaveFileName(QWidget*, const FileRequest& request)
@@ -38,9 +50,7 @@ std::optional<QString> ScriptedUserInterface::getSaveFileName(QWidget*, const Fi
         ADD_FAILURE() << "unexpected save dialog";
         return std::nullopt;
     }
-    auto answer = saveAnswers.front();
-    saveAnswers.pop_front();
-    return answer;
+    return take(saveAnswers);
 }
 
 bool ScriptedUserInterface::choosePrinter(QWidget*, QPrinter& printer)

@@ -1,0 +1,211 @@
+#include "main_window.h"
+#include "scripted_ui.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+constexpr char kCredit[] = "by Tessolario Lab\rRel. 1.0.0\r© 2026 Tessolario";
+
+class StartUp : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        app::installFontSubstitutes();
+    }
+
+    QString dataFile() const { return m_dir.filePath(QStringLiteral("Tessola.ini")); }
+
+    app::MainWindow& start(const QString& folder = {})
+    {
+        m_window = std::make_unique<app::MainWindow>(m_ui, folder.isEmpty() ? m_dir.path() : folder);
+        m_window->form_load();
+        return *m_window;
+    }
+
+    template <typename T>
+    T* child(const char* name)
+    {
+        auto* widget = m_window->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    QString field(int i) { return child<QLineEdit>(QStringLiteral("txtCampo_%1").arg(i).toLatin1())->text(); }
+
+    QTemporaryDir m_dir;
+    ScriptedUserInterface m_ui;
+    std::unique_ptr<app::MainWindow> m_window;
+};
+
+TEST_F(StartUp, FirstStartGreetsOnceAndLeavesTheWindowEmpty)
+{
+    app::MainWindow& w = start();
+
+    ASSERT_EQ(m_ui.shown.size(), 1u);
+    EXPECT_EQ(m_ui.shown[0].title, QStringLiteral("Tessolario"));
+    EXPECT_FALSE(m_ui.shown[0].question);
+    EXPECT_EQ(m_ui.shown[0].text, QStringLiteral("Grazie per aver scelto questo programma!!!\r\r") +
+                                      QString::fromUtf8(kCredit) + QStringLiteral("\rVersione freeware!"));
+    EXPECT_EQ(m_ui.shown[0].text.split(QLatin1Char('\r')).size(), 6);
+
+    for (int i = 0; i < data::kFieldCount; ++i)
+        EXPECT_TRUE(field(i).isEmpty()) << i;
+    EXPECT_EQ(child<QComboBox>("cmbRighe")->currentText(), QStringLiteral("6"));
+    EXPECT_EQ(child<QComboBox>("cmbColonne")->currentText(), QStringLiteral("2"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Tessolario"));
+    EXPECT_FALSE(QFileInfo::exists(dataFile())) << "the welcome writes nothing";
+}
+
+TEST_F(StartUp, SetsTitleCreditDefaultFileAndCurrentFolder)
+{
+    app::MainWindow& w = start();
+
+    EXPECT_EQ(child<QLabel>("lblTitolo")->text(), QStringLiteral("Tessolario"));
+    EXPECT_EQ(child<QLabel>("lblCopyright")->text(), QString::fromUtf8(kCredit).replace('\r', '\n'));
+    EXPECT_EQ(QFileInfo(w.FileDefault()), QFileInfo(dataFile()));
+    EXPECT_EQ(w.FileDefault(), QDir::toNativeSeparators(m_dir.path()) + QDir::separator() +
+                                   QStringLiteral("Tessola.ini"));
+    EXPECT_EQ(QFileInfo(QDir::currentPath()), QFileInfo(m_dir.path()));
+
+    // The title spans the window's outer width less 210 twips (14 px at 96 dpi), from the frame's left.
+    auto* title = child<QLabel>("lblTitolo");
+    EXPECT_EQ(title->x(), child<QGroupBox>("frmDati")->x());
+    EXPECT_EQ(title->width(), qRound((w.frameGeometry().width() * 15 - 210) / 15.0));
+}
+
+TEST_F(StartUp, FolderEndingInASeparatorGetsNoSecondOne)
+{
+    app::MainWindow& w = start(m_dir.path() + QLatin1Char('/'));
+    EXPECT_EQ(w.FileDefault(), QDir::toNativeSeparators(m_dir.path()) + QDir::separator() +
+                                   QStringLiteral("Tessola.ini"));
+}
+
+TEST_F(StartUp, ExistingDataFileFillsTheWindowSilently)
+{
+    ASSERT_TRUE(test_support::writeBytes(
+        dataFile(), "Dott.\r\nMario\r\nRossi\r\nPresidente\r\nVia Roma 1\r\n00100\r\nRoma\r\n06 123\r\n"
+                    "+39 333\r\nmario@example.org\r\nwww.example.org\r\n3\r\n1\r\n"));
+    start();
+
+    EXPECT_TRUE(m_ui.shown.empty());
+    EXPECT_EQ(field(0), QStringLiteral("Dott."));
+    EXPECT_EQ(field(2), QStringLiteral("Rossi"));
+    EXPECT_EQ(field(10), QStringLiteral("www.example.org"));
+    EXPECT_EQ(child<QComboBox>("cmbRighe")->currentText(), QStringLiteral("3"));
+    EXPECT_EQ(child<QComboBox>("cmbColonne")->currentText(), QStringLiteral("1"));
+}
+
+TEST_F(StartUp, UnreadableDataFileIsReportedAndTheProgramGoesOn)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("Tessola.ini")));  // exists, but cannot be read as a file
+    start();
+
+    ASSERT_EQ(m_ui.shown.size(), 1u);
+    EXPECT_EQ(m_ui.shown[0].title, QStringLiteral("Tessolario"));
+    EXPECT_TRUE(m_ui.shown[0].text.contains(QDir::toNativeSeparators(dataFile()))) << m_ui.shown[0].text.toStdString();
+    EXPECT_TRUE(field(0).isEmpty());
+    EXPECT_EQ(child<QComboBox>("cmbRighe")->currentText(), QStringLiteral("6"));
+    EXPECT_EQ(child<QComboBox>("cmbColonne")->currentText(), QStringLiteral("2"));
+}
+
+TEST_F(StartUp, LengthLimitsHoldForTypingAndForTextSetByTheProgram)
+{
+    app::MainWindow& w = start();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+
+    const QString seventy(70, QLatin1Char('w'));
+    auto* web = child<QLineEdit>("txtCampo_10");
+    QTest::keyClicks(web, seventy);
+    EXPECT_EQ(web->text(), seventy.left(60));
+
+    auto* postcode = child<QLineEdit>("txtCampo_5");
+    QTest::keyClicks(postcode, QStringLiteral("1234567"));
+    EXPECT_EQ(postcode->text(), QStringLiteral("12345"));
+
+    data::PersonalData values;
+    for (int i = 0; i < data::kFieldCount; ++i)
+        values.campi[i] = QString(100, QLatin1Char('a' + i));
+    values.righe = QStringLiteral("a rows text longer than any field limit at all");
+    w.showData(values);
+    for (int i = 0; i < data::kFieldCount; ++i)
+        EXPECT_EQ(field(i), values.campi[i].left(data::kFieldLimits[i])) << i;
+    EXPECT_EQ(child<QComboBox>("cmbRighe")->currentText(), values.righe) << "the combo boxes have no limit";
+}
+
+TEST_F(StartUp, TabWalksTheFieldsThenThePageBoxButtonsAndLogos)
+{
+    app::MainWindow& w = start();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QApplication::setActiveWindow(&w);
+
+    QStringList expected;
+    for (int i = 0; i < data::kFieldCount; ++i)
+        expected << QStringLiteral("txtCampo_%1").arg(i);
+    expected << QStringLiteral("txta4") << QStringLiteral("cmbRighe") << QStringLiteral("cmbColonne")
+             << QStringLiteral("cmdCarica") << QStringLiteral("cmdSalva") << QStringLiteral("cmdHelp")
+             << QStringLiteral("cmdStampa") << QStringLiteral("cmdEsci") << QStringLiteral("imgCN")
+             << QStringLiteral("imgCG") << QStringLiteral("txtCampo_0");
+
+    QStringList visited;
+    for (int step = 0; step < expected.size(); ++step) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        // An editable combo box keeps the focus in its line edit.
+        if (focus->objectName().isEmpty() && focus->parentWidget())
+            focus = focus->parentWidget();
+        visited << focus->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(visited, expected);
+}
+
+TEST_F(StartUp, CaptionsFitTheirControlsWithTheSubstituteFaces)
+{
+    app::MainWindow& w = start();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+
+    EXPECT_EQ(QFontInfo(child<QLabel>("lblDesc_0")->font()).family(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(QFontInfo(child<QLabel>("lblCopyright")->font()).family(), QStringLiteral("Liberation Serif"));
+
+    // Ink must stay inside each label: every line's advance within the width, the
+    // lines' height within the height (a single line by its glyphs, since the
+    // empty top of the line box may overhang a short label harmlessly).
+    for (QLabel* label : w.findChildren<QLabel*>()) {
+        if (label->text().isEmpty())
+            continue;
+        const QFontMetrics fm = label->fontMetrics();
+        const QStringList lines = label->text().split(QLatin1Char('\n'));
+        const QRect room = label->contentsRect();
+        for (const QString& line : lines)
+            EXPECT_LE(fm.horizontalAdvance(line), room.width()) << label->objectName().toStdString() << ": " << line.toStdString();
+        const int height = lines.size() == 1 ? fm.tightBoundingRect(lines[0]).height()
+                                             : fm.lineSpacing() * int(lines.size() - 1) + fm.height();
+        EXPECT_LE(height, room.height()) << label->objectName().toStdString();
+    }
+    for (QPushButton* button : w.findChildren<QPushButton*>()) {
+        const int needed = button->fontMetrics().horizontalAdvance(QString(button->text()).remove('&'));
+        EXPECT_LE(needed + 4, button->width()) << button->objectName().toStdString();
+    }
+    for (QGroupBox* box : w.findChildren<QGroupBox*>())
+        EXPECT_LE(box->fontMetrics().horizontalAdvance(box->title()) + 16, box->width()) << box->objectName().toStdString();
+}
+
+}  // namespace
