@@ -1,0 +1,549 @@
+#include "common_dialog.h"
+#include "main_window.h"
+#include "scripted_ui.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <filesystem>
+#include <memory>
+
+#if defined(Q_OS_LINUX)
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+namespace {
+
+using test_support::readBytes;
+using test_support::writeBytes;
+
+const QString kTitle = QStringLiteral("Tessolario");
+const QString kFilter = QStringLiteral("File parametri (*.tsl)");
+
+data::PersonalData mario()
+{
+    data::PersonalData values;
+    values.campi = {QStringLiteral("Dott."),      QStringLiteral("Mario"),      QStringLiteral("Rossi"),
+                    QStringLiteral("Presidente"), QStringLiteral("Via Roma 1"), QStringLiteral("00100"),
+                    QStringLiteral("Roma"),       QStringLiteral("06 123 456"), QStringLiteral("+39 333 1"),
+                    QStringLiteral("mario@example.org"), QStringLiteral("www.example.org")};
+    values.righe = QStringLiteral("3");
+    values.colonne = QStringLiteral("1");
+    return values;
+}
+
+data::PersonalData giulia()
+{
+    data::PersonalData values;
+    values.campi[1] = QStringLiteral("Giulia");
+    values.campi[2] = QStringLiteral("  Neri è  ");  // spaces at either end belong to the value
+    values.campi[6] = QStringLiteral("Torino");
+    values.righe = QStringLiteral("5");
+    return values;
+}
+
+// The bytes a window holding `values` is stored as: thirteen lines, CR LF after each.
+QByteArray fileOf(const data::PersonalData& values)
+{
+    QByteArray bytes;
+    for (const QString& field : values.campi)
+        bytes += field.toLatin1() + "\r\n";
+    bytes += values.righe.toLatin1() + "\r\n" + values.colonne.toLatin1() + "\r\n";
+    return bytes;
+}
+
+// What a folder holds, in plain code-point order: leftovers of a copy show up here.
+QStringList entries(const QString& folder)
+{
+    QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+class LoadSave : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_program.isValid());
+        ASSERT_TRUE(m_user.isValid());
+    }
+
+    QString dataFile() const { return m_program.filePath(QStringLiteral("Tessola.ini")); }
+    QString userFile(const QString& name) const { return m_user.filePath(name); }
+
+    // Starts on a default data file holding `stored` (nothing: the first start) and
+    // forgets the start's own messages.
+    app::MainWindow& start(const std::optional<data::PersonalData>& stored = giulia())
+    {
+        if (stored) {
+            EXPECT_TRUE(writeBytes(dataFile(), fileOf(*stored)));
+        }
+        m_window = std::make_unique<app::MainWindow>(m_ui, m_program.path());
+        m_window->form_load();
+        m_ui.shown.clear();
+        return *m_window;
+    }
+
+    data::PersonalData shown() const { return m_window->currentData(); }
+
+    void expectMessages(std::initializer_list<QString> texts)
+    {
+        ASSERT_EQ(m_ui.shown.size(), texts.size());
+        auto text = texts.begin();
+        for (const auto& message : m_ui.shown) {
+            EXPECT_EQ(message.title, kTitle);
+            EXPECT_EQ(message.text, *text++);
+        }
+    }
+
+    // One failure message naming `path`, and nothing else.
+    void expectOneFailureNaming(const QString& path)
+    {
+        ASSERT_EQ(m_ui.shown.size(), 1u);
+        EXPECT_EQ(m_ui.shown[0].title, kTitle);
+        EXPECT_FALSE(m_ui.shown[0].question);
+        EXPECT_TRUE(m_ui.shown[0].text.contains(native(path))) << m_ui.shown[0].text.toStdString();
+        EXPECT_FALSE(m_ui.shown[0].text.contains(QStringLiteral("è stato"))) << "no confirmation";
+    }
+
+    static QString saved(const QString& path) { return QStringLiteral("Il file ") + native(path) + QStringLiteral(" è stato salvato!"); }
+    static QString loaded(const QString& path) { return QStringLiteral("Il file ") + native(path) + QStringLiteral(" è stato caricato!"); }
+    static QString overwrite(const QString& path)
+    {
+        return QStringLiteral("Il file:\r\r") + native(path) + QStringLiteral("\r\resiste già: sovrascrivo?");
+    }
+
+    QTemporaryDir m_program;
+    QTemporaryDir m_user;
+    ScriptedUserInterface m_ui;
+    std::unique_ptr<app::MainWindow> m_window;
+};
+
+TEST_F(LoadSave, SaveThenCancelStillStoresTheWindowAndNothingElse)
+{
+    app::MainWindow& w = start(std::nullopt);
+    w.showData(mario());
+    m_ui.saveAnswers = {std::nullopt};
+
+    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("cmdSalva")), Qt::LeftButton);
+
+    EXPECT_EQ(readBytes(dataFile()), fileOf(mario()));
+    EXPECT_EQ(entries(m_program.path()), QStringList{QStringLiteral("Tessola.ini")});
+    EXPECT_TRUE(entries(m_user.path()).isEmpty());
+    EXPECT_TRUE(m_ui.shown.empty());
+    ASSERT_EQ(m_ui.saveRequests.size(), 1u);
+    EXPECT_EQ(m_ui.saveRequests[0].nameFilter, kFilter);
+    EXPECT_TRUE(m_ui.saveRequests[0].fileName.isEmpty()) << "the first dialog opens with no name";
+}
+
+TEST_F(LoadSave, SaveUnderANewNameCopiesThirteenLinesUnderExactlyThatName)
+{
+    app::MainWindow& w = start();
+    w.showData(mario());
+    QDir::setCurrent(m_user.path());  // the command makes the program's folder current again
+    const QString target = userFile(QStringLiteral("biglietti"));
+    m_ui.saveAnswers = {target};
+
+    w.cmdSalva_Click();
+
+    EXPECT_EQ(entries(m_user.path()), QStringList{QStringLiteral("biglietti")}) << "no extension added, no leftovers";
+    EXPECT_EQ(readBytes(target), fileOf(mario()));
+    EXPECT_EQ(readBytes(target).count("\r\n"), 13);
+    EXPECT_EQ(readBytes(dataFile()), fileOf(mario()));
+    EXPECT_EQ(entries(m_program.path()), QStringList{QStringLiteral("Tessola.ini")});
+    EXPECT_EQ(shown(), mario());
+    EXPECT_EQ(w.Linea()[2], QStringLiteral("Rossi")) << "read back from the chosen file";
+    expectMessages({saved(target)});
+    EXPECT_EQ(QFileInfo(QDir::currentPath()), QFileInfo(m_program.path()));
+}
+
+TEST_F(LoadSave, SaveOverAnExistingFileAsksAndNoShowsTheDialogAgain)
+{
+    const QByteArray old = "vecchio contenuto\r\n";
+    const QString target = userFile(QStringLiteral("amici.tsl"));
+    const QString other = userFile(QStringLiteral("altro.tsl"));
+
+    // No, then Cancel: only the default data file has been written.
+    {
+        app::MainWindow& w = start();
+        ASSERT_TRUE(writeBytes(target, old));
+        w.showData(mario());
+        m_ui.saveAnswers = {target, std::nullopt};
+        m_ui.answers = {false};
+        w.cmdSalva_Click();
+
+        ASSERT_EQ(m_ui.shown.size(), 1u);
+        EXPECT_TRUE(m_ui.shown[0].question);
+        EXPECT_EQ(m_ui.shown[0].title, kTitle);
+        EXPECT_EQ(m_ui.shown[0].text, overwrite(target));
+        ASSERT_EQ(m_ui.saveRequests.size(), 2u);
+        EXPECT_EQ(m_ui.saveRequests[1].fileName, native(target)) << "the dialog again, with the same name";
+        EXPECT_EQ(m_ui.saveRequests[1].nameFilter, kFilter);
+        EXPECT_EQ(readBytes(target), old);
+        EXPECT_EQ(readBytes(dataFile()), fileOf(mario()));
+    }
+
+    // No, then another name that does not exist yet.
+    {
+        m_ui = ScriptedUserInterface();
+        app::MainWindow& w = start();
+        w.showData(mario());
+        m_ui.saveAnswers = {target, other};
+        m_ui.answers = {false};
+        w.cmdSalva_Click();
+
+        EXPECT_EQ(readBytes(target), old);
+        EXPECT_EQ(readBytes(other), fileOf(mario()));
+        ASSERT_EQ(m_ui.shown.size(), 2u);
+        EXPECT_EQ(m_ui.shown[1].text, saved(other));
+    }
+
+    // Yes overwrites.
+    {
+        m_ui = ScriptedUserInterface();
+        app::MainWindow& w = start();
+        w.showData(mario());
+        m_ui.saveAnswers = {target};
+        m_ui.answers = {true};
+        w.cmdSalva_Click();
+
+        EXPECT_EQ(readBytes(target), fileOf(mario()));
+        ASSERT_EQ(m_ui.shown.size(), 2u);
+        EXPECT_TRUE(m_ui.shown[0].question);
+        EXPECT_EQ(m_ui.shown[1].text, saved(target));
+        EXPECT_EQ(entries(m_user.path()), (QStringList{QStringLiteral("altro.tsl"), QStringLiteral("amici.tsl")}));
+    }
+}
+
+TEST_F(LoadSave, LoadedFileBecomesTheDefaultAndIsShownAgainAtTheNextStart)
+{
+    app::MainWindow& w = start();
+    const QString file = userFile(QStringLiteral("mario.tsl"));
+    w.showData(mario());
+    m_ui.saveAnswers = {file};
+    w.cmdSalva_Click();
+    w.showData(giulia());
+    ASSERT_TRUE(writeBytes(dataFile(), fileOf(giulia())));
+    m_ui.shown.clear();
+
+    QDir::setCurrent(m_user.path());
+    m_ui.openAnswers = {file};
+    w.cmdCarica_Click();
+
+    EXPECT_EQ(readBytes(dataFile()), readBytes(file));
+    EXPECT_EQ(shown(), mario());
+    expectMessages({loaded(file)});
+    EXPECT_EQ(QFileInfo(QDir::currentPath()), QFileInfo(m_program.path()));
+    EXPECT_EQ(entries(m_program.path()), QStringList{QStringLiteral("Tessola.ini")});
+
+    start(std::nullopt);
+    EXPECT_EQ(shown(), mario());
+}
+
+TEST_F(LoadSave, LoadCopiesEveryLineAndEndsEachWithCrLf)
+{
+    struct Case {
+        const char* fixture;
+        QByteArray copy;   // what the default data file receives
+        int field;         // one field the window shows from the file
+        QString value;
+        QString colonne;
+    };
+    QByteArray thirty = readBytes(test_support::fixture(QStringLiteral("ls_thirty_lines.tsl")));
+    const Case cases[] = {
+        {"ls_thirty_lines.tsl", thirty, 2, QStringLiteral("Bianchi"), QStringLiteral("1")},
+        // Lines ended by a CR alone, a lone LF inside a line, the last line without terminator.
+        {"ls_loose_endings.tsl",
+         "Ing.\r\nLuca\r\nVerdi\r\nDirettore\r\nPiazza Duomo 1\r\n50100\r\nFirenze\r\n055 0100\r\n\r\n"
+         "luca@example.com\r\nwww.example.com\r\nnota\nsu una riga\r\n2\r\n",
+         1, QStringLiteral("Luca"), QStringLiteral("2")},
+    };
+    ASSERT_EQ(thirty.count("\r\n"), 30);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        m_ui = ScriptedUserInterface();
+        app::MainWindow& w = start();
+        const QString file = test_support::fixture(QLatin1String(c.fixture));
+        const QByteArray before = readBytes(file);
+        m_ui.openAnswers = {file};
+
+        w.cmdCarica_Click();
+
+        EXPECT_EQ(readBytes(dataFile()), c.copy);
+        EXPECT_EQ(readBytes(file), before) << "the source is only read";
+        EXPECT_EQ(shown().campi[size_t(c.field)], c.value);
+        EXPECT_EQ(shown().colonne, c.colonne) << "the thirteenth line, read whole";
+        expectMessages({loaded(QFileInfo(file).absoluteFilePath())});
+    }
+}
+
+TEST_F(LoadSave, ChoosingTheDefaultDataFileUnderAnotherNameChangesNothing)
+{
+    QDir(m_program.path()).mkdir(QStringLiteral("sub"));
+    const QString symlink = userFile(QStringLiteral("collegamento.tsl"));
+    const QString hardlink = userFile(QStringLiteral("stesso.tsl"));
+    const QString forms[] = {
+        dataFile(),
+        m_program.path() + QStringLiteral("/sub/../Tessola.ini"),
+        m_program.path() + QStringLiteral("//./Tessola.ini"),
+        symlink,
+        hardlink,
+    };
+
+    for (const QString& form : forms) {
+        SCOPED_TRACE(form.toStdString());
+        m_ui = ScriptedUserInterface();
+        app::MainWindow& w = start();
+        QFile::remove(symlink);
+        QFile::remove(hardlink);
+        ASSERT_TRUE(QFile::link(dataFile(), symlink));
+        std::filesystem::create_hard_link(dataFile().toStdString(), hardlink.toStdString());
+
+        // Load: the file keeps its content, the window is not read back, nothing is shown.
+        w.showData(mario());
+        m_ui.openAnswers = {form};
+        w.cmdCarica_Click();
+        EXPECT_EQ(readBytes(dataFile()), fileOf(giulia()));
+        EXPECT_EQ(shown(), mario());
+        EXPECT_TRUE(m_ui.shown.empty());
+
+        // A save rewrites the default data file before its dialog, into a new file
+        // that a hard link made earlier no longer shares.
+        if (form == hardlink)
+            continue;
+
+        // Save: the default data file holds the window, which is not read back; the
+        // overwrite question is the only thing shown.
+        w.showData(mario());
+        m_ui.saveAnswers = {form};
+        m_ui.answers = {true};
+        w.cmdSalva_Click();
+        EXPECT_EQ(readBytes(dataFile()), fileOf(mario()));
+        EXPECT_EQ(shown(), mario());
+        ASSERT_EQ(m_ui.shown.size(), 1u);
+        EXPECT_TRUE(m_ui.shown[0].question);
+        EXPECT_EQ(entries(m_program.path()), (QStringList{QStringLiteral("Tessola.ini"), QStringLiteral("sub")}));
+    }
+}
+
+TEST_F(LoadSave, FailedLoadIsReportedAndLeavesTheDefaultDataFile)
+{
+    const QString missing = userFile(QStringLiteral("manca.tsl"));
+    const QString folder = userFile(QStringLiteral("cartella.tsl"));
+    ASSERT_TRUE(QDir(m_user.path()).mkdir(QStringLiteral("cartella.tsl")));
+
+    for (const QString& chosen : {missing, folder}) {
+        SCOPED_TRACE(chosen.toStdString());
+        m_ui = ScriptedUserInterface();
+        app::MainWindow& w = start();
+        w.showData(mario());
+        m_ui.openAnswers = {chosen};
+
+        w.cmdCarica_Click();
+
+        expectOneFailureNaming(chosen);
+        EXPECT_EQ(readBytes(dataFile()), fileOf(giulia()));
+        EXPECT_EQ(entries(m_program.path()), QStringList{QStringLiteral("Tessola.ini")}) << "no copy left behind";
+        EXPECT_EQ(shown(), mario());
+    }
+}
+
+#if defined(Q_OS_LINUX)
+// Files of this process cannot grow past `bytes` while it lives; writing past the
+// limit fails with "File too large", for root too.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+TEST_F(LoadSave, LoadThatFailsPartWayKeepsTheOldDefaultDataFile)
+{
+    app::MainWindow& w = start();
+    const QString big = userFile(QStringLiteral("grande.tsl"));
+    QByteArray lines;
+    for (int i = 0; lines.size() < 300 * 1024; ++i)
+        lines += "riga " + QByteArray::number(i) + "\r\n";
+    ASSERT_TRUE(writeBytes(big, lines));
+    m_ui.openAnswers = {big};
+    {
+        const FileSizeLimit limit(100 * 1024);  // the copy's second block cannot land
+        w.cmdCarica_Click();
+    }
+
+    expectOneFailureNaming(dataFile());
+    EXPECT_EQ(readBytes(dataFile()), fileOf(giulia()));
+    EXPECT_EQ(entries(m_program.path()), QStringList{QStringLiteral("Tessola.ini")}) << "no half copy left";
+    EXPECT_EQ(shown(), giulia());
+
+    // Nothing half-written lands later either, when every file is closed at exit.
+    m_ui.answers = {true};
+    w.cmdEsci_Click();
+    EXPECT_EQ(readBytes(dataFile()), fileOf(giulia()));
+    EXPECT_EQ(entries(m_program.path()), QStringList{QStringLiteral("Tessola.ini")});
+}
+#endif
+
+TEST_F(LoadSave, SaveToATargetThatCannotBeCreatedIsReported)
+{
+    // The tests run as root, whom no permission stops: a target under a regular
+    // file, and a folder in the target's place, fail for everyone.
+    ASSERT_TRUE(writeBytes(userFile(QStringLiteral("file")), "x\r\n"));
+    ASSERT_TRUE(QDir(m_user.path()).mkdir(QStringLiteral("cartella")));
+    const QString targets[] = {userFile(QStringLiteral("file/copia.tsl")), userFile(QStringLiteral("cartella"))};
+
+    for (const QString& target : targets) {
+        SCOPED_TRACE(target.toStdString());
+        m_ui = ScriptedUserInterface();
+        app::MainWindow& w = start();
+        w.showData(mario());
+        m_ui.saveAnswers = {target};
+
+        w.cmdSalva_Click();
+
+        expectOneFailureNaming(target);  // a folder counts as no file: no overwrite question
+        EXPECT_EQ(readBytes(dataFile()), fileOf(mario()));
+        EXPECT_EQ(readBytes(userFile(QStringLiteral("file"))), "x\r\n");
+        EXPECT_TRUE(QFileInfo(userFile(QStringLiteral("cartella"))).isDir());
+        EXPECT_TRUE(QDir(userFile(QStringLiteral("cartella"))).isEmpty());
+        EXPECT_EQ(entries(m_user.path()), (QStringList{QStringLiteral("cartella"), QStringLiteral("file")}));
+    }
+}
+
+TEST_F(LoadSave, DefaultDataFileThatCannotBeWrittenEndsTheSaveBeforeItsDialog)
+{
+    start(std::nullopt);
+    ASSERT_TRUE(QDir(m_program.path()).mkdir(QStringLiteral("Tessola.ini")));
+    m_window->showData(mario());
+
+    m_window->cmdSalva_Click();
+
+    expectOneFailureNaming(dataFile());
+    EXPECT_TRUE(m_ui.saveRequests.empty()) << "a copy of a stale default data file would not be the window";
+    EXPECT_TRUE(QFileInfo(dataFile()).isDir());
+}
+
+TEST_F(LoadSave, ProgramFolderThatCannotBeMadeCurrentEndsTheLoadBeforeItsCopy)
+{
+    app::MainWindow& w = start();
+    const QString file = userFile(QStringLiteral("mario.tsl"));
+    ASSERT_TRUE(writeBytes(file, fileOf(mario())));
+    QDir::setCurrent(m_user.path());
+    ASSERT_TRUE(QDir(m_program.path()).removeRecursively());
+    m_ui.openAnswers = {file};
+
+    w.cmdCarica_Click();
+
+    expectOneFailureNaming(m_program.path());
+    EXPECT_FALSE(QFileInfo::exists(m_program.path()));
+    EXPECT_EQ(shown(), giulia());
+}
+
+TEST_F(LoadSave, EveryDialogOpensWithTheLastNameChosenInEitherCommand)
+{
+    app::MainWindow& w = start();
+    const QString first = userFile(QStringLiteral("uno.tsl"));
+    const QString second = userFile(QStringLiteral("due.tsl"));
+
+    m_ui.saveAnswers = {first, std::nullopt};
+    m_ui.openAnswers = {second, std::nullopt};
+    w.cmdSalva_Click();                    // chooses `first`
+    ASSERT_TRUE(writeBytes(second, fileOf(mario())));
+    w.cmdCarica_Click();                   // opens on `first`, chooses `second`
+    w.cmdSalva_Click();                    // opens on `second`, cancelled
+    w.cmdCarica_Click();                   // a cancel keeps the name
+
+    ASSERT_EQ(m_ui.saveRequests.size(), 2u);
+    ASSERT_EQ(m_ui.openRequests.size(), 2u);
+    EXPECT_EQ(m_ui.saveRequests[0].fileName, QString());
+    EXPECT_EQ(m_ui.openRequests[0].fileName, native(first));
+    EXPECT_EQ(m_ui.saveRequests[1].fileName, native(second));
+    EXPECT_EQ(m_ui.openRequests[1].fileName, native(second));
+    for (const auto& request : m_ui.saveRequests)
+        EXPECT_EQ(request.nameFilter, kFilter);
+    for (const auto& request : m_ui.openRequests)
+        EXPECT_EQ(request.nameFilter, kFilter);
+}
+
+TEST(CommonDialog, KeepsItsSettingsAndReturnsTheChosenNameAsAFullPath)
+{
+    ScriptedUserInterface ui;
+    app::CommonDialog dialog(ui);
+    dialog.CancelError = true;
+    dialog.Flags = 4;
+    dialog.Filter = QStringLiteral("File parametri (*.tsl)|*.tsl|");
+    dialog.FilterIndex = 1;
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QDir::setCurrent(dir.path());
+    ui.openAnswers = {QStringLiteral("relativo.tsl"), std::nullopt};
+    ASSERT_TRUE(dialog.ShowOpen(nullptr));
+    EXPECT_EQ(dialog.FileName, native(dir.filePath(QStringLiteral("relativo.tsl"))));
+
+    EXPECT_FALSE(dialog.ShowOpen(nullptr)) << "a cancel";
+    EXPECT_EQ(dialog.FileName, native(dir.filePath(QStringLiteral("relativo.tsl"))));
+    EXPECT_TRUE(dialog.CancelError);
+    EXPECT_EQ(dialog.Flags, 4);
+    EXPECT_EQ(dialog.FilterIndex, 1);
+    ASSERT_EQ(ui.openRequests.size(), 2u);
+    EXPECT_EQ(ui.openRequests[1].fileName, dialog.FileName);
+    EXPECT_EQ(ui.openRequests[1].nameFilter, QStringLiteral("File parametri (*.tsl)"));
+}
+
+TEST(CommonDialog, FilterTextBecomesQtsFilterWithTheSelectedOneFirst)
+{
+    struct Case {
+        const char* filter;
+        int index;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"File parametri (*.tsl)|*.tsl|", 1, "File parametri (*.tsl)"},
+        {"File parametri (*.tsl)|*.tsl", 1, "File parametri (*.tsl)"},
+        {"File parametri (*.tsl)|*.tsl|", 0, "File parametri (*.tsl)"},
+        {"File parametri (*.tsl)|*.tsl|", 7, "File parametri (*.tsl)"},
+        {"Parametri|*.tsl|Testo|*.txt;*.log|", 2, "Testo (*.txt *.log);;Parametri (*.tsl)"},
+        {"Parametri|*.tsl|Tutti i file (*.*)|*.*|", 1, "Parametri (*.tsl);;Tutti i file (*.*)"},
+        {"", 1, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(app::CommonDialog::qtNameFilter(QLatin1String(c.filter), c.index), QLatin1String(c.expected))
+            << c.filter << " " << c.index;
+}
+
+}  // namespace
