@@ -374,7 +374,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
                 continue;
             auto* key = static_cast<QKeyEvent*>(event);
             const QString typed = key->text();
-            if (typed.size() != 1)
+            // One character typed: one code unit, or a surrogate pair for a character past 16 bits.
+            const bool pair = typed.size() == 2 && typed.at(0).isHighSurrogate() && typed.at(1).isLowSurrogate();
+            if (typed.size() != 1 && !pair)
                 return false;
             // The handler sees the character code; codes past its 16 bits are letters
             // of other scripts, which the filter treats like any other character.
