@@ -15,9 +15,13 @@ QString programTitle()
     return QString::fromUtf8(texts::kProgramTitle);
 }
 
+// The read-only check box hidden and nothing else: no overwrite question of the
+// dialog's own, no need for the file or its folder to exist.
+constexpr int kHideReadOnly = 4;
+
 void setUpFileDialog(CommonDialog& dialog)
 {
-    dialog.Flags = texts::kFileDialogFlags;
+    dialog.Flags = kHideReadOnly;
     dialog.Filter = QString::fromUtf8(texts::kFileFilter);
     dialog.FilterIndex = 1;
 }

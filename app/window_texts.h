@@ -60,7 +60,6 @@ inline constexpr char kWelcomeFreeware[] = "Versione freeware!";
 
 // Load and save.
 inline constexpr char kFileFilter[] = "File parametri (*.tsl)|*.tsl|";
-inline constexpr int kFileDialogFlags = 4;  // the read-only check box hidden, nothing else
 inline constexpr char kOverwriteBefore[] = "Il file:";
 inline constexpr char kOverwriteAfter[] = "esiste già: sovrascrivo?";
 inline constexpr char kConfirmBefore[] = "Il file ";
