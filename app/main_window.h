@@ -18,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QPrinter;
 class QPushButton;
+class QTranslator;
 
 namespace app {
 
@@ -25,6 +26,9 @@ class UserInterface;
 
 // Substitutes for the faces the window was drawn in, which exist only on Windows.
 void installFontSubstitutes();
+// Qt's own texts (dialog buttons, the file and print dialogs) in Italian, like the
+// window. False when Qt's Italian translation is not installed.
+bool installQtItalian(QTranslator& translator);
 
 // The program's one window. Handlers read the controls into plain values, call
 // data:: and printing::, and write the results back.

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 #include <memory>
 
@@ -206,6 +207,15 @@ TEST_F(StartUp, CaptionsFitTheirControlsWithTheSubstituteFaces)
     }
     for (QGroupBox* box : w.findChildren<QGroupBox*>())
         EXPECT_LE(box->fontMetrics().horizontalAdvance(box->title()) + 16, box->width()) << box->objectName().toStdString();
+}
+
+TEST(QtTexts, SpeakItalian)
+{
+    QTranslator translator;
+    ASSERT_TRUE(app::installQtItalian(translator)) << "Qt's Italian translation (qt6-translations-l10n) is missing";
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Sì"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&No"), QStringLiteral("&No"));
+    QCoreApplication::removeTranslator(&translator);
 }
 
 }  // namespace
