@@ -28,3 +28,33 @@ bench: build
 
 clean:
 	rm -rf $(BUILD)
+
+# make check - the whole test suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
+#              then every fuzz target briefly (CHECK_FUZZ_SECONDS each)
+# make fuzz  - every fuzz target for FUZZ_SECONDS each; findings land in fuzz-out/
+CHECK_BUILD ?= build-check
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+CHECK_FUZZ_SECONDS ?= 20
+# Every finding stops the run; a leak is a finding; Qt's own leftovers are listed in the file.
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/faults_lsan.supp:print_suppressions=0
+
+.PHONY: check check-tests fuzz fuzz-build
+
+check: check-tests fuzz-build
+	fuzz/run $(FUZZ_BUILD) $(CHECK_FUZZ_SECONDS)
+
+check-tests: deps
+	@cmake -S . -B $(CHECK_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSOLARIO_SANITIZE=ON >/dev/null
+	@cmake --build $(CHECK_BUILD) -j $(JOBS)
+	cd $(CHECK_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+
+fuzz-build: deps
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+		-DTESSOLARIO_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+
+fuzz: fuzz-build
+	fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)

@@ -1,0 +1,79 @@
+// Any bytes as a personal-data file: the reader must take them apart by the line
+// rule, keep every byte through the code page, cut the fields to their limits,
+// leave the entries past the file's last line alone, and write back what it read.
+
+#include "data_file.h"
+#include "fuzz_support.h"
+#include "numbered_files.h"
+#include "windows1252.h"
+
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+QTemporaryDir* folder = nullptr;
+QString input;
+QString output;
+
+const QString kStale = QStringLiteral("\u00A7stale");  // no file line is this: every line is read new
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    folder = new QTemporaryDir;
+    fuzz::check(folder->isValid(), "a temporary folder");
+    input = folder->filePath(QStringLiteral("input.tsl"));
+    output = folder->filePath(QStringLiteral("Tessola.ini"));
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
+{
+    const QByteArray file(reinterpret_cast<const char*>(bytes), qsizetype(size));
+    fuzz::writeFile(input, file);
+
+    data::NumberedFiles files;
+    data::Linea linea;
+    linea.fill(kStale);
+    data::PersonalData values;
+    values.campi.fill(kStale);
+    values.righe = kStale;
+    values.colonne = kStale;
+
+    const data::Outcome read = data::CaricaDatiDiDefault(files, input, linea, values);
+    fuzz::check(read.ok(), "a readable file always reads");
+    fuzz::check(!files.isOpen(1), "no file stays open");
+
+    const std::vector<QByteArray> lines = fuzz::expectedLines(file);
+    const std::size_t count = std::min<std::size_t>(lines.size(), data::kLineaSize);
+    for (std::size_t i = 0; i < std::size_t(data::kLineaSize); ++i) {
+        if (i < count) {
+            fuzz::check(linea[i] == data::fromWindows1252(lines[i]), "Linea holds the file's line");
+            fuzz::check(data::toWindows1252(linea[i]) == lines[i], "every byte of a line survives the code page");
+        } else {
+            fuzz::check(linea[i] == kStale, "an entry past the last line is left alone");
+        }
+    }
+    for (int i = 0; i < data::kFieldCount; ++i) {
+        const QString& campo = values.campi[std::size_t(i)];
+        fuzz::check(campo.size() <= data::kFieldLimits[std::size_t(i)], "a field within its limit");
+        const QString expected = std::size_t(i) < count ? linea[std::size_t(i)].left(data::kFieldLimits[std::size_t(i)])
+                                                        : QString();
+        fuzz::check(campo == expected, "a field shows the start of its line, or nothing without one");
+    }
+    fuzz::check(values.righe == (count > 11 ? linea[11] : kStale), "the rows text is line 12 whole, or kept");
+    fuzz::check(values.colonne == (count > 12 ? linea[12] : kStale), "the columns text is line 13 whole, or kept");
+
+    // What was read is written back and reads the same: no CR can be in a value.
+    const data::Outcome written = data::MemorizzaDati(files, output, values);
+    fuzz::check(written.ok(), "the values are written");
+    data::PersonalData again;
+    data::Linea scratch;
+    fuzz::check(data::CaricaDatiDiDefault(files, output, scratch, again).ok(), "the written file reads");
+    fuzz::check(again == values, "the written file reads back the same values");
+    return 0;
+}
