@@ -1,0 +1,316 @@
+#include "card_print.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace printing {
+
+namespace {
+
+bool isDigit(const QString& text, qsizetype at)
+{
+    return at < text.size() && text[at] >= u'0' && text[at] <= u'9';
+}
+
+// Card geometry of the design, in millimetres.
+constexpr double kPrintableWidth = 209;   // shared by the columns
+constexpr double kPrintableHeight = 285;  // shared by the rows
+constexpr double kPageTop = 5;            // first row's top
+constexpr double kMargin = 5;             // left margin, and the unit of the right-limit rule
+constexpr double kOneColumnIndent = 25;   // a single column sits further in
+constexpr double kLogoBand = 20;          // logos start this far above the cell's bottom
+constexpr double kCreditRise = 10;        // the credit ends this far above the cell's bottom
+constexpr double kCreditSpan = 10;        // and is centred over the first 10 mm of the cell
+constexpr double kSecondLogoShift = 10;
+constexpr double kTextIndent = 44;        // ordinary lines keep clear of the logos
+constexpr double kSplitWidth = 40;        // a wider full name goes on two lines
+
+}  // namespace
+
+double leadingNumber(const QString& text)
+{
+    qsizetype at = 0;
+    while (at < text.size() && text[at] == u' ')
+        ++at;
+    std::string number;
+    if (at < text.size() && (text[at] == u'+' || text[at] == u'-')) {
+        if (text[at] == u'-')
+            number += '-';
+        ++at;
+    }
+    std::string integer;
+    std::string fraction;
+    while (isDigit(text, at))
+        integer += char(text[at++].unicode());
+    if (at < text.size() && text[at] == u'.') {
+        ++at;
+        while (isDigit(text, at))
+            fraction += char(text[at++].unicode());
+    }
+    if (integer.empty() && fraction.empty())
+        return 0;
+    number += integer.empty() ? std::string("0") : integer;
+    if (!fraction.empty())
+        number += '.' + fraction;
+
+    // The exponent counts only when digits follow it ("2e" reads 2). As in the
+    // original's number reading, a D stands for E.
+    bool negativeExponent = false;
+    if (at < text.size() && QStringView(u"eEdD").contains(text[at])) {
+        qsizetype digits = at + 1;
+        std::string exponent = "e";
+        if (digits < text.size() && (text[digits] == u'+' || text[digits] == u'-')) {
+            negativeExponent = text[digits] == u'-';
+            exponent += char(text[digits].unicode());
+            ++digits;
+        }
+        if (isDigit(text, digits)) {
+            while (isDigit(text, digits))
+                exponent += char(text[digits++].unicode());
+            number += exponent;
+        } else {
+            negativeExponent = false;
+        }
+    }
+
+    double value = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    (void)end;
+    if (error == std::errc::result_out_of_range) {
+        // Past what a double holds: beyond any accepted value, or too close to 0
+        // to be one; both are refused.
+        if (negativeExponent)
+            return 0;
+        const double infinity = std::numeric_limits<double>::infinity();
+        return number.front() == '-' ? -infinity : infinity;
+    }
+    return error == std::errc() ? value : 0;
+}
+
+bool acceptedLayoutValue(double value)
+{
+    return value > 0 && value <= kMaxCardsPerSide;
+}
+
+QString trimSpaces(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin] == u' ')
+        ++begin;
+    while (end > begin && text[end - 1] == u' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QString fullName(const Fields& campi)
+{
+    return trimSpaces(campi[0] + u' ' + campi[1] + u' ' + campi[2]);
+}
+
+Linea cardLines(const Fields& campi, bool nameSplit)
+{
+    Linea linea;
+    if (nameSplit) {
+        linea[0] = trimSpaces(campi[0] + u' ' + campi[1]);
+        linea[1] = trimSpaces(campi[2]);
+    } else {
+        linea[1] = fullName(campi);
+    }
+    linea[2] = trimSpaces(campi[3]);
+    linea[3] = trimSpaces(campi[4]);
+    linea[4] = trimSpaces(campi[5] + u' ' + campi[6]);
+    auto labelled = [&](int entry, const char* label, const QString& value) {
+        if (!value.isEmpty())
+            linea[entry] = QString::fromUtf8(label) + value;
+    };
+    labelled(5, "Tel.: ", trimSpaces(campi[7]));
+    labelled(6, "Cell.: ", trimSpaces(campi[8]));
+    // Addresses are printed in lower case whatever was typed.
+    labelled(7, "e-mail: ", trimSpaces(campi[9].toLower()));
+    labelled(8, "Internet: ", trimSpaces(campi[10].toLower()));
+    return linea;
+}
+
+double lineSize(int entry, double R)
+{
+    const double nameSize = 12 - std::floor(R / 2);
+    return entry <= 1 ? nameSize : nameSize - 2;
+}
+
+int lineBold(int entry)
+{
+    return entry == 0 || entry == 1 || entry == 4 ? 1 : 0;
+}
+
+int lineItalic(int entry)
+{
+    return entry == 3 || entry > 6 ? 1 : 0;
+}
+
+bool spansWholeCard(const QString& line)
+{
+    // Case-sensitive, anywhere in the line: a role that mentions "e-mail" spans the card too.
+    return line.contains(QStringLiteral("Internet:")) || line.contains(QStringLiteral("e-mail"));
+}
+
+std::optional<double> pitchCap(double R)
+{
+    static constexpr double caps[] = {8, 7, 6, 5.2, 4.5, 4};
+    for (int rows = 1; rows <= 6; ++rows) {
+        if (R == rows)
+            return caps[rows - 1];
+    }
+    return std::nullopt;
+}
+
+PageLayout pageLayout(double R, double C, int s, const Linea& linea)
+{
+    PageLayout layout;
+    layout.R = R;
+    layout.C = C;
+    layout.W = kPrintableWidth / C;
+    layout.H = kPrintableHeight / R;
+    layout.s = s;
+    int n = 0;
+    for (int entry = s; entry <= 8; ++entry) {
+        if (!linea[entry].isEmpty())
+            ++n;
+    }
+    layout.n = n < 1 ? 1 : n;
+    layout.p = (layout.H - 20) / layout.n;
+    if (const std::optional<double> cap = pitchCap(R); cap && layout.p > *cap)
+        layout.p = *cap;
+    // The n pitches that begin at the first line's bottom are centred on the card's middle.
+    layout.d = layout.H / 2 - (layout.n * layout.p) / 2;
+    layout.m = C == 1 ? kMargin + kOneColumnIndent : kMargin;
+    return layout;
+}
+
+void StampaTesto(printer_surface& surface, const QString& Txt, double RigaStampaVerticale, double daOrizz,
+                 double aOrizz, int Grassetto, int Corsivo, double Size, int Allineato)
+{
+    QString text = trimSpaces(Txt);
+    if (text.isEmpty())
+        return;  // a blank line leaves the surface's style as it was
+    surface.FontBold(Grassetto);
+    surface.FontItalic(Corsivo);
+    surface.FontSize(float(Size));
+
+    // The test comes before each cut and allows 2 mm beyond the span. A space a
+    // cut leaves at the end stays and counts. An empty text ends the loop: with a
+    // span of -2 mm or less nothing could ever be short enough.
+    const double limit = (aOrizz - daOrizz) + 2;
+    double width = surface.TextWidth(text);
+    while (width >= limit && !text.isEmpty()) {
+        const qsizetype last = text.size() - 1;
+        const bool pair = last > 0 && text[last].isLowSurrogate() && text[last - 1].isHighSurrogate();
+        text.chop(pair ? 2 : 1);
+        width = surface.TextWidth(text);
+    }
+
+    double x = 0;
+    switch (Allineato) {
+    case 0:
+        x = daOrizz;
+        break;
+    case 1:
+        x = aOrizz + (daOrizz - aOrizz) / 2 - double(surface.TextWidth(text)) / 2 - 1;
+        break;
+    case 2:
+        x = aOrizz - double(surface.TextWidth(text)) - 3;
+        break;
+    default:
+        break;  // the left edge of the printable area
+    }
+    surface.CurrentX(float(x));
+    surface.CurrentY(float(RigaStampaVerticale - double(surface.TextHeight(text))));
+    surface.Print(text);
+}
+
+PageLayout setUpPage(printer_surface& surface, double R, double C, const Fields& campi, Linea& linea)
+{
+    surface.PaperSize(kPaperA4);
+    surface.Orientation(kPortrait);
+    surface.ScaleMode(kMillimetres);
+    surface.FontName(QString::fromUtf8(kTypeface));
+
+    // The full name is measured in the style it is printed in, so the same data
+    // always give the same page, whatever the previous page left on the surface.
+    linea.fill(QString());
+    linea[1] = fullName(campi);
+    surface.FontBold(lineBold(1));
+    surface.FontItalic(lineItalic(1));
+    surface.FontSize(float(lineSize(1, R)));
+    const bool nameSplit = surface.TextWidth(linea[1]) > kSplitWidth;
+
+    linea = cardLines(campi, nameSplit);
+    return pageLayout(R, C, nameSplit ? 0 : 1, linea);
+}
+
+void drawPage(printer_surface& surface, const PageLayout& layout, const Linea& linea, const CardArt& art,
+              const std::function<void()>& betweenCards)
+{
+    const double W = layout.W;
+    const double H = layout.H;
+    const double m = layout.m;
+    // A fractional value gets as many rows (columns) as whole numbers below it.
+    for (int r = 0; r <= layout.R - 1; ++r) {
+        const double T = kPageTop + r * H;
+        for (int c = 0; c <= layout.C - 1; ++c) {
+            double y = T + layout.d;
+            const double L = m + c * W;
+
+            // Cut marks on a fixed pattern at the row boundary, 5 mm above the
+            // row's cells; only the first two columns draw them.
+            if (r != 0) {
+                const double ym = T - kPageTop;
+                if (c == 0) {
+                    surface.Line(5, float(ym), 7, float(ym));
+                    surface.Line(194, float(ym), 196, float(ym));
+                } else if (c == 1) {
+                    surface.Line(99, float(ym), 101, float(ym));
+                    surface.Line(100, float(ym - 1), 100, float(ym + 1));
+                }
+            }
+
+            const double logoTop = T + H - kLogoBand;
+            surface.PaintPicture(art.pictureCG, float(L), float(logoTop));
+            surface.PaintPicture(art.pictureCN, float(L + kSecondLogoShift), float(logoTop));
+
+            surface.FontName(QString::fromUtf8(kCreditTypeface));
+            StampaTesto(surface, QStringLiteral("by ") + art.credit, T + H - kCreditRise, L, L + kCreditSpan, 1, 1,
+                        2, 1);
+
+            if (betweenCards)
+                betweenCards();
+
+            surface.FontName(QString::fromUtf8(kTypeface));
+            const double right = L + W - 3 * m - 2;
+            for (int entry = layout.s; entry <= 10; ++entry) {
+                const QString& line = linea[entry];
+                if (line.isEmpty())
+                    continue;  // no gap: the next line takes its place
+                const double left = spansWholeCard(line) ? L : L + kTextIndent;
+                StampaTesto(surface, line, y, left, right, lineBold(entry), lineItalic(entry),
+                            lineSize(entry, layout.R), 2);
+                y += layout.p;
+            }
+        }
+    }
+    surface.EndDoc();
+}
+
+bool printCards(printer_surface& surface, double R, double C, const Fields& campi, const CardArt& art, Linea& linea,
+                const std::function<void()>& betweenCards)
+{
+    if (!acceptedLayoutValue(R) || !acceptedLayoutValue(C))
+        return false;
+    const PageLayout layout = setUpPage(surface, R, C, campi, linea);
+    drawPage(surface, layout, linea, art, betweenCards);
+    return true;
+}
+
+}  // namespace printing

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "printer_surface.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class QImage;
+
+namespace printing {
+
+// The eleven field texts, as the window numbers them: 0 title, 1 first names,
+// 2 surname, 3 role, 4 street address, 5 postcode, 6 city, 7 landline, 8 mobile,
+// 9 e-mail, 10 web site.
+using Fields = std::array<QString, 11>;
+// The window's Linea: the print command fills entries 0 to 8 with the card lines.
+using Linea = std::array<QString, 21>;
+
+inline constexpr int kPaperA4 = 9;
+inline constexpr int kPortrait = 1;
+inline constexpr int kMillimetres = 6;
+inline constexpr char kTypeface[] = "Times new roman";    // the card lines
+inline constexpr char kCreditTypeface[] = "Arial special";  // the author credit
+
+// The number at the start of a text, as the print command reads the rows and
+// columns: leading spaces skipped, an optional sign, digits with a full stop as
+// decimal separator and an optional exponent ("1e9" is a thousand million).
+// A text that does not start with a number reads as 0.
+double leadingNumber(const QString& text);
+
+// The largest rows or columns value the command prints. Beyond it a page takes
+// ever longer to build and its cards become too small to hold a letter.
+inline constexpr double kMaxCardsPerSide = 100;
+// Whether a rows or columns value can be printed: above 0, at most 100.
+bool acceptedLayoutValue(double value);
+
+// Spaces (character 32 only) taken off both ends.
+QString trimSpaces(const QString& text);
+
+// Entry 1 of the card lines before any name split: title, first names, surname.
+QString fullName(const Fields& campi);
+// The card lines in Linea entries 0 to 8, every other entry empty. A name split
+// moves title and first names to entry 0 and leaves the surname in entry 1.
+Linea cardLines(const Fields& campi, bool nameSplit);
+
+// Style of card line `entry` on a page of `R` rows.
+double lineSize(int entry, double R);  // points: 12 - floor(R / 2) for the name, 2 less below
+int lineBold(int entry);               // 1 for the name lines and postcode and city
+int lineItalic(int entry);             // 1 for the street address, e-mail and web site
+// The e-mail and web lines (and any line that shows their markers) start at the
+// card's left edge; the others 44 mm in, clear of the logos.
+bool spansWholeCard(const QString& line);
+
+// The numbers that place the lines inside every card.
+struct PageLayout {
+    double R = 1;   // rows value
+    double C = 1;   // columns value
+    double W = 0;   // card width
+    double H = 0;   // card height
+    int s = 1;      // first Linea entry printed: 0 after a name split
+    int n = 1;      // number of card lines, at least 1
+    double p = 0;   // line pitch
+    double d = 0;   // from a card's top to the bottom of its first line
+    double m = 0;   // left margin
+};
+
+// The largest line pitch for `R` rows; none for a value outside 1 to 6.
+std::optional<double> pitchCap(double R);
+// Card size, line count, pitch, offset and margin for the lines in `linea`.
+PageLayout pageLayout(double R, double C, int s, const Linea& linea);
+
+// Prints one line: `Txt` trimmed, shortened from its end until it is less than
+// 2 mm wider than the span from `daOrizz` to `aOrizz`, placed left (0), centred
+// (1, 1 mm left of the middle) or right (2, 3 mm short of `aOrizz`; any other
+// `Allineato` puts it at x 0), with its line box ending at `RigaStampaVerticale`.
+// A blank text changes nothing on the surface. Sets bold, italic and size, never
+// the typeface.
+void StampaTesto(printer_surface& surface, const QString& Txt, double RigaStampaVerticale, double daOrizz,
+                 double aOrizz, int Grassetto, int Corsivo, double Size, int Allineato);
+
+// The first half of the print command, after the printer dialog: an A4 portrait
+// page in millimetres in "Times new roman", the card lines written to `linea`
+// (all 21 entries), and the numbers that place them.
+PageLayout setUpPage(printer_surface& surface, double R, double C, const Fields& campi, Linea& linea);
+
+// What every card carries besides its lines.
+struct CardArt {
+    const QImage& pictureCG;  // left logo
+    const QImage& pictureCN;  // right logo
+    QString credit;           // the author credit, printed after "by "
+};
+
+// The second half: every card of the page, row by row, then the end of the page.
+// `betweenCards` runs once per card, after its credit and before its lines.
+void drawPage(printer_surface& surface, const PageLayout& layout, const Linea& linea, const CardArt& art,
+              const std::function<void()>& betweenCards);
+
+// The whole page after the dialog: setUpPage, then drawPage. Rows and columns
+// must be accepted values (acceptedLayoutValue); otherwise nothing is drawn,
+// `linea` is left as it was and the result is false.
+bool printCards(printer_surface& surface, double R, double C, const Fields& campi, const CardArt& art, Linea& linea,
+                const std::function<void()>& betweenCards);
+
+}  // namespace printing

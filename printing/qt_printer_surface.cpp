@@ -1,0 +1,199 @@
+#include "qt_printer_surface.h"
+
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPen>
+#include <QPrinter>
+
+namespace printing {
+
+namespace {
+
+constexpr double kMillimetresPerInch = 25.4;
+// Pictures at their natural size: one picture pixel is one pixel of the window
+// at 96 dots an inch, so a 32-pixel icon prints 8.467 mm wide, as on screen.
+constexpr double kPictureDpi = 96;
+// Qt's default pen is one device pixel, 0.02 mm at 1200 dots an inch: too thin to
+// see. The cut marks are drawn 0.1 mm wide, with flat ends so that a 2 mm tick is
+// 2 mm long.
+constexpr double kLineWidthMm = 0.1;
+
+}  // namespace
+
+QtPrinterSurface::QtPrinterSurface(QPrinter& printer) : m_printer(printer) {}
+
+QtPrinterSurface::~QtPrinterSurface()
+{
+    if (m_painter.isActive())
+        m_painter.end();
+}
+
+double QtPrinterSurface::device(double mm) const
+{
+    // The painter is left unscaled: fonts sized in points would scale with it.
+    // Its origin is already the top-left corner of the printable area.
+    return mm * m_printer.resolution() / kMillimetresPerInch;
+}
+
+double QtPrinterSurface::millimetres(double pixels) const
+{
+    return pixels * kMillimetresPerInch / m_printer.resolution();
+}
+
+void QtPrinterSurface::PaperSize(int code)
+{
+    if (code == 9)
+        m_printer.setPageSize(QPageSize(QPageSize::A4));
+    // No other paper is ever asked for; any other code leaves the paper as it is.
+}
+
+void QtPrinterSurface::Orientation(int code)
+{
+    if (code == 1)
+        m_printer.setPageOrientation(QPageLayout::Portrait);
+    else if (code == 2)
+        m_printer.setPageOrientation(QPageLayout::Landscape);
+}
+
+void QtPrinterSurface::ScaleMode(int)
+{
+    // Millimetres are the only unit this surface knows. A new page may come on a
+    // printer of another resolution: look the fonts up again for it.
+    m_current = nullptr;
+}
+
+void QtPrinterSurface::FontName(const QString& name)
+{
+    if (name != m_name)
+        m_current = nullptr;
+    m_name = name;
+}
+
+void QtPrinterSurface::FontBold(int value)
+{
+    if ((value != 0) != m_bold)
+        m_current = nullptr;
+    m_bold = value != 0;
+}
+
+void QtPrinterSurface::FontItalic(int value)
+{
+    if ((value != 0) != m_italic)
+        m_current = nullptr;
+    m_italic = value != 0;
+}
+
+void QtPrinterSurface::FontSize(float points)
+{
+    if (points != m_points)
+        m_current = nullptr;
+    m_points = points;
+}
+
+const QtPrinterSurface::ResolvedFont& QtPrinterSurface::current()
+{
+    if (m_current)
+        return *m_current;
+    const float points = m_points < kMinimumPoints ? kMinimumPoints : m_points;
+    const FontKey key{m_name, points, m_bold, m_italic, m_printer.resolution()};
+    auto found = m_fonts.find(key);
+    if (found == m_fonts.end()) {
+        // The platform's substitution resolves the name: with fonts-liberation
+        // "Times new roman" becomes its metric twin Liberation Serif; a name no
+        // font carries gets the default face.
+        QFont font(m_name);
+        font.setPointSizeF(points);
+        font.setBold(m_bold);
+        font.setItalic(m_italic);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        // Measured on the printer, not on the screen: widths at its own resolution.
+        QFontMetricsF metrics(font, &m_printer);
+        found = m_fonts.emplace(key, ResolvedFont{font, metrics}).first;
+    }
+    m_current = &found->second;
+    return *m_current;
+}
+
+float QtPrinterSurface::TextWidth(const QString& text)
+{
+    if (text.isEmpty())
+        return 0;
+    return float(millimetres(current().metrics.horizontalAdvance(text)));
+}
+
+float QtPrinterSurface::TextHeight(const QString&)
+{
+    // One line of any text: ascent, descent and leading.
+    return float(millimetres(current().metrics.lineSpacing()));
+}
+
+void QtPrinterSurface::CurrentX(float x)
+{
+    m_x = x;
+}
+
+void QtPrinterSurface::CurrentY(float y)
+{
+    m_y = y;
+}
+
+bool QtPrinterSurface::drawing()
+{
+    if (m_document == Document::Open)
+        return true;
+    if (m_document == Document::Failed)
+        return false;
+    m_failed = !m_painter.begin(&m_printer);
+    if (m_failed) {
+        m_document = Document::Failed;
+        return false;
+    }
+    m_document = Document::Open;
+    m_painterFont = nullptr;
+    // Without it the PDF writer stores small pictures as blurred JPEG.
+    m_painter.setRenderHint(QPainter::LosslessImageRendering);
+    m_painter.setPen(QPen(Qt::black, device(kLineWidthMm), Qt::SolidLine, Qt::FlatCap));
+    return true;
+}
+
+void QtPrinterSurface::Print(const QString& text)
+{
+    const ResolvedFont& font = current();
+    if (drawing() && !text.isEmpty()) {
+        if (m_painterFont != &font) {
+            m_painter.setFont(font.font);
+            m_painterFont = &font;
+        }
+        // Qt places a text by its baseline: the ascent below the line box's top.
+        m_painter.drawText(QPointF(device(m_x), device(m_y) + font.metrics.ascent()), text);
+    }
+    m_x = 0;
+    m_y += float(millimetres(font.metrics.lineSpacing()));
+}
+
+void QtPrinterSurface::Line(float x1, float y1, float x2, float y2)
+{
+    if (drawing())
+        m_painter.drawLine(QPointF(device(x1), device(y1)), QPointF(device(x2), device(y2)));
+}
+
+void QtPrinterSurface::PaintPicture(const QImage& picture, float x, float y)
+{
+    if (!drawing() || picture.isNull())
+        return;
+    // drawImage at a point would draw one picture pixel per device pixel, a speck at
+    // 1200 dots an inch: the picture gets its natural size as a rectangle.
+    const double scale = m_printer.resolution() / kPictureDpi;
+    m_painter.drawImage(QRectF(device(x), device(y), picture.width() * scale, picture.height() * scale), picture);
+}
+
+void QtPrinterSurface::EndDoc()
+{
+    drawing();  // a page with nothing on it is still a page
+    if (m_document == Document::Open && !m_painter.end())
+        m_failed = true;
+    m_document = Document::None;
+}
+
+}  // namespace printing

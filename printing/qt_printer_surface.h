@@ -1,0 +1,86 @@
+#pragma once
+
+#include "printer_surface.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QString>
+
+#include <map>
+#include <tuple>
+
+class QPrinter;
+
+namespace printing {
+
+// The printer surface over QPainter on a QPrinter: a real printer, or the PDF
+// file the print dialog chose (text stays text, fonts embedded). The page begins
+// at the first drawing and ends at EndDoc; the next drawing begins a new document
+// on the same printer. Keep one surface for as long as the printer: the fonts it
+// has resolved and measured stay cached for every later page.
+class QtPrinterSurface final : public printer_surface {
+public:
+    explicit QtPrinterSurface(QPrinter& printer);
+    ~QtPrinterSurface() override;  // a page still open is ended and sent
+
+    QtPrinterSurface(const QtPrinterSurface&) = delete;
+    QtPrinterSurface& operator=(const QtPrinterSurface&) = delete;
+
+    void PaperSize(int code) override;
+    void Orientation(int code) override;
+    void ScaleMode(int code) override;
+    void FontName(const QString& name) override;
+    void FontBold(int value) override;
+    void FontItalic(int value) override;
+    void FontSize(float points) override;
+    float TextWidth(const QString& text) override;
+    float TextHeight(const QString& text) override;
+    void CurrentX(float x) override;
+    void CurrentY(float y) override;
+    void Print(const QString& text) override;
+    void Line(float x1, float y1, float x2, float y2) override;
+    void PaintPicture(const QImage& picture, float x, float y) override;
+    void EndDoc() override;
+
+    // False when the last document could not be started (no printer, or a file
+    // that cannot be written); nothing of it was drawn. Reset when a new one begins.
+    bool lastDocumentFailed() const { return m_failed; }
+
+    // The smallest size drawn: a smaller or negative size (rows beyond 20 make
+    // them) is drawn and measured at this one.
+    static constexpr float kMinimumPoints = 1;
+
+private:
+    struct ResolvedFont {
+        QFont font;
+        QFontMetricsF metrics;
+    };
+    using FontKey = std::tuple<QString, float, bool, bool, int>;  // name, points, bold, italic, dpi
+
+    const ResolvedFont& current();
+    bool drawing();  // begins the document when needed; false if it cannot
+    double device(double mm) const;
+    double millimetres(double pixels) const;
+
+    enum class Document { None, Open, Failed };
+
+    QPrinter& m_printer;
+    QPainter m_painter;
+    Document m_document = Document::None;
+    bool m_failed = false;
+    const ResolvedFont* m_painterFont = nullptr;  // the font the painter holds
+
+    // Before the first settings: the typeface of the lines, 10 points, plain.
+    QString m_name = QStringLiteral("Times new roman");
+    float m_points = 10;
+    bool m_bold = false;
+    bool m_italic = false;
+    const ResolvedFont* m_current = nullptr;  // the entry of the settings above, once looked up
+    std::map<FontKey, ResolvedFont> m_fonts;
+
+    float m_x = 0;
+    float m_y = 0;
+};
+
+}  // namespace printing
