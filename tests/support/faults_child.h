@@ -1,0 +1,212 @@
+#pragma once
+
+// Faults that a test must not suffer itself run in a child process: a disk that
+// refuses to let files grow past a few bytes, or the rights of an ordinary user
+// (root writes wherever it likes, so a read-only folder means nothing to it). The
+// child runs one piece of the test and hands back a list of texts; the parent then
+// looks at the files the child left. This is the one place with POSIX calls in the
+// tests; elsewhere runInChild() says it cannot and the test skips.
+
+#include <QByteArray>
+#include <QDataStream>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#if defined(Q_OS_UNIX)
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#if defined(Q_OS_LINUX)
+#include <sys/prctl.h>
+#endif
+#endif
+
+namespace faults {
+
+struct Child {
+    // No file of the child may grow past this many bytes: a write past it fails
+    // with "File too large", as a full disk would, for every user.
+    std::optional<std::uint64_t> fileSizeLimit;
+    // Run as an ordinary user, who owns these folders and what is in them. Root
+    // gives its rights away for this; another user is ordinary already.
+    QStringList ownedFolders;
+};
+
+struct ChildOutcome {
+    QString skipped;      // why the child could not run the piece; empty when it did
+    bool finished = false;  // the piece ran to its end and its texts came back
+    QString ended;        // how the child ended otherwise (a signal, an exit code)
+    QStringList report;   // what the piece returned
+};
+
+#if defined(Q_OS_UNIX)
+
+namespace detail {
+
+inline constexpr uid_t kOrdinaryUser = 65534;  // "nobody" on every common system
+inline constexpr gid_t kOrdinaryGroup = 65534;
+
+inline void writeAll(int fd, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR)
+                continue;
+            return;
+        }
+        done += n;
+    }
+}
+
+// In the child: the first byte says whether the piece ran ('R') or why not ('S').
+[[noreturn]] inline void handBack(int fd, char kind, const QStringList& texts)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << texts;
+    writeAll(fd, QByteArray(1, kind) + bytes);
+    ::close(fd);
+    ::_exit(0);  // no exit handlers: the parent's objects are the parent's
+}
+
+inline bool handOver(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    return ::chown(native.constData(), kOrdinaryUser, kOrdinaryGroup) == 0;
+}
+
+// Root becomes the ordinary user, owner of `folders`; another user stays itself, and
+// without folders nobody changes.
+inline QString becomeOrdinaryUser(const QStringList& folders)
+{
+    if (folders.isEmpty() || ::geteuid() != 0)
+        return {};
+    for (const QString& folder : folders) {
+        if (!handOver(folder))
+            return QStringLiteral("cannot hand %1 to an ordinary user: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            if (!handOver(it.next()))
+                return QStringLiteral("cannot hand %1 to an ordinary user").arg(it.filePath());
+        }
+    }
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kOrdinaryGroup) != 0 || ::setuid(kOrdinaryUser) != 0)
+        return QStringLiteral("root cannot become an ordinary user here: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+#if defined(Q_OS_LINUX)
+    ::prctl(PR_SET_DUMPABLE, 1);  // so the sanitizers can still read the process's own maps
+#endif
+    for (const QString& folder : folders) {
+        if (::access(QFile::encodeName(folder).constData(), X_OK) != 0)
+            return QStringLiteral("an ordinary user cannot reach %1 (a folder above it is closed)").arg(folder);
+    }
+    return {};
+}
+
+}  // namespace detail
+
+// Limits the size of files from here on, in a child only: for a fault that must hit
+// in the middle of a command, e.g. from a scripted dialog.
+inline bool limitFileSize(std::uint64_t bytes)
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return false;
+    limit.rlim_cur = rlim_t(bytes);
+    return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+inline ChildOutcome runInChild(const Child& how, const std::function<QStringList()>& piece)
+{
+    ChildOutcome outcome;
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        outcome.skipped = QStringLiteral("no pipe to a child process");
+        return outcome;
+    }
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        outcome.skipped = QStringLiteral("no child process");
+        return outcome;
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        // A refused write returns an error instead of ending the process.
+        std::signal(SIGXFSZ, SIG_IGN);
+        if (const QString why = detail::becomeOrdinaryUser(how.ownedFolders); !why.isEmpty())
+            detail::handBack(fds[1], 'S', {why});
+        if (how.fileSizeLimit && !limitFileSize(*how.fileSizeLimit))
+            detail::handBack(fds[1], 'S', {QStringLiteral("cannot limit the size of files")});
+        detail::handBack(fds[1], 'R', piece());
+    }
+
+    ::close(fds[1]);
+    QByteArray bytes;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        bytes.append(buffer, n);
+    }
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+
+    if (WIFSIGNALED(status))
+        outcome.ended = QStringLiteral("ended by signal %1").arg(WTERMSIG(status));
+    else if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+        outcome.ended = QStringLiteral("exit code %1").arg(WEXITSTATUS(status));
+    if (bytes.isEmpty()) {
+        if (outcome.ended.isEmpty())
+            outcome.ended = QStringLiteral("ended without a word");
+        return outcome;
+    }
+    QStringList texts;
+    QDataStream in(bytes.mid(1));
+    in >> texts;
+    if (bytes[0] == 'S')
+        outcome.skipped = texts.value(0);
+    else
+        outcome.finished = outcome.ended.isEmpty();
+    outcome.report = texts;
+    return outcome;
+}
+
+#else
+
+inline bool limitFileSize(std::uint64_t)
+{
+    return false;
+}
+
+inline ChildOutcome runInChild(const Child&, const std::function<QStringList()>&)
+{
+    ChildOutcome outcome;
+    outcome.skipped = QStringLiteral("faults in a child process need a POSIX system");
+    return outcome;
+}
+
+#endif
+
+}  // namespace faults
