@@ -1,0 +1,280 @@
+#include "card_print.h"
+#include "program_info.h"
+#include "qt_printer_surface.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QImage>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+namespace {
+
+QString q(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+constexpr double kPointsPerMm = 72 / 25.4;
+
+printing::Fields everyField()
+{
+    return {q("Dott."), q("Mario"), q("Rossi"), q("Presidente del circolo"), q("Via Roma 1"), q("00100"),
+            q("Roma"), q("06 123 456"), q("+39 333 1234567"), q("Mario.Rossi@Example.org"), q("WWW.Example.org")};
+}
+
+// A word as pdftotext places it, in millimetres from the top-left corner of the paper.
+struct Word {
+    QString text;
+    double xMin, yMin, xMax, yMax;
+};
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString() << " failed: " << process.readAllStandardError().toStdString();
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+std::vector<Word> wordsOf(const QString& pdf, int* pages)
+{
+    std::vector<Word> words;
+    QXmlStreamReader xml(run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox-layout"), pdf, QStringLiteral("-")}));
+    *pages = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == u"page") {
+            ++*pages;
+        } else if (xml.name() == u"word") {
+            const auto at = [&](const char* name) {
+                return xml.attributes().value(QLatin1String(name)).toDouble() / kPointsPerMm;
+            };
+            Word word{{}, at("xMin"), at("yMin"), at("xMax"), at("yMax")};
+            word.text = xml.readElementText();
+            words.push_back(word);
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return words;
+}
+
+// The 6 x 2 page of the card design, printed through the QPainter surface into a
+// PDF file and read back with poppler's pdftotext.
+class PdfPage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        pdf = dir.filePath(QStringLiteral("biglietti.pdf"));
+        // Ask for PDF explicitly: with a print server a new printer would be a real one.
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        cg = QImage(32, 32, QImage::Format_ARGB32);
+        cg.fill(Qt::red);
+        cn = QImage(32, 32, QImage::Format_RGB32);
+        cn.fill(Qt::darkGreen);
+    }
+
+    void print(double R, double C)
+    {
+        printing::QtPrinterSurface surface(printer);
+        printing::Linea linea;
+        ASSERT_TRUE(printing::printCards(surface, R, C, everyField(),
+                                         {cg, cn, QString::fromUtf8(program_info::kAuthorCredit)}, linea, {}));
+        ASSERT_FALSE(surface.lastDocumentFailed());
+        words = wordsOf(pdf, &pages);
+        // The painter's origin, the top-left corner of the printable area, lies at the
+        // page rectangle's corner in whole device pixels.
+        const QRectF area = printer.pageRect(QPrinter::DevicePixel);
+        originX = area.left() * 25.4 / printer.resolution();
+        originY = area.top() * 25.4 / printer.resolution();
+    }
+
+    // The words inside a rectangle given in the surface's millimetres, as lines:
+    // words grouped by their baseline, top to bottom.
+    std::vector<std::vector<Word>> linesIn(double left, double top, double right, double bottom) const
+    {
+        std::map<long, std::vector<Word>> byBottom;
+        for (const Word& word : words) {
+            const double x = word.xMin - originX;
+            const double y = word.yMax - originY;
+            if (x >= left && x < right && y >= top && y < bottom)
+                byBottom[std::lround(y * 10)].push_back(word);
+        }
+        std::vector<std::vector<Word>> lines;
+        for (auto& [key, line] : byBottom) {
+            std::sort(line.begin(), line.end(), [](const Word& a, const Word& b) { return a.xMin < b.xMin; });
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    static QString textOf(const std::vector<Word>& line)
+    {
+        QStringList texts;
+        for (const Word& word : line)
+            texts << word.text;
+        return texts.join(QLatin1Char(' '));
+    }
+
+    QTemporaryDir dir;
+    QString pdf;
+    QPrinter printer{QPrinter::HighResolution};
+    QImage cg;
+    QImage cn;
+    std::vector<Word> words;
+    int pages = 0;
+    double originX = 0;
+    double originY = 0;
+};
+
+TEST_F(PdfPage, SixByTwoTextsSitWhereTheCardDesignPutsThem)
+{
+    print(6, 2);
+    ASSERT_EQ(pages, 1);
+    EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("595 x 842 pts (A4)")));
+
+    const QStringList texts = {q("Dott. Mario Rossi"), q("Presidente del circolo"), q("Via Roma 1"),
+                               q("00100 Roma"), q("Tel.: 06 123 456"), q("Cell.: +39 333 1234567"),
+                               q("e-mail: mario.rossi@example.org"), q("Internet: www.example.org")};
+    const QString credit = q("by ") + QString::fromUtf8(program_info::kAuthorCredit);
+    // pdftotext puts a word's bottom at the font's descent; the line box goes on below
+    // it by the font's leading, 0.135 mm for Liberation Serif at 9 points, less at 7.
+    // Coordinates are written to a thousandth of a point, so edges that the layout
+    // makes equal agree to a hundredth of a millimetre.
+    constexpr double kLeadingAllowance = 0.2;
+    constexpr double kEdge = 0.01;
+    for (int r = 0; r < 6; ++r) {
+        for (int c = 0; c < 2; ++c) {
+            SCOPED_TRACE(testing::Message() << "card " << r << "," << c);
+            const double T = 5 + r * 47.5;
+            const double L = 5 + c * 104.5;
+            const auto lines = linesIn(L, T, L + 104.5, T + 47.5);
+            ASSERT_EQ(lines.size(), 9u);
+            for (int k = 0; k < 8; ++k) {
+                const auto& line = lines[k];
+                EXPECT_EQ(textOf(line), texts[k]);
+                const double bottom = T + 10 + k * 3.4375;
+                EXPECT_LE(line.back().yMax - originY, bottom + kEdge);
+                EXPECT_GE(line.back().yMax - originY, bottom - kLeadingAllowance);
+                // Right-aligned: every line ends 3 mm short of the right limit L + 87.5.
+                EXPECT_NEAR(line.back().xMax - originX, L + 84.5, kEdge) << texts[k].toStdString();
+                // The ordinary lines start right of L + 44 - 2 - 3, clear of the logos.
+                if (k < 6) {
+                    EXPECT_GT(line.front().xMin - originX, L + 39);
+                }
+            }
+            // The credit, 10 mm above the cell's bottom, centred 1 mm left of L + 5.
+            const auto& last = lines[8];
+            EXPECT_EQ(textOf(last), credit);
+            EXPECT_NEAR(last.back().yMax - originY, T + 37.5, kLeadingAllowance);
+            EXPECT_NEAR((last.front().xMin + last.back().xMax) / 2 - originX, L + 4, kEdge);
+        }
+    }
+    // The first line of card (0, 0) ends 15 mm below the top of the printable area.
+    const auto first = linesIn(5, 5, 109.5, 52.5).front();
+    EXPECT_NEAR(first.back().yMax - originY, 15, kLeadingAllowance);
+
+    // Text stays text, in embedded fonts: "Times new roman" is Liberation Serif here.
+    const QString fonts = run(QStringLiteral("pdffonts"), {pdf});
+    for (const char* face : {"LiberationSerif ", "LiberationSerif-Bold ", "LiberationSerif-Italic "}) {
+        const auto row = fonts.split(QLatin1Char('\n')).filter(QString::fromUtf8(face));
+        ASSERT_EQ(row.size(), 1) << face << "\n" << fonts.toStdString();
+        EXPECT_TRUE(row[0].contains(QStringLiteral(" yes "))) << row[0].toStdString();
+    }
+
+    // Each logo is stored once, losslessly, and drawn 12 times at 96 dots an inch.
+    const QStringList images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                   .mid(2);
+    ASSERT_EQ(images.size(), 24);
+    QStringList objects;
+    for (const QString& image : images) {
+        const QStringList columns = image.simplified().split(QLatin1Char(' '));
+        ASSERT_GE(columns.size(), 14);
+        EXPECT_EQ(columns[3], QStringLiteral("32"));    // width
+        EXPECT_EQ(columns[8], QStringLiteral("image")); // flate, not JPEG
+        EXPECT_EQ(columns[12], QStringLiteral("96"));   // x-ppi
+        objects << columns[10];
+    }
+    objects.removeDuplicates();
+    EXPECT_EQ(objects.size(), 2);
+
+    // What a viewer shows: the logo of card (0, 0) fills 8.467 mm from (5, 32.5), and
+    // the cut mark at the first row boundary is visible from x 5 to 7.
+    const QString png = dir.filePath(QStringLiteral("pagina"));
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
+                                     QStringLiteral("-singlefile"), pdf, png});
+    const QImage page(png + QStringLiteral(".png"));
+    ASSERT_FALSE(page.isNull());
+    const auto pixel = [&](double x, double y) {
+        return page.pixelColor(int((originX + x) * 300 / 25.4), int((originY + y) * 300 / 25.4));
+    };
+    EXPECT_EQ(pixel(5.3, 32.8), QColor(Qt::red));
+    EXPECT_EQ(pixel(5 + 8.2, 32.5 + 8.2), QColor(Qt::red));
+    EXPECT_EQ(pixel(5 + 8.8, 32.5 + 4), QColor(Qt::white));
+    EXPECT_EQ(pixel(5 + 4, 32.5 + 8.8), QColor(Qt::white));
+    EXPECT_EQ(pixel(15 + 4, 32.5 + 4), QColor(Qt::darkGreen));
+    EXPECT_LT(pixel(6, 47.5).lightness(), 160);
+    EXPECT_EQ(pixel(8, 47.5), QColor(Qt::white));
+    EXPECT_LT(pixel(100, 46.8).lightness(), 160);
+}
+
+// The surface's metrics and its limits, on the printer itself.
+TEST_F(PdfPage, MetricsInMillimetresOnThePrinter)
+{
+    printing::QtPrinterSurface surface(printer);
+    surface.PaperSize(printing::kPaperA4);
+    surface.Orientation(printing::kPortrait);
+    surface.ScaleMode(printing::kMillimetres);
+    surface.FontName(q("Times new roman"));
+    surface.FontSize(9);
+    surface.FontBold(1);
+    EXPECT_EQ(surface.TextWidth(QString()), 0);
+    const float bold = surface.TextWidth(q("Dott. Mario Rossi"));
+    EXPECT_NEAR(bold, 24.07, 0.05);  // Liberation Serif Bold, the widths of Times New Roman Bold
+    EXPECT_NEAR(surface.TextHeight(q("x")), 9 * 1.149 * 25.4 / 72, 0.02);  // ascent, descent and leading
+    surface.FontBold(0);
+    EXPECT_LT(surface.TextWidth(q("Dott. Mario Rossi")), bold);
+
+    // Any name is accepted; sizes of zero or less are measured (and drawn) at 1 point.
+    surface.FontName(q("Arial special"));
+    surface.FontSize(2);
+    EXPECT_GT(surface.TextWidth(q("by")), 0);
+    surface.FontSize(-38);
+    const float tiny = surface.TextWidth(q("abc"));
+    surface.FontSize(1);
+    EXPECT_EQ(surface.TextWidth(q("abc")), tiny);
+    surface.EndDoc();
+    EXPECT_FALSE(surface.lastDocumentFailed());
+}
+
+TEST_F(PdfPage, AFileThatCannotBeWrittenIsReported)
+{
+    printer.setOutputFileName(dir.filePath(QStringLiteral("manca/biglietti.pdf")));
+    printing::QtPrinterSurface surface(printer);
+    printing::Linea linea;
+    EXPECT_TRUE(printing::printCards(surface, 1, 1, everyField(), {cg, cn, q("x")}, linea, {}));
+    EXPECT_TRUE(surface.lastDocumentFailed());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("manca"))));
+
+    // The next document on the same surface starts afresh.
+    printer.setOutputFileName(pdf);
+    EXPECT_TRUE(printing::printCards(surface, 1, 1, everyField(), {cg, cn, q("x")}, linea, {}));
+    EXPECT_FALSE(surface.lastDocumentFailed());
+    EXPECT_TRUE(QFileInfo(pdf).size() > 0);
+}
+
+}  // namespace
