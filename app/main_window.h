@@ -20,6 +20,10 @@ class QPrinter;
 class QPushButton;
 class QTranslator;
 
+namespace printing {
+class QtPrinterSurface;
+}
+
 namespace app {
 
 class UserInterface;
@@ -82,6 +86,11 @@ private:
     data::NumberedFiles m_files;
     CommonDialog m_cdbOpenSave;
     std::unique_ptr<QPrinter> m_printer;  // made at the first print, kept for the run
+    // Draws on m_printer and lives as long: the fonts it has looked up stay cached.
+    struct PrinterSurfaceDeleter {
+        void operator()(printing::QtPrinterSurface* surface) const;
+    };
+    std::unique_ptr<printing::QtPrinterSurface, PrinterSurfaceDeleter> m_printerSurface;
     bool m_busy = false;                  // a command is running (the page loop lets events in)
 
     QImage m_pictureCG;

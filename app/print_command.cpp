@@ -1,16 +1,109 @@
 #include "main_window.h"
 
+#include "card_print.h"
+#include "program_info.h"
+#include "qt_printer_surface.h"
 #include "user_interface.h"
+#include "window_texts.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QPrinter>
+#include <QScopeGuard>
+#include <QStringList>
+
+#include <type_traits>
 
 namespace app {
+
+// The window's values go to the printing code as they are.
+static_assert(std::is_same_v<data::Linea, printing::Linea>);
+static_assert(std::is_same_v<decltype(data::PersonalData::campi), printing::Fields>);
+
+void MainWindow::PrinterSurfaceDeleter::operator()(printing::QtPrinterSurface* surface) const
+{
+    delete surface;
+}
 
 bool CommonDialog::ShowPrinter(QWidget* parent, QPrinter& printer)
 {
     return m_ui.choosePrinter(parent, printer);
 }
 
-void MainWindow::cmdStampa_Click() {}
+namespace {
+
+QString programTitle()
+{
+    return QString::fromUtf8(texts::kProgramTitle);
+}
+
+// What is wrong with the rows and columns texts, one line for each value that
+// cannot be printed; empty when both can.
+QString layoutProblem(const QString& righe, double R, const QString& colonne, double C)
+{
+    QStringList lines;
+    if (!printing::acceptedLayoutValue(R))
+        lines << QString::fromUtf8(texts::kRowsInvalid) + QLatin1Char('"') + righe + QStringLiteral("\".");
+    if (!printing::acceptedLayoutValue(C))
+        lines << QString::fromUtf8(texts::kColumnsInvalid) + QLatin1Char('"') + colonne + QStringLiteral("\".");
+    if (lines.isEmpty())
+        return {};
+    lines << QString::fromUtf8(texts::kLayoutRange);
+    return lines.join(QLatin1Char('\r'));
+}
+
+QString printFailure(const QPrinter& printer)
+{
+    if (!printer.outputFileName().isEmpty())
+        return QString::fromUtf8(texts::kPrintFileFailed) + QStringLiteral("\r\r") +
+               QDir::toNativeSeparators(printer.outputFileName());
+    return QString::fromUtf8(texts::kPrinterFailed) + QStringLiteral("\r\r") + printer.printerName();
+}
+
+}  // namespace
+
+void MainWindow::cmdStampa_Click()
+{
+    // The page loop lets events in once per card: a click then must not start
+    // another command while this one is drawing.
+    if (m_busy)
+        return;
+    m_busy = true;
+    const auto idle = qScopeGuard([this] { m_busy = false; });
+
+    const data::PersonalData values = currentData();
+    const double R = printing::leadingNumber(values.righe);
+    const double C = printing::leadingNumber(values.colonne);
+    // Zero rows or columns would divide by zero, a huge number would keep the
+    // program building one page for hours: say so before any dialog.
+    if (const QString problem = layoutProblem(values.righe, R, values.colonne, C); !problem.isEmpty()) {
+        m_ui.showMessage(this, programTitle(), problem);
+        return;
+    }
+
+    // One printer for the whole run, so the printer and options chosen in the
+    // dialog stay chosen for the next page. With no printer installed it writes
+    // PDF, and the dialog offers printing to a PDF file.
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_printer->setDocName(programTitle());
+        m_printerSurface.reset(new printing::QtPrinterSurface(*m_printer));
+    }
+    // A cancel ends the command, nothing printed and Linea as it was, whatever the
+    // load and save commands have left on the dialog control.
+    if (!m_cdbOpenSave.ShowPrinter(this, *m_printer))
+        return;
+
+    const auto DoEvents = [this] {
+        QCoreApplication::processEvents();
+        repaint();
+    };
+    DoEvents();  // the area the dialog covered is redrawn before the page is built
+
+    const printing::CardArt art{m_pictureCG, m_pictureCN, QString::fromUtf8(program_info::kAuthorCredit)};
+    printing::printCards(*m_printerSurface, R, C, values.campi, art, m_linea, DoEvents);
+    if (m_printerSurface->lastDocumentFailed())
+        m_ui.showMessage(this, programTitle(), printFailure(*m_printer));
+}
 
 }  // namespace app

@@ -91,4 +91,12 @@ inline constexpr const char* kHelpLines[] = {
 };
 inline constexpr char kExitQuestion[] = "Vuoi uscire dal programma?";
 
+// Print command: a rows or columns value it cannot print (the text typed follows
+// in quotes), and a page that could not be started.
+inline constexpr char kRowsInvalid[] = "Numero di righe per pagina non valido: ";
+inline constexpr char kColumnsInvalid[] = "Numero di colonne per pagina non valido: ";
+inline constexpr char kLayoutRange[] = "Indicare un numero maggiore di zero e non superiore a 100.";
+inline constexpr char kPrintFileFailed[] = "Impossibile scrivere il file:";
+inline constexpr char kPrinterFailed[] = "Impossibile stampare sulla stampante:";
+
 }  // namespace app::texts

@@ -1,0 +1,279 @@
+#include "main_window.h"
+#include "scripted_ui.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QString q(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+const QString kTitle = q("Tessolario");
+
+data::PersonalData mario()
+{
+    data::PersonalData values;
+    values.campi = {q("Dott."),      q("Mario"),      q("Rossi"),      q("Presidente"), q("Via Roma 1"),
+                    q("00100"),      q("Roma"),       q("06 123 456"), q("333 1"),      q("Mario@Example.org"),
+                    q("www.example.org")};
+    return values;
+}
+
+// Counts the paints of a widget: repaint() paints at once.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+QString pdfText(const QString& pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+class Print : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_program.isValid());
+        ASSERT_TRUE(m_output.isValid());
+        pdf = m_output.filePath(q("biglietti.pdf"));
+    }
+
+    // Starts on a default data file holding mario(), whose lines are then in Linea.
+    app::MainWindow& start()
+    {
+        QByteArray bytes;
+        const data::PersonalData values = mario();
+        for (const QString& field : values.campi)
+            bytes += field.toUtf8() + "\r\n";
+        bytes += "6\r\n2\r\n";
+        EXPECT_TRUE(test_support::writeBytes(m_program.filePath(q("Tessola.ini")), bytes));
+        m_window = std::make_unique<app::MainWindow>(m_ui, m_program.path());
+        m_window->form_load();
+        m_ui.shown.clear();
+        return *m_window;
+    }
+
+    // The person picks "print to a PDF file" in the dialog.
+    void choosePdf(const QString& file)
+    {
+        m_ui.onPrinter = [file](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(file);
+            return true;
+        };
+    }
+
+    QPushButton* button(const char* name) { return m_window->findChild<QPushButton*>(QLatin1String(name)); }
+    void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
+    void setLayout(const QString& righe, const QString& colonne)
+    {
+        m_window->findChild<QComboBox*>(q("cmbRighe"))->setCurrentText(righe);
+        m_window->findChild<QComboBox*>(q("cmbColonne"))->setCurrentText(colonne);
+    }
+
+    QTemporaryDir m_program;
+    QTemporaryDir m_output;
+    QString pdf;
+    ScriptedUserInterface m_ui;
+    std::unique_ptr<app::MainWindow> m_window;
+};
+
+TEST_F(Print, PrintsOnePageOfCardsIntoThePdfChosenInTheDialog)
+{
+    app::MainWindow& w = start();
+    choosePdf(pdf);
+
+    click("cmdStampa");
+
+    EXPECT_EQ(m_ui.printerDialogs, 1);
+    EXPECT_TRUE(m_ui.shown.empty());
+    const QString text = pdfText(pdf);
+    EXPECT_EQ(text.count(q("Dott. Mario Rossi")), 12) << text.toStdString();
+    EXPECT_EQ(text.count(q("e-mail: mario@example.org")), 12);
+    EXPECT_EQ(text.count(q("by Tessolario Lab")), 12);
+    EXPECT_EQ(text.count(QLatin1Char('\f')), 1) << "one page";
+
+    const data::Linea expected = {q(""), q("Dott. Mario Rossi"), q("Presidente"), q("Via Roma 1"), q("00100 Roma"),
+                                  q("Tel.: 06 123 456"), q("Cell.: 333 1"), q("e-mail: mario@example.org"),
+                                  q("Internet: www.example.org")};
+    EXPECT_EQ(w.Linea(), expected);
+}
+
+TEST_F(Print, ThePrinterAndWhatWasChosenStayForTheNextPrint)
+{
+    start();
+    choosePdf(pdf);
+    click("cmdStampa");
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    QFile::remove(pdf);
+
+    QPrinter* first = nullptr;
+    QString chosen;
+    m_ui.onPrinter = [&](QPrinter& printer) {
+        first = &printer;
+        chosen = printer.outputFileName();
+        return true;  // OK without changing anything
+    };
+    click("cmdStampa");
+    click("cmdStampa");
+    EXPECT_EQ(m_ui.printerDialogs, 3);
+    EXPECT_EQ(chosen, pdf);
+    EXPECT_TRUE(QFileInfo::exists(pdf));
+    EXPECT_GT(pdfText(pdf).count(q("Dott. Mario Rossi")), 0);
+}
+
+// A cancel always ends the command silently, before and after the load and save
+// commands have set the dialog control to report a cancel.
+TEST_F(Print, CancelPrintsNothingAndLeavesLineaAsItWas)
+{
+    app::MainWindow& w = start();
+    m_ui.onPrinter = [](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        return false;
+    };
+    const data::Linea fromTheFile = w.Linea();
+    ASSERT_EQ(fromTheFile[0], q("Dott."));
+
+    click("cmdStampa");
+    EXPECT_EQ(w.Linea(), fromTheFile);
+
+    m_ui.saveAnswers = {std::nullopt};
+    click("cmdSalva");  // cancelled too
+    click("cmdStampa");
+    EXPECT_EQ(w.Linea(), fromTheFile);
+
+    EXPECT_EQ(m_ui.printerDialogs, 2);
+    EXPECT_TRUE(m_ui.shown.empty());
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+
+    // After a print, a cancelled one keeps the card lines of the last page.
+    choosePdf(pdf);
+    click("cmdStampa");
+    const data::Linea printed = w.Linea();
+    ASSERT_EQ(printed[1], q("Dott. Mario Rossi"));
+    QFile::remove(pdf);
+    m_ui.onPrinter = [](QPrinter&) { return false; };
+    click("cmdStampa");
+    EXPECT_EQ(w.Linea(), printed);
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+}
+
+TEST_F(Print, RowsAndColumnsThatCannotBePrintedAreRefusedBeforeTheDialog)
+{
+    struct Case {
+        const char* righe;
+        const char* colonne;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"abc", "2", "Numero di righe per pagina non valido: \"abc\"."},
+        {"", "2", "Numero di righe per pagina non valido: \"\"."},
+        {"0", "2", "Numero di righe per pagina non valido: \"0\"."},
+        {"-1", "2", "Numero di righe per pagina non valido: \"-1\"."},
+        {"101", "1", "Numero di righe per pagina non valido: \"101\"."},
+        {"1e9", "1", "Numero di righe per pagina non valido: \"1e9\"."},
+        {"6", "0,5", "Numero di colonne per pagina non valido: \"0,5\"."},
+        {"6", "x2", "Numero di colonne per pagina non valido: \"x2\"."},
+        {" ", "200",
+         "Numero di righe per pagina non valido: \" \".\rNumero di colonne per pagina non valido: \"200\"."},
+    };
+    app::MainWindow& w = start();
+    const data::Linea fromTheFile = w.Linea();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.righe);
+        m_ui.shown.clear();
+        setLayout(q(c.righe), q(c.colonne));
+        click("cmdStampa");
+        ASSERT_EQ(m_ui.shown.size(), 1u);
+        EXPECT_EQ(m_ui.shown[0].title, kTitle);
+        EXPECT_FALSE(m_ui.shown[0].question);
+        EXPECT_EQ(m_ui.shown[0].text,
+                  q(c.message) + q("\rIndicare un numero maggiore di zero e non superiore a 100."));
+    }
+    EXPECT_EQ(m_ui.printerDialogs, 0);
+    EXPECT_EQ(w.Linea(), fromTheFile);
+}
+
+TEST_F(Print, ValuesThatReadAsANumberInRangeArePrinted)
+{
+    app::MainWindow& w = start();
+    choosePdf(pdf);
+    // "2,5" reads 2 and " 3x" reads 3: six cards.
+    setLayout(q(" 3x"), q("2,5"));
+    click("cmdStampa");
+    EXPECT_TRUE(m_ui.shown.empty());
+    EXPECT_EQ(pdfText(pdf).count(q("by Tessolario Lab")), 6);
+    EXPECT_EQ(w.Linea()[1], q("Dott. Mario Rossi"));
+}
+
+// While the page is built the event loop runs: after the dialog and once per card.
+// A click that comes in then starts nothing; once the page is done, it does again.
+TEST_F(Print, NoCommandStartsWhileThePageIsBuilt)
+{
+    app::MainWindow& w = start();
+    w.show();
+    PaintCounter counter;
+    w.installEventFilter(&counter);
+    m_ui.onPrinter = [&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        for (const char* name : {"cmdStampa", "cmdCarica", "cmdSalva", "cmdHelp", "cmdEsci"})
+            QMetaObject::invokeMethod(button(name), "click", Qt::QueuedConnection);
+        counter.paints = 0;
+        return true;
+    };
+
+    click("cmdStampa");
+
+    EXPECT_EQ(m_ui.printerDialogs, 1);
+    EXPECT_TRUE(m_ui.shown.empty()) << "no help, no exit question";
+    EXPECT_TRUE(m_ui.openRequests.empty());
+    EXPECT_TRUE(m_ui.saveRequests.empty());
+    EXPECT_EQ(m_ui.quitCalls, 0);
+    EXPECT_GE(counter.paints, 1 + 12) << "a repaint after the dialog and one per card";
+    EXPECT_EQ(pdfText(pdf).count(q("by Tessolario Lab")), 12);
+
+    m_ui.onPrinter = [](QPrinter&) { return false; };
+    click("cmdStampa");
+    EXPECT_EQ(m_ui.printerDialogs, 2);
+    click("cmdHelp");
+    EXPECT_EQ(m_ui.shown.size(), 1u);
+}
+
+TEST_F(Print, AFileThatCannotBeWrittenIsReported)
+{
+    start();
+    const QString missing = m_output.filePath(q("manca/biglietti.pdf"));
+    choosePdf(missing);
+    click("cmdStampa");
+    ASSERT_EQ(m_ui.shown.size(), 1u);
+    EXPECT_EQ(m_ui.shown[0].title, kTitle);
+    EXPECT_EQ(m_ui.shown[0].text, q("Impossibile scrivere il file:\r\r") + QDir::toNativeSeparators(missing));
+}
+
+}  // namespace
