@@ -18,6 +18,7 @@ constexpr double kPictureDpi = 96;
 // see. The cut marks are drawn 0.1 mm wide, with flat ends so that a 2 mm tick is
 // 2 mm long.
 constexpr double kLineWidthMm = 0.1;
+constexpr qsizetype kMeasuredTextsPerFont = 1024;
 
 }  // namespace
 
@@ -91,7 +92,7 @@ void QtPrinterSurface::FontSize(float points)
     m_points = points;
 }
 
-const QtPrinterSurface::ResolvedFont& QtPrinterSurface::current()
+QtPrinterSurface::ResolvedFont& QtPrinterSurface::current()
 {
     if (m_current)
         return *m_current;
@@ -109,7 +110,7 @@ const QtPrinterSurface::ResolvedFont& QtPrinterSurface::current()
         font.setHintingPreference(QFont::PreferNoHinting);
         // Measured on the printer, not on the screen: widths at its own resolution.
         QFontMetricsF metrics(font, &m_printer);
-        found = m_fonts.emplace(key, ResolvedFont{font, metrics}).first;
+        found = m_fonts.emplace(key, ResolvedFont{font, metrics, {}}).first;
     }
     m_current = &found->second;
     return *m_current;
@@ -119,7 +120,16 @@ float QtPrinterSurface::TextWidth(const QString& text)
 {
     if (text.isEmpty())
         return 0;
-    return float(millimetres(current().metrics.horizontalAdvance(text)));
+    ResolvedFont& font = current();
+    auto width = font.widths.constFind(text);
+    if (width == font.widths.constEnd()) {
+        // A run of many different texts (cuts of long lines, pages of other data)
+        // must not make the cache grow without end.
+        if (font.widths.size() >= kMeasuredTextsPerFont)
+            font.widths.clear();
+        width = font.widths.insert(text, font.metrics.horizontalAdvance(text));
+    }
+    return float(millimetres(*width));
 }
 
 float QtPrinterSurface::TextHeight(const QString&)

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QString>
 
@@ -55,10 +56,12 @@ private:
     struct ResolvedFont {
         QFont font;
         QFontMetricsF metrics;
+        // Every card measures the same lines again: each text is shaped once.
+        QHash<QString, qreal> widths;
     };
     using FontKey = std::tuple<QString, float, bool, bool, int>;  // name, points, bold, italic, dpi
 
-    const ResolvedFont& current();
+    ResolvedFont& current();
     bool drawing();  // begins the document when needed; false if it cannot
     double device(double mm) const;
     double millimetres(double pixels) const;
@@ -76,7 +79,7 @@ private:
     float m_points = 10;
     bool m_bold = false;
     bool m_italic = false;
-    const ResolvedFont* m_current = nullptr;  // the entry of the settings above, once looked up
+    ResolvedFont* m_current = nullptr;  // the entry of the settings above, once looked up
     std::map<FontKey, ResolvedFont> m_fonts;
 
     float m_x = 0;
