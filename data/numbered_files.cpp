@@ -104,6 +104,10 @@ Outcome NumberedFiles::openInput(int number, const QString& path)
 
     const QFileInfo info(path);
     const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
+    // Only an ordinary file has an end to read to: a device such as /dev/zero would be
+    // read until memory runs out, and opening a pipe waits for a writer that may never come.
+    if (info.exists() && !info.isFile() && !info.isDir())
+        return readFailure(shown, u"Non è un file ordinario."_s);
     QFile file(info.absoluteFilePath());
     if (!file.open(QIODevice::ReadOnly))
         return readFailure(shown, file.errorString());

@@ -4,8 +4,9 @@
 // refuses to let files grow past a few bytes, or the rights of an ordinary user
 // (root writes wherever it likes, so a read-only folder means nothing to it). The
 // child runs one piece of the test and hands back a list of texts; the parent then
-// looks at the files the child left. This is the one place with POSIX calls in the
-// tests; elsewhere runInChild() says it cannot and the test skips.
+// looks at the files the child left. A named pipe, a file that never ends, is made
+// here too. This is the one place with POSIX calls in the tests; elsewhere
+// runInChild() and makePipe() say they cannot and the test skips.
 
 #include <QByteArray>
 #include <QDataStream>
@@ -15,13 +16,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
 
 #if defined(Q_OS_UNIX)
 #include <grp.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,6 +47,9 @@ struct Child {
     // Run as an ordinary user, who owns these folders and what is in them. Root
     // gives its rights away for this; another user is ordinary already.
     QStringList ownedFolders;
+    // A child still running after this long is stopped: a hang fails the test
+    // instead of stopping the whole run.
+    int timeoutSeconds = 60;
 };
 
 struct ChildOutcome {
@@ -160,7 +167,19 @@ inline ChildOutcome runInChild(const Child& how, const std::function<QStringList
     ::close(fds[1]);
     QByteArray bytes;
     char buffer[4096];
+    bool timedOut = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(how.timeoutSeconds);
     for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd wait{fds[0], POLLIN, 0};
+        const int ready = left.count() > 0 ? ::poll(&wait, 1, int(left.count())) : 0;
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready == 0) {
+            timedOut = true;
+            ::kill(pid, SIGKILL);
+            break;
+        }
         const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
@@ -173,11 +192,13 @@ inline ChildOutcome runInChild(const Child& how, const std::function<QStringList
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
 
-    if (WIFSIGNALED(status))
+    if (timedOut)
+        outcome.ended = QStringLiteral("still running after %1 s, stopped").arg(how.timeoutSeconds);
+    else if (WIFSIGNALED(status))
         outcome.ended = QStringLiteral("ended by signal %1").arg(WTERMSIG(status));
     else if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
         outcome.ended = QStringLiteral("exit code %1").arg(WEXITSTATUS(status));
-    if (bytes.isEmpty()) {
+    if (bytes.isEmpty() || timedOut) {
         if (outcome.ended.isEmpty())
             outcome.ended = QStringLiteral("ended without a word");
         return outcome;
@@ -193,7 +214,19 @@ inline ChildOutcome runInChild(const Child& how, const std::function<QStringList
     return outcome;
 }
 
+// A named pipe at `path`: a file that has no end, and whose opening for reading
+// waits for a writer.
+inline bool makePipe(const QString& path)
+{
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
 #else
+
+inline bool makePipe(const QString&)
+{
+    return false;
+}
 
 inline bool limitFileSize(std::uint64_t)
 {
