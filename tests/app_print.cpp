@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -132,17 +133,19 @@ TEST_F(Print, ThePrinterAndWhatWasChosenStayForTheNextPrint)
     ASSERT_TRUE(QFileInfo::exists(pdf));
     QFile::remove(pdf);
 
-    QPrinter* first = nullptr;
-    QString chosen;
+    std::vector<QPrinter*> printers;
+    QStringList chosen;
     m_ui.onPrinter = [&](QPrinter& printer) {
-        first = &printer;
-        chosen = printer.outputFileName();
+        printers.push_back(&printer);
+        chosen << printer.outputFileName();
         return true;  // OK without changing anything
     };
     click("cmdStampa");
     click("cmdStampa");
     EXPECT_EQ(m_ui.printerDialogs, 3);
-    EXPECT_EQ(chosen, pdf);
+    ASSERT_EQ(printers.size(), 2u);
+    EXPECT_EQ(printers[0], printers[1]);
+    EXPECT_EQ(chosen, QStringList({pdf, pdf}));
     EXPECT_TRUE(QFileInfo::exists(pdf));
     EXPECT_GT(pdfText(pdf).count(q("Dott. Mario Rossi")), 0);
 }
