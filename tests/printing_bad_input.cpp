@@ -1,0 +1,199 @@
+// Field texts no card was meant for, and the extremes of the rows and columns that
+// are still printed, through the QPainter surface into a real PDF file: real fonts,
+// real shaping, real fallbacks. The page still comes out as one page, and every line
+// is fitted and placed by the rules with the widths the printer measures.
+
+#include "card_print.h"
+#include "qt_printer_surface.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+// Passes every call to the QPainter surface and notes each printed text with where it
+// went and how wide the printer measures it.
+class NotingSurface final : public printing::printer_surface {
+public:
+    struct Printed {
+        QString text;
+        QString font;
+        float x, y, width;
+    };
+
+    explicit NotingSurface(QPrinter& printer) : m_real(printer) {}
+
+    void PaperSize(int code) override { m_real.PaperSize(code); }
+    void Orientation(int code) override { m_real.Orientation(code); }
+    void ScaleMode(int code) override { m_real.ScaleMode(code); }
+    void FontName(const QString& name) override { m_font = name, m_real.FontName(name); }
+    void FontBold(int value) override { m_real.FontBold(value); }
+    void FontItalic(int value) override { m_real.FontItalic(value); }
+    void FontSize(float points) override { m_real.FontSize(points); }
+    float TextWidth(const QString& text) override { return m_real.TextWidth(text); }
+    float TextHeight(const QString& text) override { return m_real.TextHeight(text); }
+    void CurrentX(float x) override { m_x = x, m_real.CurrentX(x); }
+    void CurrentY(float y) override { m_y = y, m_real.CurrentY(y); }
+    void Print(const QString& text) override
+    {
+        printed.push_back({text, m_font, m_x, m_y, m_real.TextWidth(text)});
+        m_real.Print(text);
+    }
+    void Line(float x1, float y1, float x2, float y2) override { m_real.Line(x1, y1, x2, y2); }
+    void PaintPicture(const QImage& picture, float x, float y) override { m_real.PaintPicture(picture, x, y); }
+    void EndDoc() override { m_real.EndDoc(); }
+
+    bool failed() const { return m_real.lastDocumentFailed(); }
+
+    std::vector<Printed> printed;
+
+private:
+    printing::QtPrinterSurface m_real;
+    QString m_font;
+    float m_x = 0;
+    float m_y = 0;
+};
+
+QImage picture(Qt::GlobalColor colour)
+{
+    QImage image(32, 32, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+// The length limits of the window's fields, 0 to 10: no field ever holds more.
+constexpr int kFieldLimits[11] = {20, 25, 25, 35, 35, 5, 28, 18, 18, 50, 60};
+
+// Each field at its limit with what breaks naive text handling.
+printing::Fields hostileFields()
+{
+    const auto fill = [](const QString& piece, int field) {
+        const int limit = kFieldLimits[field];
+        return piece.repeated(limit / int(piece.size()) + 1).left(limit);
+    };
+    QString controls;
+    for (char16_t code = 0; code < 0x20; ++code) {
+        if (code != u'\r')
+            controls.append(QChar(code));
+    }
+    printing::Fields campi;
+    campi[0] = fill(controls + QChar(0x7F), 0);                              // NUL, tabs, line feeds
+    campi[1] = fill(u"\U0001F600"_s + QChar(0xD800) + u"x"_s + QChar(0xDC00), 1);  // emoji, lone halves of pairs
+    campi[2] = fill(u"e\u0301\u0301\u0301\u0301"_s, 2);                       // stacked accents
+    campi[3] = fill(u"\u202E\u05E9\u05DC\u05D5\u05DD \u0645\u0631\u062D\u0628\u0627 "_s, 3);  // right to left
+    campi[4] = fill(u"\u200B\u200D\uFEFF\u00AD "_s, 4);                       // invisible
+    campi[5] = fill(QString(QChar(0xFFFF)) + QChar(0xFFFE), 5);              // not characters
+    campi[6] = fill(u"東京都渋谷区"_s, 6);                                     // another script, font fallback
+    campi[7] = fill(u"   \t"_s, 7);                                          // blank but for a tab
+    campi[8] = fill(u"\u20AC\u0081\u008D\u008F\u0090\u009D\u0178\u00A0\u00AD\u00FF"_s, 8);  // bytes 0x80 to 0xFF of old files
+    campi[9] = fill(u"\u0130"_s, 9);  // lower-cased it becomes two code units: the line grows
+    campi[10] = fill(u"W"_s, 10);      // one word wider than any span
+    return campi;
+}
+
+class BadInputPage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_printer.setOutputFormat(QPrinter::PdfFormat);
+        m_printer.setOutputFileName(pdf());
+    }
+    QString pdf() const { return m_dir.filePath(u"biglietti.pdf"_s); }
+
+    // The pages of the PDF file, as poppler counts them.
+    int pages() const
+    {
+        QProcess info;
+        info.start(u"pdfinfo"_s, {pdf()});
+        if (!info.waitForFinished(60000) || info.exitCode() != 0) {
+            ADD_FAILURE() << "pdfinfo failed: " << info.readAllStandardError().toStdString();
+            return -1;
+        }
+        const QRegularExpressionMatch match =
+            QRegularExpression(u"^Pages:\\s+(\\d+)"_s, QRegularExpression::MultilineOption)
+                .match(QString::fromUtf8(info.readAllStandardOutput()));
+        return match.hasMatch() ? match.captured(1).toInt() : -1;
+    }
+
+    bool print(NotingSurface& surface, double R, double C, const printing::Fields& campi)
+    {
+        return printing::printCards(surface, R, C, campi, {m_cg, m_cn, u"Tessolario Lab"_s}, m_linea, {});
+    }
+
+    QTemporaryDir m_dir;
+    QPrinter m_printer{QPrinter::HighResolution};
+    QImage m_cg = picture(Qt::red);
+    QImage m_cn = picture(Qt::blue);
+    printing::Linea m_linea;
+};
+
+TEST_F(BadInputPage, HostileFieldTextsStillGiveOnePageWithEveryLineFitted)
+{
+    for (const auto& [R, C] : {std::pair{6.0, 2.0}, {1.0, 1.0}}) {
+        SCOPED_TRACE(testing::Message() << R << " x " << C);
+        NotingSurface surface(m_printer);
+        ASSERT_TRUE(print(surface, R, C, hostileFields()));
+        ASSERT_FALSE(surface.failed());
+        EXPECT_EQ(pages(), 1);
+
+        // By the rules of the card: every line right-aligned 3 mm short of its card's
+        // right limit, less than 2 mm wider than its span, so never left of the card's
+        // left limit less 5 mm; the credit centred in its 10 mm.
+        const double W = 209 / C;
+        const double m = C == 1 ? 30 : 5;
+        std::size_t lines = 0;
+        for (const auto& printed : surface.printed) {
+            SCOPED_TRACE(printed.text.toStdString());
+            EXPECT_TRUE(std::isfinite(printed.width) && printed.width >= 0) << printed.width;
+            const int column = int(std::floor((printed.x + 5 - m) / W));
+            const double L = m + column * W;
+            if (printed.font == u"Arial special") {
+                EXPECT_NEAR(printed.x + printed.width / 2, L + 4, 1e-3);
+                EXPECT_LT(printed.width, 12);
+                continue;
+            }
+            ++lines;
+            const double right = L + W - 3 * m - 2;
+            EXPECT_NEAR(printed.x + printed.width, right - 3, 1e-3);
+            const bool whole = printed.text.contains(u"e-mail"_s) || printed.text.contains(u"Internet:"_s);
+            EXPECT_GE(printed.x, (whole ? L : L + 44) - 5);
+        }
+        // Title with first names and surname (split), role, street, postcode with city,
+        // landline (a tab is not a space: it is not trimmed), mobile, e-mail and web.
+        EXPECT_EQ(lines, std::size_t(R * C) * 9);
+    }
+}
+
+TEST_F(BadInputPage, TheExtremesOfTheAcceptedRowsAndColumnsEndTheirPage)
+{
+    printing::Fields campi;
+    campi[2] = u"Rossi"_s;
+    campi[9] = u"mario@example.org"_s;
+    // A hundred of each: ten thousand cards of type below a point, drawn at the
+    // surface's smallest size; rows beyond 14 have a negative pitch and lines that
+    // climb; values below 1 give a page without cards.
+    for (const auto& [R, C] : {std::pair{100.0, 100.0}, {20.5, 3.0}, {0.5, 2.0}, {1e-300, 1.0}, {1.0, 0.01}}) {
+        SCOPED_TRACE(testing::Message() << R << " x " << C);
+        NotingSurface surface(m_printer);
+        ASSERT_TRUE(print(surface, R, C, campi));
+        ASSERT_FALSE(surface.failed());
+        EXPECT_EQ(pages(), 1);
+        const std::size_t cards = std::size_t(R >= 1 ? std::floor(R) : 0) * std::size_t(C >= 1 ? std::floor(C) : 0);
+        EXPECT_EQ(surface.printed.size(), cards * 3) << "credit, surname and e-mail on every card";
+        for (const auto& printed : surface.printed)
+            EXPECT_TRUE(std::isfinite(printed.x) && std::isfinite(printed.y)) << printed.text.toStdString();
+    }
+}
+
+}  // namespace
