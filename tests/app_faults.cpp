@@ -1,7 +1,7 @@
 // The load and save commands of the window when the disk lets them down: a disk
 // that stops letting files grow in the middle of a write, a program folder or a
 // target that may not be written, a file that vanishes while its dialog is open;
-// and files no sound user would choose. After each, every file that was whole
+// and files no sound user would choose, loaded and saved again through the window. After each, every file that was whole
 // before is whole and unchanged, nothing half-written is left, and the user was
 // told what failed.
 
@@ -447,6 +447,118 @@ TEST_F(AppFaults, FolderOfTheChosenFileThatVanishesBeforeTheSaveCopyIsReported)
     expectToldOnce(seen(), kCannotWrite, target);
     EXPECT_TRUE(snapshot(m_user.path()).empty());
     EXPECT_EQ(readBytes(dataFile()), fileOf(anna()));
+}
+
+// --- Files no sound user would choose ---------------------------------------------
+
+// The lines of a file by the program's rule, written out again here: a line ends at
+// CR LF or at a CR alone, a last line without terminator counts.
+QList<QByteArray> linesOf(const QByteArray& bytes)
+{
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        const qsizetype cr = bytes.indexOf('\r', start);
+        if (cr < 0) {
+            lines << bytes.mid(start);
+            break;
+        }
+        lines << bytes.mid(start, cr - start);
+        start = cr + 1 + (cr + 1 < bytes.size() && bytes[cr + 1] == '\n' ? 1 : 0);
+    }
+    return lines;
+}
+
+TEST_F(AppFaults, BadFilesLoadAsTheirLinesAndSaveBackAsTheWindowHoldsThem)
+{
+    // Every byte but CR, spread over the eleven fields within their limits.
+    QByteArray everyByte;
+    {
+        QByteArray rest;
+        for (int value = 0; value < 256; ++value) {
+            if (value != '\r')
+                rest.append(char(value));
+        }
+        for (const int limit : data::kFieldLimits) {
+            everyByte += rest.left(limit) + "\r\n";
+            rest.remove(0, limit);
+        }
+        everyByte += "3\r\n1\r\n";
+    }
+    QByteArray binary;  // NULs with a CR now and then: as a picture or a program would be
+    for (int i = 0; i < 3000; ++i)
+        binary.append(i % 7 == 0 ? '\0' : i % 211 == 0 ? '\r' : char(i * 31));
+    QByteArray overLong;  // every line far over its limit, the layout lines too
+    for (int line = 0; line < 13; ++line)
+        overLong += QByteArray(5000, char('a' + line)) + "\r\n";
+    QByteArray huge(20 * 1024 * 1024, 'x');  // twenty megabytes without a line break
+    huge[0] = 'T';
+
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"empty", {}}, {"every byte", everyByte}, {"binary", binary}, {"lines over the limits", overLong},
+        {"20 MB, no line break", huge},
+    };
+    const QString chosen = userFile(QStringLiteral("scelto.tsl"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_ui = FaultyUserInterface();
+        ASSERT_TRUE(writeBytes(dataFile(), fileOf(oldData())));
+        ASSERT_TRUE(writeBytes(chosen, c.bytes));
+        app::MainWindow& window = start();
+
+        m_ui.script.openAnswers = {chosen};
+        window.cmdCarica_Click();
+
+        // The default data file is the chosen file's lines, each ended by CR LF.
+        const QList<QByteArray> lines = linesOf(c.bytes);
+        QByteArray copy;
+        for (const QByteArray& line : lines)
+            copy += line + "\r\n";
+        EXPECT_EQ(readBytes(dataFile()), copy);
+        EXPECT_EQ(readBytes(chosen), c.bytes);
+        // The window shows the first lines, fields cut to their limits, a field without
+        // a line emptied, a combo box without a line as it was.
+        data::PersonalData expected = oldData();
+        for (int i = 0; i < data::kFieldCount; ++i)
+            expected.campi[std::size_t(i)] =
+                data::fromWindows1252(lines.value(i)).left(data::kFieldLimits[std::size_t(i)]);
+        if (lines.size() > 11)
+            expected.righe = data::fromWindows1252(lines[11]);
+        if (lines.size() > 12)
+            expected.colonne = data::fromWindows1252(lines[12]);
+        EXPECT_EQ(window.currentData(), expected);
+        ASSERT_EQ(m_ui.script.shown.size(), 1u);
+        EXPECT_EQ(m_ui.script.shown[0].text,
+                  QStringLiteral("Il file ") + native(chosen) + QStringLiteral(" è stato caricato!"));
+
+        // A save stores what the window holds, byte for byte.
+        m_ui.script.saveAnswers = {std::nullopt};
+        window.cmdSalva_Click();
+        EXPECT_EQ(readBytes(dataFile()), fileOf(expected));
+        if (c.bytes == everyByte) {
+            EXPECT_EQ(readBytes(dataFile()), everyByte) << "every byte read is written back";
+        }
+    }
+}
+
+TEST_F(AppFaults, ADeviceChosenInTheOpenDialogIsRefusedAndChangesNothing)
+{
+    const QString device = QStringLiteral("/dev/null");
+    if (!QFileInfo::exists(device))
+        GTEST_SKIP() << "no null device here";
+    app::MainWindow& window = start();
+    const Snapshot program = snapshot(m_program.path());
+    m_ui.script.openAnswers = {device};
+
+    window.cmdCarica_Click();
+
+    expectToldOnce(seen(), kCannotRead, device, QStringLiteral("Non è un file ordinario."));
+    EXPECT_EQ(snapshot(m_program.path()), program) << "the default data file is not emptied";
+    EXPECT_EQ(window.currentData(), oldData());
 }
 
 }  // namespace
