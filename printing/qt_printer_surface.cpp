@@ -1,5 +1,6 @@
 #include "qt_printer_surface.h"
 
+#include <QFile>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
@@ -198,10 +199,23 @@ void QtPrinterSurface::PaintPicture(const QImage& picture, float x, float y)
     m_painter.drawImage(QRectF(device(x), device(y), picture.width() * scale, picture.height() * scale), picture);
 }
 
+// Qt's PDF writer says nothing of a write the disk refuses: a file that came out
+// whole ends with the trailer it writes last.
+static bool pdfFileIsWhole(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(qMax<qint64>(0, file.size() - 32)))
+        return false;
+    return file.readAll().contains("%%EOF");
+}
+
 void QtPrinterSurface::EndDoc()
 {
     drawing();  // a page with nothing on it is still a page
     if (m_document == Document::Open && !m_painter.end())
+        m_failed = true;
+    else if (m_document == Document::Open && m_printer.outputFormat() == QPrinter::PdfFormat &&
+             !m_printer.outputFileName().isEmpty() && !pdfFileIsWhole(m_printer.outputFileName()))
         m_failed = true;
     m_document = Document::None;
 }

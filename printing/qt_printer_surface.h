@@ -44,8 +44,9 @@ public:
     void PaintPicture(const QImage& picture, float x, float y) override;
     void EndDoc() override;
 
-    // False when the last document could not be started (no printer, or a file
-    // that cannot be written); nothing of it was drawn. Reset when a new one begins.
+    // True when the last document could not be started (no printer, or a file
+    // that cannot be written; nothing of it was drawn), or when its file did not
+    // come out whole (a full disk). Reset when a new one begins.
     bool lastDocumentFailed() const { return m_failed; }
 
     // The smallest size drawn: a smaller or negative size (rows beyond 20 make
