@@ -22,6 +22,8 @@
 #include <QScreen>
 #include <QTranslator>
 
+#include <limits>
+
 namespace app {
 
 namespace {
@@ -228,6 +230,7 @@ void MainWindow::createControls()
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);  // the list is fixed; typed text stays in the edit part
         c->setCompleter(nullptr);
+        c->lineEdit()->setMaxLength(std::numeric_limits<int>::max());  // the layout texts have no limit
         for (int i = 1; i <= count; ++i)
             c->addItem(QString::number(i));
         c->setCurrentText(QLatin1String(text));

@@ -140,6 +140,11 @@ Outcome NumberedFiles::openOutput(int number, const QString& path)
                                      u"Il file è già aperto."_s);
     }
 
+    // The finished file replaces the target, so a device or a pipe would be
+    // swapped for an ordinary file: only ordinary files are written.
+    if (info.exists() && !info.isFile() && !info.isDir())
+        return writeFailure(shown, u"Non è un file ordinario."_s);
+
     // Unbuffered, with our own buffer: QSaveFile's own flush on commit can cut the
     // file without a word, and a short write there loses the system's reason.
     auto output = std::make_unique<QSaveFile>(info.absoluteFilePath());

@@ -142,7 +142,7 @@ TEST_F(StartUp, LengthLimitsHoldForTypingAndForTextSetByTheProgram)
     data::PersonalData values;
     for (int i = 0; i < data::kFieldCount; ++i)
         values.campi[i] = QString(100, QLatin1Char('a' + i));
-    values.righe = QStringLiteral("a rows text longer than any field limit at all");
+    values.righe = QString(40000, QLatin1Char('6'));  // past a line edit's default limit
     w.showData(values);
     for (int i = 0; i < data::kFieldCount; ++i)
         EXPECT_EQ(field(i), values.campi[i].left(data::kFieldLimits[i])) << i;

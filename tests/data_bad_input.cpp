@@ -90,6 +90,13 @@ TEST_F(BadInput, NamedPipeIsRefusedWithoutWaitingForAWriter)
         GTEST_SKIP() << outcome.skipped.toStdString();
     ASSERT_TRUE(outcome.finished) << outcome.ended.toStdString();
     EXPECT_EQ(outcome.report, QStringList{u"0"_s}) << "see the child's failures above";
+
+    // Nor written: the finished file would take the pipe's place as an ordinary file.
+    const Outcome written = m_files.openOutput(2, pipe);
+    EXPECT_EQ(written.kind, Outcome::Kind::Failed);
+    EXPECT_TRUE(written.message.endsWith(u"Non è un file ordinario."_s)) << written.message.toStdString();
+    EXPECT_FALSE(m_files.isOpen(2));
+    EXPECT_FALSE(QFileInfo(pipe).isFile()) << "the pipe is still a pipe";
 }
 
 TEST_F(BadInput, AFileOfCarriageReturnsOnlyEmptiesTheFieldsAndBothComboTexts)
