@@ -232,7 +232,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                 fuzz::check(shown.font == QStringLiteral("Arial special") && shown.size == 2 && shown.bold == 1 &&
                                 shown.italic == 1,
                             "the credit in its own font");
-                checkFitted(shown, credit, 10);
+                checkFitted(shown, credit, (L + 10) - L);  // as the page computes it, rounding included
                 if (!shown.text.isEmpty()) {
                     fuzz::check(near(shown.x, L + 5 - widthOf(shown.text, 2) / 2.0 - 1), "the credit is centred");
                     fuzz::check(shown.x >= 0, "a text is never left of the printable area");
