@@ -33,7 +33,7 @@ void MainWindow::txtCampo_KeyPress(std::int16_t Index, std::int16_t& KeyAscii)
 
 void MainWindow::txta4_Click()
 {
-    m_ui.showMessage(this, QString::fromUtf8(texts::kProgramTitle), QString::fromUtf8(texts::kA4Fixed));
+    m_ui.showMessage(this, texts::programTitle(), QString::fromUtf8(texts::kA4Fixed));
 }
 
 }  // namespace app

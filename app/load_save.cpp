@@ -6,14 +6,12 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <filesystem>
+#include <system_error>
+
 namespace app {
 
 namespace {
-
-QString programTitle()
-{
-    return QString::fromUtf8(texts::kProgramTitle);
-}
 
 // The read-only check box hidden and nothing else: no overwrite question of the
 // dialog's own, no need for the file or its folder to exist.
@@ -54,9 +52,12 @@ data::Outcome copyAndReadBack(data::NumberedFiles& files, const QString& program
                               const QString& target, ReadBack readBack)
 {
     // No drive of its own off Windows: the folder alone is made current.
-    if (!QDir::setCurrent(programFolder))
+    std::error_code failed;
+    std::filesystem::current_path(QFileInfo(programFolder).filesystemAbsoluteFilePath(), failed);
+    if (failed)
         return data::Outcome::failure(QString::fromUtf8(texts::kFolderFailed) + QStringLiteral("\r\r") +
-                                      QDir::toNativeSeparators(programFolder));
+                                      QDir::toNativeSeparators(programFolder) + QLatin1Char('\r') +
+                                      QString::fromStdString(failed.message()));
     if (const data::Outcome copied = copyFile(files, source, target); !copied)
         return copied;
     const data::Outcome read = readBack();
@@ -95,7 +96,7 @@ void MainWindow::SalvaDatiSuFile()
             break;
         const QString question = QString::fromUtf8(texts::kOverwriteBefore) + QStringLiteral("\r\r") + chosen +
                                  QStringLiteral("\r\r") + QString::fromUtf8(texts::kOverwriteAfter);
-        if (m_ui.askYesNo(this, programTitle(), question))
+        if (m_ui.askYesNo(this, texts::programTitle(), question))
             break;
         // No: the dialog again, with the same name in it.
     }
@@ -108,7 +109,7 @@ void MainWindow::SalvaDatiSuFile()
             reportFailure(done);
         return;
     }
-    m_ui.showMessage(this, programTitle(),
+    m_ui.showMessage(this, texts::programTitle(),
                      QString::fromUtf8(texts::kConfirmBefore) + chosen + QString::fromUtf8(texts::kConfirmSaved));
 }
 
@@ -130,7 +131,7 @@ void MainWindow::cmdCarica_Click()
             reportFailure(done);
         return;
     }
-    m_ui.showMessage(this, programTitle(),
+    m_ui.showMessage(this, texts::programTitle(),
                      QString::fromUtf8(texts::kConfirmBefore) + chosen + QString::fromUtf8(texts::kConfirmLoaded));
 }
 

@@ -68,7 +68,7 @@ QFont sansSerif(double points, bool bold = false)
 {
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSizeF(points);
-    // The original's bitmaps run a little narrower than the substitute's outlines;
+    // The classic face's bitmaps run a little narrower than the substitute's outlines;
     // a quarter pixel less between letters keeps "Cognome:" and "Cell." inside
     // their labels at the same height of type.
     if (QFontInfo(font).family() != font.family())
@@ -90,12 +90,6 @@ void setTextColour(QWidget* widget, const QColor& colour)
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, colour);
     widget->setPalette(palette);
-}
-
-QString displayText(QString text)
-{
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
 }
 
 }  // namespace
@@ -293,17 +287,13 @@ void MainWindow::createControls()
 
 QString MainWindow::creditText() const
 {
-    return QStringLiteral("by %1\rRel. %2.%3.%4\r%5")
-        .arg(QString::fromUtf8(program_info::kAuthorCredit))
-        .arg(program_info::kMajor)
-        .arg(program_info::kMinor)
-        .arg(program_info::kRevision)
-        .arg(QString::fromUtf8(texts::kCopyrightNotice));
+    return QStringLiteral("by ") + QString::fromUtf8(program_info::kAuthorCredit) + QLatin1Char('\r') +
+           texts::releaseText() + QLatin1Char('\r') + QString::fromUtf8(texts::kCopyrightNotice);
 }
 
 void MainWindow::form_load()
 {
-    const QString title = QString::fromUtf8(texts::kProgramTitle);
+    const QString title = texts::programTitle();
     setWindowTitle(title);
 
     // Centred on the whole screen by the outer size, in single precision, as the
@@ -377,7 +367,7 @@ data::Outcome MainWindow::CaricaDatiDiDefault(const QString& FileDaCaricare)
 
 void MainWindow::reportFailure(const data::Outcome& outcome)
 {
-    m_ui.showMessage(this, QString::fromUtf8(texts::kProgramTitle), outcome.message);
+    m_ui.showMessage(this, texts::programTitle(), outcome.message);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)

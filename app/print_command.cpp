@@ -32,11 +32,6 @@ bool CommonDialog::ShowPrinter(QWidget* parent, QPrinter& printer)
 
 namespace {
 
-QString programTitle()
-{
-    return QString::fromUtf8(texts::kProgramTitle);
-}
-
 // What is wrong with the rows and columns texts, one line for each value that
 // cannot be printed; empty when both can.
 QString layoutProblem(const QString& righe, double R, const QString& colonne, double C)
@@ -77,7 +72,7 @@ void MainWindow::cmdStampa_Click()
     // Zero rows or columns would divide by zero, a huge number would keep the
     // program building one page for hours: say so before any dialog.
     if (const QString problem = layoutProblem(values.righe, R, values.colonne, C); !problem.isEmpty()) {
-        m_ui.showMessage(this, programTitle(), problem);
+        m_ui.showMessage(this, texts::programTitle(), problem);
         return;
     }
 
@@ -86,7 +81,7 @@ void MainWindow::cmdStampa_Click()
     // PDF, and the dialog offers printing to a PDF file.
     if (!m_printer) {
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        m_printer->setDocName(programTitle());
+        m_printer->setDocName(texts::programTitle());
         m_printerSurface.reset(new printing::QtPrinterSurface(*m_printer));
     }
     // A cancel ends the command, nothing printed and Linea as it was, whatever the
@@ -103,7 +98,7 @@ void MainWindow::cmdStampa_Click()
     const printing::CardArt art{m_pictureCG, m_pictureCN, QString::fromUtf8(program_info::kAuthorCredit)};
     printing::printCards(*m_printerSurface, R, C, values.campi, art, m_linea, DoEvents);
     if (m_printerSurface->lastDocumentFailed())
-        m_ui.showMessage(this, programTitle(), printFailure(*m_printer));
+        m_ui.showMessage(this, texts::programTitle(), printFailure(*m_printer));
 }
 
 }  // namespace app

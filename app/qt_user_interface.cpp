@@ -12,11 +12,11 @@ namespace app {
 
 namespace {
 
-// The window breaks lines with a lone CR; Qt's labels break on LF.
-QString displayText(QString text)
+// Texts are shown as they are: a file name or a typed value that looks like
+// markup must not turn the message into formatted text.
+void plain(QMessageBox& box)
 {
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
+    box.setTextFormat(Qt::PlainText);
 }
 
 }  // namespace
@@ -24,6 +24,7 @@ QString displayText(QString text)
 void QtUserInterface::showMessage(QWidget* parent, const QString& title, const QString& text)
 {
     QMessageBox box(QMessageBox::NoIcon, title, displayText(text), QMessageBox::Ok, parent);
+    plain(box);
     box.exec();
 }
 
@@ -32,6 +33,7 @@ bool QtUserInterface::askYesNo(QWidget* parent, const QString& title, const QStr
     QMessageBox box(QMessageBox::NoIcon, title, displayText(text), QMessageBox::Yes | QMessageBox::No,
                     parent);
     box.setDefaultButton(QMessageBox::Yes);
+    plain(box);
     return box.exec() == QMessageBox::Yes;
 }
 

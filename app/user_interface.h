@@ -9,6 +9,13 @@ class QWidget;
 
 namespace app {
 
+// The window breaks lines with a lone CR; Qt's labels break on LF.
+inline QString displayText(QString text)
+{
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
 // Everything that waits for a person, or ends the program. The program uses
 // QtUserInterface; the tests script their own, so no test opens a modal window.
 // Texts come as the window builds them: a single CR (code 13) breaks a line.

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "program_info.h"
+
+#include <QString>
+
 // Every text the window shows, in one place. A single CR breaks a line.
 namespace app::texts {
 
@@ -98,5 +102,16 @@ inline constexpr char kColumnsInvalid[] = "Numero di colonne per pagina non vali
 inline constexpr char kLayoutRange[] = "Indicare un numero maggiore di zero e non superiore a 100.";
 inline constexpr char kPrintFileFailed[] = "Impossibile scrivere il file:";
 inline constexpr char kPrinterFailed[] = "Impossibile stampare sulla stampante:";
+
+inline QString programTitle()
+{
+    return QString::fromUtf8(kProgramTitle);
+}
+
+// "Rel. 1.0.0": the release of the version record, no spaces around the numbers.
+inline QString releaseText()
+{
+    return QStringLiteral("Rel. %1.%2.%3").arg(program_info::kMajor).arg(program_info::kMinor).arg(program_info::kRevision);
+}
 
 }  // namespace app::texts

@@ -18,6 +18,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr QChar kBreak = u'\r';  // a line break in a message box
+constexpr qint64 kLargestInput = qint64(64) << 20;
 
 Outcome readFailure(const QString& shownPath, const QString& reason)
 {
@@ -108,6 +109,11 @@ Outcome NumberedFiles::openInput(int number, const QString& path)
     // read until memory runs out, and opening a pipe waits for a writer that may never come.
     if (info.exists() && !info.isFile() && !info.isDir())
         return readFailure(shown, u"Non è un file ordinario."_s);
+    // A file is held whole while its number is open. A data file is a few hundred
+    // bytes: anything past this is a file chosen by mistake (a film, a disk image),
+    // which would otherwise take all the memory there is.
+    if (info.size() > kLargestInput)
+        return readFailure(shown, u"Il file è troppo grande per essere un file di dati (più di 64 MB)."_s);
     QFile file(info.absoluteFilePath());
     if (!file.open(QIODevice::ReadOnly))
         return readFailure(shown, file.errorString());
@@ -136,8 +142,7 @@ Outcome NumberedFiles::openOutput(int number, const QString& path)
     const std::filesystem::path identity = info.filesystemAbsoluteFilePath();
     for (int other = 1; other <= kCount; ++other) {
         if (other != number && isOpen(other) && sameFile(find(other)->identity, identity))
-            return Outcome::sameFile(u"Impossibile scrivere il file:"_s + kBreak + shown + kBreak +
-                                     u"Il file è già aperto."_s);
+            return Outcome::sameFile(writeFailure(shown, u"Il file è già aperto."_s).message);
     }
 
     // The finished file replaces the target, so a device or a pipe would be

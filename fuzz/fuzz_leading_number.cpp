@@ -45,7 +45,7 @@ Reference reference(const QString& original)
             unit = u'~';
     }
     static const QRegularExpression number(QStringLiteral("^ *([+-]?)([0-9]*)(?:\\.([0-9]*))?"));
-    static const QRegularExpression exponent(QStringLiteral("^[eEdD]([+-]?[0-9]+)"));
+    static const QRegularExpression exponent(QStringLiteral("^[eE]([+-]?[0-9]+)"));
     const QRegularExpressionMatch head = number.match(text);
     const QString integer = head.captured(2);
     const QString fraction = head.captured(3);

@@ -55,10 +55,10 @@ double leadingNumber(const QString& text)
     if (!fraction.empty())
         number += '.' + fraction;
 
-    // The exponent counts only when digits follow it ("2e" reads 2). As in the
-    // original's number reading, a D stands for E.
+    // A number may be written with an exponent ("1e9" is a thousand million, and is
+    // refused); it counts only when digits follow it ("2e" reads 2).
     bool negativeExponent = false;
-    if (at < text.size() && QStringView(u"eEdD").contains(text[at])) {
+    if (at < text.size() && QStringView(u"eE").contains(text[at])) {
         qsizetype digits = at + 1;
         std::string exponent = "e";
         if (digits < text.size() && (text[digits] == u'+' || text[digits] == u'-')) {

@@ -10,7 +10,7 @@ namespace printing {
 // After ScaleMode(6) every position, length, width and height is in millimetres
 // from the top-left corner of the printable area, y downward. Text and lines are
 // black, pictures keep their own colours. Widths, heights and positions are
-// single precision, as the printer object of the original design has them.
+// single precision, the precision the card layout was designed in.
 class printer_surface {
 public:
     virtual ~printer_surface() = default;

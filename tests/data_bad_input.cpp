@@ -99,6 +99,24 @@ TEST_F(BadInput, NamedPipeIsRefusedWithoutWaitingForAWriter)
     EXPECT_FALSE(QFileInfo(pipe).isFile()) << "the pipe is still a pipe";
 }
 
+TEST_F(BadInput, AFileFarTooLargeForDataIsRefusedBeforeItIsRead)
+{
+    // Sparse: 64 MiB and one byte of nothing, on disk in an instant.
+    const QString huge = path(u"film.tsl"_s);
+    QFile file(huge);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize((qint64(64) << 20) + 1));
+    file.close();
+
+    PersonalData values = anna();
+    const Outcome read = data::CaricaDatiDiDefault(m_files, huge, m_linea, values);
+    EXPECT_EQ(read.kind, Outcome::Kind::Failed);
+    EXPECT_EQ(read.message, u"Impossibile leggere il file:\r"_s + QDir::toNativeSeparators(huge) +
+                                u"\rIl file è troppo grande per essere un file di dati (più di 64 MB)."_s);
+    EXPECT_EQ(values, anna());
+    EXPECT_FALSE(m_files.isOpen(1));
+}
+
 TEST_F(BadInput, AFileOfCarriageReturnsOnlyEmptiesTheFieldsAndBothComboTexts)
 {
     // Twenty-one empty lines: the rows and columns lines are there, and empty.
