@@ -101,16 +101,7 @@ void MainWindow::SalvaDatiSuFile()
         // No: the dialog again, with the same name in it.
     }
 
-    const data::Outcome done = copyAndReadBack(m_files, m_programFolder, m_fileDefault, chosen,
-                                               [&] { return CaricaDatiDiDefault(chosen); });
-    if (!done) {
-        // Choosing the default data file itself ends the command without a word.
-        if (done.kind != data::Outcome::Kind::SameFile)
-            reportFailure(done);
-        return;
-    }
-    m_ui.showMessage(this, texts::programTitle(),
-                     QString::fromUtf8(texts::kConfirmBefore) + chosen + QString::fromUtf8(texts::kConfirmSaved));
+    copyAndConfirm(m_fileDefault, chosen, chosen, texts::kConfirmSaved);
 }
 
 void MainWindow::cmdCarica_Click()
@@ -124,15 +115,22 @@ void MainWindow::cmdCarica_Click()
     const QString chosen = m_cdbOpenSave.FileName;
 
     // Any file chosen becomes the default data file, content unchecked.
-    const data::Outcome done = copyAndReadBack(m_files, m_programFolder, chosen, m_fileDefault,
+    copyAndConfirm(chosen, m_fileDefault, chosen, texts::kConfirmLoaded);
+}
+
+void MainWindow::copyAndConfirm(const QString& source, const QString& target, const QString& chosen,
+                                const char* confirmation)
+{
+    const data::Outcome done = copyAndReadBack(m_files, m_programFolder, source, target,
                                                [&] { return CaricaDatiDiDefault(chosen); });
     if (!done) {
+        // Choosing the default data file itself ends the command without a word.
         if (done.kind != data::Outcome::Kind::SameFile)
             reportFailure(done);
         return;
     }
     m_ui.showMessage(this, texts::programTitle(),
-                     QString::fromUtf8(texts::kConfirmBefore) + chosen + QString::fromUtf8(texts::kConfirmLoaded));
+                     QString::fromUtf8(texts::kConfirmBefore) + chosen + QString::fromUtf8(confirmation));
 }
 
 }  // namespace app

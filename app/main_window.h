@@ -70,6 +70,10 @@ protected:
 private:
     void createControls();
     void SalvaDatiSuFile();
+    // The end of both commands once a name is chosen: the copy, the chosen file
+    // read back, then the confirmation, or the failure said.
+    void copyAndConfirm(const QString& source, const QString& target, const QString& chosen,
+                        const char* confirmation);
     // The data-file procedures over the controls; a failure comes back to the caller.
     data::Outcome MemorizzaDati();
     data::Outcome CaricaDatiDiDefault(const QString& FileDaCaricare);
