@@ -19,6 +19,13 @@ namespace {
 
 constexpr QChar kBreak = u'\r';  // a line break in a message box
 constexpr qint64 kLargestInput = qint64(64) << 20;
+const QString kNotOrdinary = QStringLiteral("Non è un file ordinario.");
+
+// A folder passes here and fails when it is opened, with the system's own reason.
+bool ordinaryOrMissing(const QFileInfo& info)
+{
+    return !info.exists() || info.isFile() || info.isDir();
+}
 
 Outcome readFailure(const QString& shownPath, const QString& reason)
 {
@@ -95,20 +102,26 @@ const NumberedFiles::Slot* NumberedFiles::find(int number) const
     return number >= 1 && number <= kCount ? m_slots[number - 1].get() : nullptr;
 }
 
-Outcome NumberedFiles::openInput(int number, const QString& path)
+Outcome NumberedFiles::release(int number, Slot*& slot)
 {
-    Slot* slot = find(number);
+    slot = find(number);
     if (!slot)
         return badNumber(number);
-    if (Outcome closed = close(number); !closed)
-        return closed;
+    return close(number);  // every open closes its number first
+}
+
+Outcome NumberedFiles::openInput(int number, const QString& path)
+{
+    Slot* slot = nullptr;
+    if (Outcome freed = release(number, slot); !freed)
+        return freed;
 
     const QFileInfo info(path);
     const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
     // Only an ordinary file has an end to read to: a device such as /dev/zero would be
     // read until memory runs out, and opening a pipe waits for a writer that may never come.
-    if (info.exists() && !info.isFile() && !info.isDir())
-        return readFailure(shown, u"Non è un file ordinario."_s);
+    if (!ordinaryOrMissing(info))
+        return readFailure(shown, kNotOrdinary);
     // A file is held whole while its number is open. A data file is a few hundred
     // bytes: anything past this is a file chosen by mistake (a film, a disk image),
     // which would otherwise take all the memory there is.
@@ -131,11 +144,9 @@ Outcome NumberedFiles::openInput(int number, const QString& path)
 
 Outcome NumberedFiles::openOutput(int number, const QString& path)
 {
-    Slot* slot = find(number);
-    if (!slot)
-        return badNumber(number);
-    if (Outcome closed = close(number); !closed)
-        return closed;
+    Slot* slot = nullptr;
+    if (Outcome freed = release(number, slot); !freed)
+        return freed;
 
     const QFileInfo info(path);
     const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
@@ -147,8 +158,8 @@ Outcome NumberedFiles::openOutput(int number, const QString& path)
 
     // The finished file replaces the target, so a device or a pipe would be
     // swapped for an ordinary file: only ordinary files are written.
-    if (info.exists() && !info.isFile() && !info.isDir())
-        return writeFailure(shown, u"Non è un file ordinario."_s);
+    if (!ordinaryOrMissing(info))
+        return writeFailure(shown, kNotOrdinary);
 
     // Unbuffered, with our own buffer: QSaveFile's own flush on commit can cut the
     // file without a word, and a short write there loses the system's reason.

@@ -47,6 +47,7 @@ private:
     static Outcome writePending(Slot& slot);
     Slot* find(int number);  // null for a number outside 1 to kCount
     const Slot* find(int number) const;
+    Outcome release(int number, Slot*& slot);  // finds the number and closes it for a new open
 
     std::array<std::unique_ptr<Slot>, kCount> m_slots;
 };
