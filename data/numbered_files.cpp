@@ -20,6 +20,8 @@ namespace {
 constexpr QChar kBreak = u'\r';  // a line break in a message box
 constexpr qint64 kLargestInput = qint64(64) << 20;
 const QString kNotOrdinary = QStringLiteral("Non è un file ordinario.");
+// A data file that holds a character Windows-1252 has no byte for is UTF-8 after this mark.
+const QByteArray kUtf8Mark = QByteArrayLiteral("\xEF\xBB\xBF");
 
 // A folder passes here and fails when it is opened, with the system's own reason.
 bool ordinaryOrMissing(const QFileInfo& info)
@@ -70,15 +72,22 @@ bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b)
 struct NumberedFiles::Slot {
     QString absolutePath;  // fixed at open: a later change of the current folder moves nothing
     std::filesystem::path identity;
+    // The file is UTF-8 after a byte-order mark, rather than one byte a character.
+    bool utf8 = false;
 
     // Input: the whole file, read in one go when it is opened; lines are cut from it.
     bool input = false;
     QByteArray bytes;
     qsizetype position = 0;
 
-    // Output: lines gather in `pending` and go to the temporary file in large blocks.
-    std::unique_ptr<QSaveFile> output;
+    // Output: every line gathers here and goes to disk when the number is closed, since
+    // the file's form (one byte a character, or UTF-8) is known only once all its lines are.
+    std::unique_ptr<QFileDevice> output;
     QByteArray pending;
+    // Rewritten in place, because no temporary file could be made beside it; `created`
+    // when the open made the file, which a discard then removes again.
+    bool inPlace = false;
+    bool created = false;
 
     QString shownPath() const { return QDir::toNativeSeparators(absolutePath); }
 };
@@ -89,8 +98,11 @@ NumberedFiles::NumberedFiles()
         slot = std::make_unique<Slot>();
 }
 
-// Destroying an uncommitted QSaveFile removes its temporary file.
-NumberedFiles::~NumberedFiles() = default;
+NumberedFiles::~NumberedFiles()
+{
+    for (int number = 1; number <= kCount; ++number)
+        discard(number);
+}
 
 NumberedFiles::Slot* NumberedFiles::find(int number)
 {
@@ -137,8 +149,9 @@ Outcome NumberedFiles::openInput(int number, const QString& path)
     slot->absolutePath = info.absoluteFilePath();
     slot->identity = info.filesystemAbsoluteFilePath();
     slot->input = true;
+    slot->utf8 = bytes.startsWith(kUtf8Mark);
     slot->bytes = std::move(bytes);
-    slot->position = 0;
+    slot->position = slot->utf8 ? kUtf8Mark.size() : 0;
     return Outcome::success();
 }
 
@@ -163,13 +176,32 @@ Outcome NumberedFiles::openOutput(int number, const QString& path)
 
     // Unbuffered, with our own buffer: QSaveFile's own flush on commit can cut the
     // file without a word, and a short write there loses the system's reason.
-    auto output = std::make_unique<QSaveFile>(info.absoluteFilePath());
-    if (!output->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return writeFailure(shown, output->errorString());
-
+    auto atomic = std::make_unique<QSaveFile>(info.absoluteFilePath());
     slot->absolutePath = info.absoluteFilePath();
     slot->identity = identity;
-    slot->output = std::move(output);
+    if (atomic->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        slot->output = std::move(atomic);
+        return Outcome::success();
+    }
+    // No temporary file beside the target: a folder shared read-only with a data file
+    // that this user may write, or a name so long that the temporary name does not fit.
+    const Outcome opened = openInPlace(*slot);
+    if (!opened)
+        *slot = Slot{};
+    return opened;
+}
+
+Outcome NumberedFiles::openInPlace(Slot& slot)
+{
+    // Appending empties nothing yet: the file is emptied only when the whole text is
+    // ready. When even this fails, its reason is the system's real one.
+    const bool existed = QFileInfo::exists(slot.absolutePath);
+    auto inPlace = std::make_unique<QFile>(slot.absolutePath);
+    if (!inPlace->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        return writeFailure(slot.shownPath(), inPlace->errorString());
+    slot.output = std::move(inPlace);
+    slot.inPlace = true;
+    slot.created = !existed;
     return Outcome::success();
 }
 
@@ -205,7 +237,8 @@ Outcome NumberedFiles::readLine(int number, QString& line)
         if (slot->position < bytes.size() && bytes[slot->position] == '\n')
             ++slot->position;
     }
-    line = fromWindows1252(QByteArrayView(bytes).sliced(start, end - start));
+    const QByteArrayView raw = QByteArrayView(bytes).sliced(start, end - start);
+    line = slot->utf8 ? QString::fromUtf8(raw) : fromWindows1252(raw);
     return Outcome::success();
 }
 
@@ -214,13 +247,28 @@ Outcome NumberedFiles::writeLine(int number, const QString& line)
     Slot* slot = find(number);
     if (!slot || !slot->output)
         return notOpen(number, u"in scrittura"_s);
-    slot->pending += toWindows1252(line);
+    // A CR inside a value would end its line early and shift every later line of the
+    // file; whatever a caller hands in, the file keeps one line for each value.
+    QString value = line;
+    value.remove(u'\r');
+    // One byte a character as long as every line fits the code page, so the files of
+    // older installations come out byte for byte as they always have. The first line
+    // that does not fit turns the whole file into UTF-8 after a byte-order mark: the
+    // lines so far read back from their bytes unchanged, since they all fitted.
+    if (!slot->utf8 && !fitsWindows1252(value)) {
+        slot->pending = kUtf8Mark + fromWindows1252(slot->pending).toUtf8();
+        slot->utf8 = true;
+    }
+    slot->pending += slot->utf8 ? value.toUtf8() : toWindows1252(value);
     slot->pending += "\r\n";
-    return slot->pending.size() >= kBlock ? writePending(*slot) : Outcome::success();
+    return Outcome::success();
 }
 
 Outcome NumberedFiles::writePending(Slot& slot)
 {
+    // In place, the old text goes only now, with the new one ready to take its place.
+    if (slot.inPlace && !slot.output->resize(0))
+        return writeFailure(slot.shownPath(), slot.output->errorString());
     // A short write is tried again for the rest: the full disk or the size limit that
     // cut it then refuses outright, with its own reason.
     QByteArrayView rest(slot.pending);
@@ -230,7 +278,6 @@ Outcome NumberedFiles::writePending(Slot& slot)
             return writeFailure(slot.shownPath(), slot.output->errorString());
         rest = rest.sliced(written);
     }
-    slot.pending.clear();
     return Outcome::success();
 }
 
@@ -241,10 +288,22 @@ Outcome NumberedFiles::close(int number)
         return badNumber(number);
     Outcome outcome = Outcome::success();
     if (slot->output) {
-        outcome = writePending(*slot);
         // Only a complete file replaces the target; otherwise the temporary file goes.
-        if (outcome && !slot->output->commit())
-            outcome = writeFailure(slot->shownPath(), slot->output->errorString());
+        outcome = writePending(*slot);
+        if (outcome && !slot->inPlace && !static_cast<QSaveFile&>(*slot->output).commit()) {
+            // Written whole, but it could not take the target's place: on Linux the
+            // temporary file gets a name beside the target first, which a target name
+            // of 249 bytes or more leaves no room for. The target is rewritten instead.
+            slot->output.reset();
+            outcome = openInPlace(*slot);
+            if (outcome)
+                outcome = writePending(*slot);
+        }
+        if (slot->inPlace) {
+            slot->output->close();
+            if (outcome && slot->output->error() != QFileDevice::NoError)
+                outcome = writeFailure(slot->shownPath(), slot->output->errorString());
+        }
     }
     *slot = Slot{};
     return outcome;
@@ -252,8 +311,16 @@ Outcome NumberedFiles::close(int number)
 
 void NumberedFiles::discard(int number)
 {
-    if (Slot* slot = find(number))
-        *slot = Slot{};
+    Slot* slot = find(number);
+    if (!slot)
+        return;
+    // Nothing has reached the file yet: in place it is as it was, or gone again when
+    // this open made it.
+    if (slot->output && slot->inPlace && slot->created) {
+        slot->output->close();
+        QFile::remove(slot->absolutePath);
+    }
+    *slot = Slot{};  // an uncommitted QSaveFile removes its temporary file
 }
 
 void NumberedFiles::closeAll()

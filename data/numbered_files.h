@@ -14,12 +14,17 @@ namespace data {
 // - every open closes its number first; closing a number that is not open does nothing;
 // - input reads lines ended by CR LF or by a CR alone (a lone LF stays in the line),
 //   a last line without terminator is read whole;
-// - output writes each line followed by CR LF, one byte a character in Windows-1252;
+// - output writes each line followed by CR LF, one byte a character in Windows-1252; a
+//   file with a character that code page cannot hold is written whole as UTF-8 after a
+//   byte-order mark instead, and input reads a file with that mark as UTF-8;
+// - a CR inside a value is never written: it would split the value's line;
 // - opening a file for output while the same file is open under the other number fails
 //   (Outcome::Kind::SameFile), whatever form of the path names it.
 // Output goes to a temporary file beside the target, which replaces the target in one
 // step when the number is closed, so a failed or interrupted write never leaves half a
-// file. discard() drops an output that must not land.
+// file. Where no temporary file can be made beside it (a folder this user may not write
+// holding a file they may), the target is rewritten in place when the number is closed.
+// discard() drops an output that must not land.
 class NumberedFiles {
 public:
     static constexpr int kCount = 2;
@@ -43,8 +48,8 @@ public:
 
 private:
     struct Slot;
-    static constexpr qsizetype kBlock = 64 * 1024;  // output goes to disk in blocks of this size
-    static Outcome writePending(Slot& slot);
+    static Outcome openInPlace(Slot& slot);   // the target itself, for a rewrite at the close
+    static Outcome writePending(Slot& slot);  // everything written so far, to the open output
     Slot* find(int number);  // null for a number outside 1 to kCount
     const Slot* find(int number) const;
     Outcome release(int number, Slot*& slot);  // finds the number and closes it for a new open

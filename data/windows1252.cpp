@@ -20,15 +20,23 @@ char16_t decode(unsigned char byte)
     return byte >= 0x80 && byte < 0xA0 ? kHigh[byte - 0x80] : char16_t(byte);
 }
 
-char encode(char16_t code)
+constexpr int kNoByte = -1;
+
+int byteOf(char16_t code)
 {
     if (code < 0x80 || (code >= 0xA0 && code <= 0xFF))
-        return char(code);
+        return code;
     for (std::size_t i = 0; i < kHigh.size(); ++i) {
         if (kHigh[i] == code)
-            return char(0x80 + i);
+            return int(0x80 + i);
     }
-    return '?';
+    return kNoByte;
+}
+
+char encode(char16_t code)
+{
+    const int byte = byteOf(code);
+    return byte == kNoByte ? '?' : char(byte);
 }
 
 }  // namespace
@@ -56,6 +64,16 @@ QByteArray toWindows1252(QStringView text)
     }
     bytes.truncate(out - bytes.data());
     return bytes;
+}
+
+bool fitsWindows1252(QStringView text)
+{
+    // A surrogate is never in the table, so a character past the first plane does not fit.
+    for (const QChar unit : text) {
+        if (byteOf(unit.unicode()) == kNoByte)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace data

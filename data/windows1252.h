@@ -14,5 +14,7 @@ namespace data {
 // code page cannot hold is written as "?".
 QString fromWindows1252(QByteArrayView bytes);
 QByteArray toWindows1252(QStringView text);
+// Whether every character of `text` has a byte of its own in the code page.
+bool fitsWindows1252(QStringView text);
 
 }  // namespace data

@@ -286,10 +286,51 @@ TEST_F(AppFaults, DiskFullInTheMiddleOfTheSaveCopyKeepsTheOldTarget)
 
 // --- Folders and files that may not be written ------------------------------------------
 
-TEST_F(AppFaults, ReadOnlyProgramFolderRefusesBothCommandsAndKeepsTheDefaultDataFile)
+TEST_F(AppFaults, ReadOnlyProgramFolderWithAWritableDataFileSavesAndLoadsInPlace)
+{
+    // A program folder shared read-only among the users of a machine, its data file
+    // writable by them: both commands rewrite that file where it is.
+    const QString chosen = userFile(QStringLiteral("anna.tsl"));
+    const QString saved = userFile(QStringLiteral("salvato.tsl"));
+    data::PersonalData other = anna();
+    other.campi[2] = QStringLiteral("Verdi");
+    ASSERT_TRUE(writeBytes(chosen, fileOf(other)));
+    ASSERT_TRUE(QFile::setPermissions(m_program.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+
+    m_ui.script.saveAnswers = {saved};
+    auto seen = inChild(asOrdinaryUser(), [&](app::MainWindow& window) {
+        if (QFile probe(m_program.filePath(QStringLiteral("prova"))); probe.open(QIODevice::WriteOnly))
+            return;  // this user writes regardless of permissions: nothing to see
+        window.showData(anna());
+        window.cmdSalva_Click();
+    });
+    SKIP_UNLESS(seen);
+    if (seen->shown.empty())
+        GTEST_SKIP() << "an ordinary user here writes into a read-only folder";
+    ASSERT_EQ(seen->shown.size(), 1u);
+    EXPECT_EQ(seen->shown[0].text, QStringLiteral("Il file ") + native(saved) + QStringLiteral(" è stato salvato!"));
+    EXPECT_EQ(readBytes(dataFile()), fileOf(anna()));
+    EXPECT_EQ(readBytes(saved), fileOf(anna()));
+
+    m_ui = FaultyUserInterface();
+    m_ui.script.openAnswers = {chosen};
+    seen = inChild(asOrdinaryUser(), [&](app::MainWindow& window) { window.cmdCarica_Click(); });
+    SKIP_UNLESS(seen);
+    ASSERT_EQ(seen->shown.size(), 1u);
+    EXPECT_EQ(seen->shown[0].text, QStringLiteral("Il file ") + native(chosen) + QStringLiteral(" è stato caricato!"));
+    EXPECT_EQ(seen->window, other);
+    EXPECT_EQ(readBytes(dataFile()), fileOf(other));
+    EXPECT_EQ(QDir(m_program.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Tessola.ini")})
+        << "nothing left beside it";
+}
+
+TEST_F(AppFaults, ReadOnlyProgramFolderAndDataFileRefuseBothCommandsAndKeepTheDefaultDataFile)
 {
     const QString chosen = userFile(QStringLiteral("anna.tsl"));
     ASSERT_TRUE(writeBytes(chosen, fileOf(anna())));
+    ASSERT_TRUE(QFile::setPermissions(dataFile(), QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                      QFileDevice::ReadOther));
     ASSERT_TRUE(QFile::setPermissions(m_program.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     const Snapshot program = snapshot(m_program.path());
     const Snapshot user = snapshot(m_user.path());
@@ -304,7 +345,7 @@ TEST_F(AppFaults, ReadOnlyProgramFolderRefusesBothCommandsAndKeepsTheDefaultData
     SKIP_UNLESS(seen);
     if (seen->shown.empty())
         GTEST_SKIP() << "an ordinary user here writes into a read-only folder";
-    expectToldOnce(*seen, kCannotWrite, dataFile());
+    expectToldOnce(*seen, kCannotWrite, dataFile(), qt_error_string(EACCES));
     EXPECT_EQ(seen->saveDialogs, 0u);
 
     // Load: the chosen file cannot replace the default data file; nothing is read back.
@@ -312,7 +353,7 @@ TEST_F(AppFaults, ReadOnlyProgramFolderRefusesBothCommandsAndKeepsTheDefaultData
     m_ui.script.openAnswers = {chosen};
     seen = inChild(asOrdinaryUser(), [&](app::MainWindow& window) { window.cmdCarica_Click(); });
     SKIP_UNLESS(seen);
-    expectToldOnce(*seen, kCannotWrite, dataFile());
+    expectToldOnce(*seen, kCannotWrite, dataFile(), qt_error_string(EACCES));
     EXPECT_EQ(seen->window, oldData());
 
     EXPECT_EQ(snapshot(m_program.path()), program);

@@ -112,14 +112,59 @@ TEST_F(DataFileTest, AnEmptyWindowIsTwentyEightBytes)
               "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n6\r\n2\r\n");
 }
 
-TEST_F(DataFileTest, TextIsWrittenInWindows1252)
+TEST_F(DataFileTest, TextIsWrittenInWindows1252WhenItFitsAndInUtf8WhenItDoesNot)
 {
+    // Every text in the code page: one byte a character, as files have always been.
     PersonalData values;
     values.campi[3] = u"Caffè da 2€"_s;
-    values.campi[6] = u"Москва"_s;  // outside the code page
+    values.campi[6] = u"Forlì"_s;
     ASSERT_TRUE(save(path("Tessola.ini"), values));
     EXPECT_EQ(readBytes(path("Tessola.ini")),
-              "\r\n\r\n\r\nCaff\xE8 da 2\x80\r\n\r\n\r\n??????\r\n\r\n\r\n\r\n\r\n6\r\n2\r\n");
+              "\r\n\r\n\r\nCaff\xE8 da 2\x80\r\n\r\n\r\nForl\xEC\r\n\r\n\r\n\r\n\r\n6\r\n2\r\n");
+
+    // One character outside it, in any field: the whole file in UTF-8 after its mark,
+    // the same thirteen lines, and every text read back as typed.
+    const QString outside[] = {u"Łódź"_s, u"Москва"_s, u"Ř"_s, u"القاهرة"_s, u"😀"_s};
+    for (const QString& text : outside) {
+        SCOPED_TRACE(text.toStdString());
+        values.campi[9] = text;
+        ASSERT_TRUE(save(path("Tessola.ini"), values));
+        const QByteArray bytes = readBytes(path("Tessola.ini"));
+        EXPECT_EQ(bytes, "\xEF\xBB\xBF\r\n\r\n\r\nCaff\xC3\xA8 da 2\xE2\x82\xAC\r\n\r\n\r\nForl\xC3\xAC\r\n\r\n\r\n" +
+                             text.toUtf8() + "\r\n\r\n6\r\n2\r\n");
+        EXPECT_EQ(loaded(path("Tessola.ini")), values);
+    }
+}
+
+TEST_F(DataFileTest, AFileThatBeginsWithTheUtf8MarkIsReadAsUtf8AndOnlyThatOne)
+{
+    const QByteArray utf8 = "\xEF\xBB\xBF"
+                             "Dott.\r\nJi\xC5\x99\xC3\xAD\r\n";
+    ASSERT_TRUE(writeBytes(path("utf8.tsl"), utf8));
+    const PersonalData values = loaded(path("utf8.tsl"));
+    EXPECT_EQ(values.campi[0], u"Dott."_s) << "the mark is not part of the title";
+    EXPECT_EQ(values.campi[1], u"Jiří"_s);
+
+    // The same bytes without the mark are an old file: one byte a character.
+    ASSERT_TRUE(writeBytes(path("ansi.tsl"), utf8.mid(3)));
+    EXPECT_EQ(loaded(path("ansi.tsl")).campi[1], u"JiÅ™Ã\u00AD"_s);
+}
+
+TEST_F(DataFileTest, ACarriageReturnInAValueNeverSplitsItsLine)
+{
+    // Whatever the window holds, the file has thirteen lines and reads back in place.
+    PersonalData values;
+    values.campi[0] = u"L1\rL2"_s;
+    values.campi[1] = u"A\r\nB"_s;
+    values.campi[2] = u"\r"_s;
+    values.righe = u"3\r"_s;
+    ASSERT_TRUE(save(path("Tessola.ini"), values));
+    EXPECT_EQ(readBytes(path("Tessola.ini")), "L1L2\r\nA\nB\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n3\r\n2\r\n");
+    const PersonalData back = loaded(path("Tessola.ini"));
+    EXPECT_EQ(back.campi[0], u"L1L2"_s);
+    EXPECT_EQ(back.campi[1], u"A\nB"_s) << "a lone LF stays in its value, as a file brings it";
+    EXPECT_EQ(back.righe, u"3"_s);
+    EXPECT_EQ(back.colonne, u"2"_s);
 }
 
 TEST_F(DataFileTest, AFileOfTheOldProgramIsRead)
@@ -287,12 +332,52 @@ TEST_F(FailedWriteTest, ReadOnlyFolderOrFile)
         QFile::setPermissions(m_dir.path(), writable);
         GTEST_SKIP() << "this user writes regardless of permissions";
     }
-    expectFailedAndOldFileWhole(save(path("Tessola.ini"), PersonalData{}), path("Tessola.ini"));
+    // The file itself may be written: it is rewritten in place.
+    EXPECT_TRUE(save(path("Tessola.ini"), PersonalData{}));
+    EXPECT_EQ(readBytes(path("Tessola.ini")), QByteArray("\r\n").repeated(11) + "6\r\n2\r\n");
+    ASSERT_TRUE(writeBytes(path("Tessola.ini"), m_old));
     ASSERT_TRUE(QFile::setPermissions(m_dir.path(), writable));
 
     ASSERT_TRUE(QFile::setPermissions(path("Tessola.ini"), QFileDevice::ReadOwner));
     expectFailedAndOldFileWhole(save(path("Tessola.ini"), PersonalData{}), path("Tessola.ini"));
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Tessola.ini"});
+}
+
+TEST_F(FailedWriteTest, NamesWithNoRoomForATemporaryNameBesideThemAreStillWritten)
+{
+    // The temporary file beside a target has a longer name than the target. Where that
+    // name does not fit, a new file is made and an old one rewritten directly; a name
+    // the file system itself cannot hold is refused with its own reason.
+    PersonalData values;
+    values.campi[2] = u"Rossi"_s;
+    for (const int length : {249, 250, 255}) {
+        SCOPED_TRACE(length);
+        const QString target = path(QString(length - 4, u'n') + u".tsl"_s);
+        ASSERT_TRUE(save(target, values)) << "a new file";
+        values.campi[1] = u"Mario"_s;
+        const Outcome again = save(target, values);
+        ASSERT_TRUE(again) << "an existing file: " << again.message.toStdString();
+        EXPECT_EQ(loaded(target).campi[1], u"Mario"_s);
+        values.campi[1].clear();
+    }
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 4) << "no temporary file left";
+
+    const QString tooLong = path(QString(252, u'n') + u".tsl"_s);
+    const Outcome refused = save(tooLong, values);
+    EXPECT_EQ(refused.kind, Outcome::Kind::Failed);
+    EXPECT_EQ(refused.message, u"Impossibile scrivere il file:\r"_s + QDir::toNativeSeparators(tooLong) + u'\r' +
+                                   qt_error_string(ENAMETOOLONG));
+
+    // A path within a few bytes of the system's limit.
+    QString folder = m_dir.path();
+    while (folder.size() < 4094 - 5 - 240)
+        folder += u'/' + QString(200, u'c');
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString deep = folder + u'/' + QString(4094 - 5 - folder.size(), u'p') + u".tsl"_s;
+    ASSERT_EQ(QFile::encodeName(deep).size(), 4094);
+    ASSERT_TRUE(save(deep, values)) << "a new file";
+    ASSERT_TRUE(save(deep, values)) << "an existing file";
+    EXPECT_EQ(loaded(deep).campi[2], u"Rossi"_s);
 }
 
 #ifdef Q_OS_UNIX

@@ -98,38 +98,64 @@ protected:
     if (!m_skipped.isEmpty())    \
     GTEST_SKIP() << m_skipped.toStdString()
 
-TEST_F(DataFaults, ReadOnlyFolderOrFileRefusesTheWriteForAnOrdinaryUser)
+TEST_F(DataFaults, ReadOnlyFolderOrFileForAnOrdinaryUser)
 {
+    // A folder shared read-only among the users of a machine, with a data file each of
+    // them may write, is rewritten in place; whatever this user may not write is
+    // refused with the system's own reason, the old file whole.
     const QString target = path(u"Tessola.ini"_s);
     struct Case {
         const char* what;
-        QString folder;
+        bool fileThere;
         QFileDevice::Permissions folderRights;  // while writing
         QFileDevice::Permissions fileRights;
+        bool written;
     };
     const auto all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
     const auto readOnlyFolder = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+    const auto writable = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     const auto readOnlyFile = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     const Case cases[] = {
-        {"read-only folder", m_dir.path(), readOnlyFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner},
-        {"read-only file", m_dir.path(), all, readOnlyFile},
+        {"writable file in a read-only folder", true, readOnlyFolder, writable, true},
+        {"write-only file in a read-only folder", true, readOnlyFolder, QFileDevice::WriteOwner, true},
+        {"read-only file in a read-only folder", true, readOnlyFolder, readOnlyFile, false},
+        {"read-only file", true, all, readOnlyFile, false},
+        {"no file in a read-only folder", false, readOnlyFolder, writable, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(QFile::setPermissions(target, c.fileRights));
-        ASSERT_TRUE(QFile::setPermissions(c.folder, c.folderRights));
+        if (c.fileThere) {
+            ASSERT_TRUE(writeBytes(target, m_old));
+            ASSERT_TRUE(QFile::setPermissions(target, c.fileRights));
+        } else {
+            ASSERT_TRUE(QFile::remove(target));
+        }
+        ASSERT_TRUE(QFile::setPermissions(m_dir.path(), c.folderRights));
         const QStringList outcome = inChild(asOrdinaryUser(), [&]() -> QStringList {
-            if (QFileInfo(target).isWritable() && QFileInfo(c.folder).isWritable())
+            if (QFileInfo(m_dir.path()).isWritable() && (!c.fileThere || QFileInfo(target).isWritable()) &&
+                !c.written)
                 return {u"writes regardless of permissions"_s};
             return told(data::MemorizzaDati(m_files, target, anna()));
         });
-        QFile::setPermissions(c.folder, all);
-        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFile::setPermissions(m_dir.path(), all);
+        QFile::setPermissions(target, writable);
         SKIP_IF_SKIPPED();
         if (outcome.size() == 1)
             GTEST_SKIP() << "an ordinary user here " << outcome[0].toStdString();
-        expectWriteRefused(outcome, target);
-        EXPECT_EQ(entries(m_dir.path()), QStringList{u"Tessola.ini"_s}) << "no temporary file left";
+        if (c.written) {
+            EXPECT_EQ(outcome, told(Outcome::success()));
+            PersonalData back;
+            ASSERT_TRUE(data::CaricaDatiDiDefault(m_files, target, m_linea, back));
+            EXPECT_EQ(back, anna());
+        } else if (c.fileThere) {
+            expectWriteRefused(outcome, target, qt_error_string(EACCES));
+        } else {
+            ASSERT_EQ(outcome.size(), 2);
+            EXPECT_EQ(outcome[1], u"Impossibile scrivere il file:\r"_s + QDir::toNativeSeparators(target) + u'\r' +
+                                      qt_error_string(EACCES));
+        }
+        EXPECT_EQ(entries(m_dir.path()), c.fileThere ? QStringList{u"Tessola.ini"_s} : QStringList{})
+            << "no temporary file left";
     }
 }
 
