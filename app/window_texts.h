@@ -99,7 +99,7 @@ inline constexpr char kExitQuestion[] = "Vuoi uscire dal programma?";
 // in quotes), and a page that could not be started.
 inline constexpr char kRowsInvalid[] = "Numero di righe per pagina non valido: ";
 inline constexpr char kColumnsInvalid[] = "Numero di colonne per pagina non valido: ";
-inline constexpr char kLayoutRange[] = "Indicare un numero maggiore di zero e non superiore a 100.";
+inline constexpr char kLayoutRange[] = "Indicare un numero non inferiore a 1 e non superiore a 100.";
 inline constexpr char kPrintFileFailed[] = "Impossibile scrivere il file:";
 inline constexpr char kPrinterFailed[] = "Impossibile stampare sulla stampante:";
 

@@ -138,8 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     Page page;
     print(page, input, cg, cn, R, C);
-    const bool accepted = R > 0 && R <= 100 && C > 0 && C <= 100;
-    fuzz::check(page.printed == accepted, "refused exactly when rows or columns read 0 or less or above 100");
+    const bool accepted = R >= 1 && R <= 100 && C >= 1 && C <= 100;
+    fuzz::check(page.printed == accepted, "refused exactly when rows or columns read below 1 or above 100");
     if (!accepted) {
         fuzz::check(page.surface.calls().empty(), "a refused page draws nothing");
         for (const QString& entry : page.linea)

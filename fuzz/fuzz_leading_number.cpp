@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     else
         fuzz::check(read == expected.value, "the number at the start of the text");
     if (!expected.underflow)
-        fuzz::check(printing::acceptedLayoutValue(read) == (expected.value > 0 && expected.value <= 100),
+        fuzz::check(printing::acceptedLayoutValue(read) == (expected.value >= 1 && expected.value <= 100),
                     "printed exactly for a value above 0 and at most 100");
 
     // What follows the number does not change it.

@@ -91,7 +91,7 @@ double leadingNumber(const QString& text)
 
 bool acceptedLayoutValue(double value)
 {
-    return value > 0 && value <= kMaxCardsPerSide;
+    return value >= 1 && value <= kMaxCardsPerSide;
 }
 
 QString trimSpaces(const QString& text)

@@ -34,7 +34,8 @@ double leadingNumber(const QString& text);
 // The largest rows or columns value the command prints. Beyond it a page takes
 // ever longer to build and its cards become too small to hold a letter.
 inline constexpr double kMaxCardsPerSide = 100;
-// Whether a rows or columns value can be printed: above 0, at most 100.
+// Whether a rows or columns value can be printed: at least 1, so that the page has
+// a card, and at most 100.
 bool acceptedLayoutValue(double value);
 
 // Spaces (character 32 only) taken off both ends.

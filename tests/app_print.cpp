@@ -201,6 +201,9 @@ TEST_F(Print, RowsAndColumnsThatCannotBePrintedAreRefusedBeforeTheDialog)
         {"101", "1", "Numero di righe per pagina non valido: \"101\"."},
         {"1e9", "1", "Numero di righe per pagina non valido: \"1e9\"."},
         {"6", "0,5", "Numero di colonne per pagina non valido: \"0,5\"."},
+        // Below 1 there would be no card on the page.
+        {"0.5", "2", "Numero di righe per pagina non valido: \"0.5\"."},
+        {"6", ".99", "Numero di colonne per pagina non valido: \".99\"."},
         {"6", "x2", "Numero di colonne per pagina non valido: \"x2\"."},
         {" ", "200",
          "Numero di righe per pagina non valido: \" \".\rNumero di colonne per pagina non valido: \"200\"."},
@@ -216,7 +219,7 @@ TEST_F(Print, RowsAndColumnsThatCannotBePrintedAreRefusedBeforeTheDialog)
         EXPECT_EQ(m_ui.shown[0].title, kTitle);
         EXPECT_FALSE(m_ui.shown[0].question);
         EXPECT_EQ(m_ui.shown[0].text,
-                  q(c.message) + q("\rIndicare un numero maggiore di zero e non superiore a 100."));
+                  q(c.message) + q("\rIndicare un numero non inferiore a 1 e non superiore a 100."));
     }
     EXPECT_EQ(m_ui.printerDialogs, 0);
     EXPECT_EQ(w.Linea(), fromTheFile);

@@ -182,18 +182,28 @@ TEST_F(BadInputPage, TheExtremesOfTheAcceptedRowsAndColumnsEndTheirPage)
     campi[9] = u"mario@example.org"_s;
     // A hundred of each: ten thousand cards of type below a point, drawn at the
     // surface's smallest size; rows beyond 14 have a negative pitch and lines that
-    // climb; values below 1 give a page without cards.
-    for (const auto& [R, C] : {std::pair{100.0, 100.0}, {20.5, 3.0}, {0.5, 2.0}, {1e-300, 1.0}, {1.0, 0.01}}) {
+    // climb; 1 x 1 is the smallest page with a card.
+    for (const auto& [R, C] : {std::pair{100.0, 100.0}, {20.5, 3.0}, {1.0, 1.0}, {1.999, 1.0}}) {
         SCOPED_TRACE(testing::Message() << R << " x " << C);
         NotingSurface surface(m_printer);
         ASSERT_TRUE(print(surface, R, C, campi));
         ASSERT_FALSE(surface.failed());
         EXPECT_EQ(pages(), 1);
-        const std::size_t cards = std::size_t(R >= 1 ? std::floor(R) : 0) * std::size_t(C >= 1 ? std::floor(C) : 0);
+        const std::size_t cards = std::size_t(std::floor(R)) * std::size_t(std::floor(C));
         EXPECT_EQ(surface.printed.size(), cards * 3) << "credit, surname and e-mail on every card";
         for (const auto& printed : surface.printed)
             EXPECT_TRUE(std::isfinite(printed.x) && std::isfinite(printed.y)) << printed.text.toStdString();
     }
+
+    // Below 1 a page would come out without a card: refused, nothing drawn.
+    const int before = pages();
+    for (const auto& [R, C] : {std::pair{0.5, 2.0}, {1e-300, 1.0}, {1.0, 0.01}}) {
+        SCOPED_TRACE(testing::Message() << R << " x " << C);
+        NotingSurface surface(m_printer);
+        EXPECT_FALSE(print(surface, R, C, campi));
+        EXPECT_TRUE(surface.printed.empty());
+    }
+    EXPECT_EQ(pages(), before);
 }
 
 }  // namespace

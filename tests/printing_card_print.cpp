@@ -570,11 +570,12 @@ TEST(LeadingNumber, ReadsTheNumberAtTheStart)
         EXPECT_EQ(printing::leadingNumber(q(text)), value) << text;
 }
 
-TEST(LeadingNumber, AcceptedValuesAreAboveZeroUpToAHundred)
+TEST(LeadingNumber, AcceptedValuesAreFromOneUpToAHundred)
 {
-    for (double value : {0.5, 1.0, 6.0, 100.0})
+    for (double value : {1.0, 1.5, 6.0, 100.0})
         EXPECT_TRUE(printing::acceptedLayoutValue(value)) << value;
-    for (double value : {0.0, -0.0, -1.0, 100.5, 1e9, std::numeric_limits<double>::infinity(),
+    // Below 1 the page would have no card at all.
+    for (double value : {0.5, 0.999, 1e-300, 0.0, -0.0, -1.0, 100.5, 1e9, std::numeric_limits<double>::infinity(),
                          std::numeric_limits<double>::quiet_NaN()})
         EXPECT_FALSE(printing::acceptedLayoutValue(value)) << value;
 }
