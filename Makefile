@@ -24,7 +24,11 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
-	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; done
+	@for b in $(BUILD)/bench/bench_*; do \
+		if [ -f "$$b" ] && [ -x "$$b" ]; then \
+			"$$b" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true || exit 1; \
+		fi; \
+	done
 
 clean:
 	rm -rf $(BUILD)
