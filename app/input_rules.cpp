@@ -3,32 +3,65 @@
 #include "user_interface.h"
 #include "window_texts.h"
 
+#include <QInputMethodEvent>
 #include <QLineEdit>
 
 namespace app {
 
-void MainWindow::txtCampo_KeyPress(std::int16_t Index, std::int16_t& KeyAscii)
+bool keyAccepted(int index, char32_t c, const QString& text)
 {
     // Only the postcode (5), the landline (7) and the mobile (8) are guarded.
-    if (Index != 5 && Index != 7 && Index != 8)
-        return;
+    if (index != 5 && index != 7 && index != 8)
+        return true;
     // Control codes pass: backspace, enter, and Ctrl+C, Ctrl+X, Ctrl+V. A paste
     // therefore reaches the field unfiltered, and so does text set by the program.
-    if (KeyAscii <= 31)
-        return;
-
-    const QChar c{char16_t(KeyAscii)};
-    const bool plus = c == QLatin1Char('+');
-    if ((Index == 5 && plus) || !QLatin1String(texts::kAcceptedPhoneKeys).contains(c)) {
-        KeyAscii = 0;
-        return;
-    }
+    if (c <= 31)
+        return true;
+    const bool plus = c == U'+';
+    const bool accepted = c < 0x80 && QLatin1String(texts::kAcceptedPhoneKeys).contains(QLatin1Char(char(c)));
+    if ((index == 5 && plus) || !accepted)
+        return false;
     // "+" only into an empty field: the whole text counts, not the caret or the
     // selection, so a "+" typed over a selected "123" is swallowed too.
-    if (plus && !txtCampo[Index]->text().isEmpty()) {
+    return !(plus && !text.isEmpty());
+}
+
+void MainWindow::txtCampo_KeyPress(std::int16_t Index, std::int16_t& KeyAscii)
+{
+    if (!keyAccepted(Index, char32_t(std::uint16_t(KeyAscii)), txtCampo[Index]->text()))
         KeyAscii = 0;
+}
+
+bool MainWindow::keyPasses(int index, const QString& typed)
+{
+    // Only a character key reaches the handler: an arrow, Home, End or Insert comes
+    // without text, and Delete (with Shift it cuts, with Ctrl it deletes a word) comes
+    // with DEL under X11, which is an editing key as everywhere else.
+    const bool pair = typed.size() == 2 && typed.at(0).isHighSurrogate() && typed.at(1).isLowSurrogate();
+    if ((typed.size() != 1 && !pair) || typed == QStringView(u"\x7f"))
+        return true;
+    // The handler sees the character code; codes past its 16 bits are letters
+    // of other scripts, which the filter treats like any other character.
+    const char16_t code = typed.at(0).unicode();
+    std::int16_t KeyAscii = code > 0x7FFF ? std::int16_t(0x7FFF) : std::int16_t(code);
+    txtCampo_KeyPress(std::int16_t(index), KeyAscii);
+    return KeyAscii != 0;
+}
+
+void MainWindow::filterCommit(int index, QInputMethodEvent& event) const
+{
+    // A letter composed with a dead key or chosen in an input method arrives as a
+    // commit, not as a key: the filter takes it one character at a time, as if typed.
+    const QString committed = event.commitString();
+    if (committed.isEmpty())
         return;
+    QString kept;
+    for (const char32_t c : committed.toUcs4()) {
+        if (keyAccepted(index, c, txtCampo[index]->text() + kept))
+            kept += QString::fromUcs4(&c, 1);
     }
+    if (kept != committed)
+        event.setCommitString(kept, event.replacementStart(), event.replacementLength());
 }
 
 void MainWindow::txta4_Click()

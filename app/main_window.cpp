@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "line_field.h"
 #include "program_info.h"
 #include "user_interface.h"
 #include "window_texts.h"
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -185,7 +187,7 @@ void MainWindow::createControls()
     frmDati = frame(this, "frmDati", {60, 480, 4250, 3975}, texts::kFrameDati);
     frmDati->setToolTip(QString::fromUtf8(texts::kFrameDatiHint));
     for (int i = 0; i < data::kFieldCount; ++i) {
-        auto* field = new QLineEdit(frmDati);
+        auto* field = new LineField(frmDati);
         field->setObjectName(QStringLiteral("txtCampo_%1").arg(i));
         place(field, kFieldRows[i].rect);
         field->setAlignment(kFieldRows[i].alignment | Qt::AlignVCenter);
@@ -222,6 +224,7 @@ void MainWindow::createControls()
         c->setObjectName(QLatin1String(name));
         place(c, r);
         c->setEditable(true);
+        c->setLineEdit(new LineField(c));  // a pasted line break stays out of the layout texts too
         c->setInsertPolicy(QComboBox::NoInsert);  // the list is fixed; typed text stays in the edit part
         c->setCompleter(nullptr);
         c->lineEdit()->setMaxLength(std::numeric_limits<int>::max());  // the layout texts have no limit
@@ -372,28 +375,13 @@ void MainWindow::reportFailure(const data::Outcome& outcome)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod) {
         for (int i = 0; i < data::kFieldCount; ++i) {
             if (watched != txtCampo[i])
                 continue;
-            auto* key = static_cast<QKeyEvent*>(event);
-            const QString typed = key->text();
-            // One character typed: one code unit, or a surrogate pair for a character past 16 bits.
-            const bool pair = typed.size() == 2 && typed.at(0).isHighSurrogate() && typed.at(1).isLowSurrogate();
-            if (typed.size() != 1 && !pair)
-                return false;
-            // The handler sees the character code; codes past its 16 bits are letters
-            // of other scripts, which the filter treats like any other character.
-            const char16_t code = typed.at(0).unicode();
-            std::int16_t KeyAscii = code > 0x7FFF ? std::int16_t(0x7FFF) : std::int16_t(code);
-            const std::int16_t before = KeyAscii;
-            txtCampo_KeyPress(std::int16_t(i), KeyAscii);
-            if (KeyAscii == 0)
-                return true;  // swallowed
-            if (KeyAscii != before) {
-                txtCampo[i]->insert(QString(QChar(char16_t(KeyAscii))));
-                return true;
-            }
+            if (event->type() == QEvent::KeyPress)
+                return !keyPasses(i, static_cast<QKeyEvent*>(event)->text());  // true swallows it
+            filterCommit(i, *static_cast<QInputMethodEvent*>(event));
             return false;
         }
     } else if (event->type() == QEvent::MouseButtonRelease && watched == txta4) {

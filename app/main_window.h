@@ -13,6 +13,7 @@
 #include <memory>
 
 class QComboBox;
+class QInputMethodEvent;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -33,6 +34,11 @@ void installFontSubstitutes();
 // Qt's own texts (dialog buttons, the file and print dialogs) in Italian, like the
 // window. False when Qt's Italian translation is not installed.
 bool installQtItalian(QTranslator& translator);
+
+// The key filter of the postcode (5), landline (7) and mobile (8) fields: whether
+// character `c` typed into txtCampo(`index`) goes in, `text` being the field's whole
+// text before it. Every other field takes every character.
+bool keyAccepted(int index, char32_t c, const QString& text);
 
 // The program's one window. Handlers read the controls into plain values, call
 // data:: and printing::, and write the results back.
@@ -69,6 +75,11 @@ protected:
 
 private:
     void createControls();
+    // The key filter over what the platform hands a field: whether a key with `typed`
+    // as its text reaches txtCampo(`index`), and a committed input-method text with
+    // every character the filter refuses taken out.
+    bool keyPasses(int index, const QString& typed);
+    void filterCommit(int index, QInputMethodEvent& event) const;
     void SalvaDatiSuFile();
     // The end of both commands once a name is chosen: the copy, the chosen file
     // read back, then the confirmation, or the failure said.

@@ -1,3 +1,4 @@
+#include "line_field.h"
 #include "main_window.h"
 #include "scripted_ui.h"
 #include "test_support.h"
@@ -5,19 +6,29 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAction>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QInputMethodEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
 
-// Types `script` into `field` key by key, as a keyboard would: "[Home]", "[Backspace]"
-// or "[Ctrl+V]" press that key; every other character is typed as itself. A
-// control-key combination carries its control code (Ctrl+V: 22), as the platforms send it.
+// Types `script` into `field` key by key, with the text X11 gives each key: "[Home]",
+// "[Shift+Delete]" or "[Ctrl+V]" press that key; every other character is typed as
+// itself. A control-key combination carries its control code (Ctrl+V: 22), Delete
+// carries DEL (127) with any modifier, Backspace, Return, Tab and Escape their codes;
+// arrows, Home, End and Insert come without text.
 void type(QLineEdit* field, const QString& script)
 {
     for (qsizetype i = 0; i < script.size(); ++i) {
@@ -28,8 +39,16 @@ void type(QLineEdit* field, const QString& script)
             QString text;
             if (combination.keyboardModifiers() & Qt::ControlModifier && key >= Qt::Key_A && key <= Qt::Key_Z)
                 text = QChar(char16_t(key - Qt::Key_A + 1));
+            else if (key == Qt::Key_Delete)
+                text = QChar(char16_t(127));
             else if (key == Qt::Key_Backspace)
                 text = QChar(char16_t(8));
+            else if (key == Qt::Key_Return)
+                text = QChar(char16_t(13));
+            else if (key == Qt::Key_Tab)
+                text = QChar(char16_t(9));
+            else if (key == Qt::Key_Escape)
+                text = QChar(char16_t(27));
             QTest::sendKeyEvent(QTest::Click, field, key, text, combination.keyboardModifiers());
             i = end;
         } else {
@@ -39,6 +58,17 @@ void type(QLineEdit* field, const QString& script)
             i += units - 1;
         }
     }
+}
+
+// What an input method hands the field when a letter is composed with a dead key or
+// picked from a list: a commit, not a key press.
+void commit(QLineEdit* field, const QString& text)
+{
+    QInputMethodEvent composing(QStringLiteral("\u00B4"), {});
+    QApplication::sendEvent(field, &composing);
+    QInputMethodEvent committed;
+    committed.setCommitString(text);
+    QApplication::sendEvent(field, &committed);
 }
 
 class InputRules : public ::testing::Test {
@@ -111,6 +141,80 @@ TEST_F(InputRules, KeysTypedIntoTheFieldsFollowTheDecisionTable)
     EXPECT_TRUE(m_ui.shown.empty()) << "a swallowed key says nothing";
 }
 
+TEST_F(InputRules, EditingKeysWorkInTheGuardedFieldsAsInEveryOther)
+{
+    // The same keys on the same text give the same result in the city field, which
+    // takes every key, and in the three guarded ones (no text grows past the
+    // postcode's limit of 5).
+    const QString scripts[] = {
+        QStringLiteral("[Home][Delete]"),
+        QStringLiteral("[End][Left][Delete][Delete]"),
+        QStringLiteral("[End][Shift+Left][Shift+Left][Delete]"),
+        QStringLiteral("[Home][Shift+End][Shift+Delete]"),
+        QStringLiteral("[Home][Ctrl+Delete]"),
+        QStringLiteral("[End][Ctrl+Backspace]"),
+        QStringLiteral("[Home][Right][Insert]9[Shift+Home][Shift+Right]1"),
+        QStringLiteral("[Home][Shift+Insert]"),
+        QStringLiteral("[End][Shift+Left][Ctrl+Insert][Home][Shift+Insert]"),
+        QStringLiteral("[Home][Up][Down][Return][Escape]7"),
+    };
+    for (const QString& script : scripts) {
+        SCOPED_TRACE(script.toStdString());
+        QApplication::clipboard()->setText(QStringLiteral("44"));
+        QLineEdit* city = field(6);
+        city->setFocus();
+        city->setText(QStringLiteral("1 3"));
+        type(city, script);
+        const QString expected = city->text();
+        const QString clipboard = QApplication::clipboard()->text();
+        for (int index : {5, 7, 8}) {
+            QApplication::clipboard()->setText(QStringLiteral("44"));
+            QLineEdit* f = field(index);
+            f->setFocus();
+            f->setText(QStringLiteral("1 3"));
+            type(f, script);
+            EXPECT_EQ(f->text().toStdString(), expected.toStdString()) << index;
+            EXPECT_EQ(QApplication::clipboard()->text(), clipboard) << index;
+        }
+    }
+    EXPECT_TRUE(m_ui.shown.empty());
+}
+
+TEST_F(InputRules, ComposedLettersFollowTheSameRulesAsTypedOnes)
+{
+    struct Case {
+        std::vector<int> fields;
+        QString before;
+        QString committed;
+        QString after;
+    };
+    const std::vector<int> unguarded{0, 1, 2, 3, 4, 6, 9, 10};
+    const std::vector<int> guarded{5, 7, 8};
+    const std::vector<int> telephones{7, 8};
+    const Case cases[] = {
+        {unguarded, QString(), QStringLiteral("é"), QStringLiteral("é")},
+        {unguarded, QStringLiteral("a"), QStringLiteral("à+1"), QStringLiteral("aà+1")},
+        {guarded, QString(), QStringLiteral("é"), QString()},
+        {guarded, QStringLiteral("12"), QStringLiteral("à"), QStringLiteral("12")},
+        {guarded, QString(), QStringLiteral("1è2 3😀"), QStringLiteral("123")},
+        {{5}, QString(), QStringLiteral("+1"), QStringLiteral("1")},
+        {telephones, QString(), QStringLiteral("+"), QStringLiteral("+")},
+        {telephones, QString(), QStringLiteral("++39+"), QStringLiteral("+39")},
+        {telephones, QStringLiteral("06"), QStringLiteral("+"), QStringLiteral("06")},
+    };
+    for (const Case& c : cases) {
+        for (int index : c.fields) {
+            SCOPED_TRACE(QStringLiteral("txtCampo(%1), \"%2\" then \"%3\"").arg(index).arg(c.before, c.committed)
+                             .toStdString());
+            QLineEdit* f = field(index);
+            f->setFocus();
+            f->setText(c.before);
+            commit(f, c.committed);
+            EXPECT_EQ(f->text().toStdString(), c.after.toStdString());
+        }
+    }
+}
+
 TEST_F(InputRules, CutAndPasteKeepWorkingAndPastedTextIsNotFiltered)
 {
     QLineEdit* mobile = field(8);
@@ -133,6 +237,81 @@ TEST_F(InputRules, CutAndPasteKeepWorkingAndPastedTextIsNotFiltered)
     landline->setText(QStringLiteral("06 1"));
     type(landline, QStringLiteral("[Ctrl+A][Ctrl+C]"));
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("06 1"));
+}
+
+TEST_F(InputRules, TextPastedOrDroppedKeepsOnlyWhatComesBeforeItsFirstLineBreak)
+{
+    // Every way text that did not come from the keys gets in, into every one-line box:
+    // the eleven fields and the text parts of both combo boxes.
+    QList<QLineEdit*> boxes;
+    for (int index = 0; index < 11; ++index)
+        boxes << field(index);
+    for (const char* combo : {"cmbRighe", "cmbColonne"})
+        boxes << m_window->findChild<QComboBox*>(QLatin1String(combo))->lineEdit();
+
+    const std::function<void(QLineEdit*, const QString&)> ways[] = {
+        [](QLineEdit* box, const QString& text) {
+            QApplication::clipboard()->setText(text);
+            type(box, QStringLiteral("[Ctrl+V]"));
+        },
+        [](QLineEdit* box, const QString& text) {
+            QApplication::clipboard()->setText(text);
+            type(box, QStringLiteral("[Shift+Insert]"));
+        },
+        [](QLineEdit* box, const QString& text) {
+            QApplication::clipboard()->setText(text);
+            auto* line = qobject_cast<app::LineField*>(box);
+            ASSERT_NE(line, nullptr);
+            std::unique_ptr<QMenu> menu(line->createContextMenu());
+            const auto actions = menu->actions();
+            const auto paste = std::find_if(actions.begin(), actions.end(), [](QAction* action) {
+                return action->text().startsWith(QLineEdit::tr("&Paste"));
+            });
+            ASSERT_NE(paste, actions.end());
+            (*paste)->trigger();
+        },
+        [](QLineEdit* box, const QString& text) {
+            QMimeData dropped;
+            dropped.setText(text);
+            box->setCursorPosition(1);  // where a drop at the box's far right lands is the style's
+            // A drag enters the box, then drops onto it.
+            const QPoint at(box->width() - 1, box->height() / 2);
+            QDragEnterEvent enter(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(box, &enter);
+            QDropEvent drop(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(box, &drop);
+        },
+    };
+    const char* names[] = {"Ctrl+V", "Shift+Insert", "context menu", "drop"};
+    for (std::size_t way = 0; way < std::size(ways); ++way) {
+        for (const QString& lineBreak : {QStringLiteral("\n"), QStringLiteral("\r\n"), QStringLiteral("\r")}) {
+            for (QLineEdit* box : boxes) {
+                SCOPED_TRACE(testing::Message() << names[way] << " into " << box->parentWidget()->objectName().toStdString()
+                                                << "/" << box->objectName().toStdString() << ", break "
+                                                << lineBreak.toUtf8().toHex().toStdString());
+                box->setFocus();
+                box->setText(QStringLiteral("ab"));
+                box->setCursorPosition(1);
+                ways[way](box, QStringLiteral("L1") + lineBreak + QStringLiteral("L2"));
+                EXPECT_FALSE(box->text().contains(u'\r') || box->text().contains(u'\n'))
+                    << box->text().toUtf8().toHex().toStdString();
+                if (way != 3)
+                    EXPECT_EQ(box->text(), QStringLiteral("aL1b"));
+                else
+                    EXPECT_TRUE(box->text() == QStringLiteral("aL1b") || box->text() == QStringLiteral("abL1"))
+                        << "dropped: " << box->text().toStdString();
+            }
+        }
+    }
+    // Without a line break a paste is Qt's own, undo step included.
+    QLineEdit* title = field(0);
+    title->setText(QStringLiteral("ab"));
+    title->setCursorPosition(2);
+    QApplication::clipboard()->setText(QStringLiteral("cd"));
+    type(title, QStringLiteral("[Ctrl+V]"));
+    EXPECT_EQ(title->text(), QStringLiteral("abcd"));
+    type(title, QStringLiteral("[Ctrl+Z]"));
+    EXPECT_EQ(title->text(), QStringLiteral("ab"));
 }
 
 TEST_F(InputRules, EveryClickOnThePageFormatSaysItIsFixed)

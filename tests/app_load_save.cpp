@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -171,6 +173,33 @@ TEST_F(LoadSave, SaveUnderANewNameCopiesThirteenLinesUnderExactlyThatName)
     EXPECT_EQ(w.Linea()[2], QStringLiteral("Rossi")) << "read back from the chosen file";
     expectMessages({saved(target)});
     EXPECT_EQ(QFileInfo(QDir::currentPath()), QFileInfo(m_program.path()));
+}
+
+TEST_F(LoadSave, ALineBreakPastedIntoAFieldNeverShiftsTheSavedData)
+{
+    // Pasted into the title with the keys, a two-line text keeps its first line: the
+    // file keeps thirteen lines, and the save's read-back and the next start show the
+    // window as it was.
+    app::MainWindow& w = start();
+    w.showData(mario());
+    auto* title = w.findChild<QLineEdit*>(QStringLiteral("txtCampo_0"));
+    w.show();
+    title->setFocus();
+    title->clear();
+    QApplication::clipboard()->setText(QStringLiteral("L1\r\nL2\n"));
+    QTest::keyClick(title, Qt::Key_V, Qt::ControlModifier);
+    data::PersonalData expected = mario();
+    expected.campi[0] = QStringLiteral("L1");
+    ASSERT_EQ(shown(), expected);
+
+    const QString target = userFile(QStringLiteral("incollato.tsl"));
+    m_ui.saveAnswers = {target};
+    w.cmdSalva_Click();
+    EXPECT_EQ(readBytes(dataFile()), fileOf(expected));
+    EXPECT_EQ(readBytes(target), fileOf(expected));
+    EXPECT_EQ(shown(), expected);
+    start(std::nullopt);
+    EXPECT_EQ(shown(), expected);
 }
 
 TEST_F(LoadSave, SaveOverAnExistingFileAsksAndNoShowsTheDialogAgain)
