@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <filesystem>
 #include <system_error>
@@ -22,6 +23,15 @@ constexpr qint64 kLargestInput = qint64(64) << 20;
 const QString kNotOrdinary = QStringLiteral("Non è un file ordinario.");
 // A data file that holds a character Windows-1252 has no byte for is UTF-8 after this mark.
 const QByteArray kUtf8Mark = QByteArrayLiteral("\xEF\xBB\xBF");
+
+// A line of a UTF-8 file. The file's own mark was taken off already: a mark that
+// begins a line belongs to the value (QString::fromUtf8 would drop it).
+QString fromUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+    return decoder.decode(bytes);
+}
 
 // A folder passes here and fails when it is opened, with the system's own reason.
 bool ordinaryOrMissing(const QFileInfo& info)
@@ -238,7 +248,7 @@ Outcome NumberedFiles::readLine(int number, QString& line)
             ++slot->position;
     }
     const QByteArrayView raw = QByteArrayView(bytes).sliced(start, end - start);
-    line = slot->utf8 ? QString::fromUtf8(raw) : fromWindows1252(raw);
+    line = slot->utf8 ? fromUtf8(raw) : fromWindows1252(raw);
     return Outcome::success();
 }
 

@@ -1,6 +1,7 @@
 // Any bytes as a personal-data file: the reader must take them apart by the line
 // rule, keep every byte through the code page, cut the fields to their limits,
-// leave the entries past the file's last line alone, and write back what it read.
+// leave the entries past the file's last line alone, and write back what it read. A
+// file that begins with the UTF-8 byte-order mark is read as UTF-8 after it.
 
 #include "data_file.h"
 #include "fuzz_support.h"
@@ -48,10 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     fuzz::check(read.ok(), "a readable file always reads");
     fuzz::check(!files.isOpen(1), "no file stays open");
 
-    const std::vector<QByteArray> lines = fuzz::expectedLines(file);
+    const bool utf8 = fuzz::isUtf8File(file);
+    const std::vector<QByteArray> lines = fuzz::expectedLines(utf8 ? file.mid(3) : file);
     const std::size_t count = std::min<std::size_t>(lines.size(), data::kLineaSize);
     for (std::size_t i = 0; i < std::size_t(data::kLineaSize); ++i) {
-        if (i < count) {
+        if (i < count && utf8) {
+            fuzz::check(linea[i] == fuzz::utf8Line(lines[i]), "Linea holds the UTF-8 file's line");
+        } else if (i < count) {
             fuzz::check(linea[i] == data::fromWindows1252(lines[i]), "Linea holds the file's line");
             fuzz::check(data::toWindows1252(linea[i]) == lines[i], "every byte of a line survives the code page");
         } else {

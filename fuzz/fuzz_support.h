@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringDecoder>
 
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +55,21 @@ inline std::vector<QByteArray> expectedLines(const QByteArray& bytes)
     if (open)
         lines.push_back(current);
     return lines;
+}
+
+// A file that begins with the UTF-8 byte-order mark holds UTF-8 after it; every other
+// file is one byte a character in Windows-1252.
+inline bool isUtf8File(const QByteArray& bytes)
+{
+    return bytes.startsWith("\xEF\xBB\xBF");
+}
+
+// A line of a UTF-8 file, a mark at its start kept as the character it is.
+inline QString utf8Line(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+    return decoder.decode(bytes);
 }
 
 inline void writeFile(const QString& path, const QByteArray& bytes)

@@ -124,7 +124,7 @@ TEST_F(DataFileTest, TextIsWrittenInWindows1252WhenItFitsAndInUtf8WhenItDoesNot)
 
     // One character outside it, in any field: the whole file in UTF-8 after its mark,
     // the same thirteen lines, and every text read back as typed.
-    const QString outside[] = {u"Łódź"_s, u"Москва"_s, u"Ř"_s, u"القاهرة"_s, u"😀"_s};
+    const QString outside[] = {u"Łódź"_s, u"Москва"_s, u"Ř"_s, u"القاهرة"_s, u"😀"_s, u"\uFEFF\uFEFFinizio"_s};
     for (const QString& text : outside) {
         SCOPED_TRACE(text.toStdString());
         values.campi[9] = text;
