@@ -20,7 +20,10 @@ constexpr int kFrameAllowance = 8;
 }  // namespace
 
 MessageDialog::MessageDialog(QWidget* parent, const QString& title, const QString& text, Buttons buttons)
-    : QDialog(parent), m_label(new QLabel(this)), m_buttons(new QDialogButtonBox(this))
+    // A title and a close box, no minimize or maximize button, as a message box has.
+    : QDialog(parent, Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
+      m_label(new QLabel(this)), m_buttons(new QDialogButtonBox(this))
 {
     setWindowTitle(title);
 
