@@ -1,8 +1,9 @@
 #include "user_interface.h"
 
+#include "message_dialog.h"
+
 #include <QApplication>
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -10,31 +11,16 @@
 
 namespace app {
 
-namespace {
-
-// Texts are shown as they are: a file name or a typed value that looks like
-// markup must not turn the message into formatted text.
-void plain(QMessageBox& box)
-{
-    box.setTextFormat(Qt::PlainText);
-}
-
-}  // namespace
-
 void QtUserInterface::showMessage(QWidget* parent, const QString& title, const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, title, displayText(text), QMessageBox::Ok, parent);
-    plain(box);
+    MessageDialog box(parent, title, text, MessageDialog::Buttons::Ok);
     box.exec();
 }
 
 bool QtUserInterface::askYesNo(QWidget* parent, const QString& title, const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, title, displayText(text), QMessageBox::Yes | QMessageBox::No,
-                    parent);
-    box.setDefaultButton(QMessageBox::Yes);
-    plain(box);
-    return box.exec() == QMessageBox::Yes;
+    MessageDialog box(parent, title, text, MessageDialog::Buttons::YesNo);
+    return box.exec() == QDialog::Accepted;
 }
 
 std::optional<QString> QtUserInterface::getOpenFileName(QWidget* parent, const FileRequest& request)

@@ -44,7 +44,7 @@ public:
     virtual void quit() = 0;
 };
 
-// Message boxes and dialogs of Qt, texts with their CRs turned into line breaks.
+// The program's own message box (MessageDialog) and the dialogs of Qt.
 class QtUserInterface final : public UserInterface {
 public:
     void showMessage(QWidget* parent, const QString& title, const QString& text) override;

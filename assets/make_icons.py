@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Draws the program's two pictures and writes them as Windows icons.
 
-    tessolario.ico  the program icon (window, executable, imgCN): a business
-                    card on a teal tile, 32 x 32, 24 bits per pixel
-    logo_cg.ico     the logo of imgCG: a camper van on the road, 32 x 32,
-                    8 bits per pixel with a 256-entry palette
+    tessolario.ico  the program icon (window, executable) and the logo of imgCN,
+                    the camper pages: a camper van on the road, 32 x 32,
+                    24 bits per pixel
+    logo_cg.ico     the logo of imgCG, the web site: a globe over a "www"
+                    ribbon, 32 x 32, 8 bits per pixel with a 256-entry palette
     tessolario.png  the program icon again, for the desktop's icon theme
 
 Both icons are single-image files with an AND mask of all zeros, so no pixel
@@ -88,24 +89,46 @@ def frame(canvas, colour):
     canvas.paint(lambda x, y: outer(x, y) and not inner(x, y), colour)
 
 
-def draw_card():
-    teal = (0, 128, 128)
-    c = Canvas(teal)
-    # A lighter band across the top half gives the tile a little depth.
-    c.paint(rect(1, 1, 31, 16), (0, 140, 140))
-    frame(c, (0, 72, 72))
-    # The card is 26 x 17 pixels, about the 85 x 55 of a real one.
-    c.paint(rounded(4, 9, 30, 26, 1.5), (0, 84, 84))           # shadow
-    c.paint(rounded(3, 8, 29, 25, 1.5), (252, 252, 248))       # card
-    c.paint(rect(3.5, 23, 28.5, 24), (228, 232, 230))         # the card's lower edge
-    # A round emblem on the left, the text right-aligned as on our cards.
-    c.paint(disc(8, 14, 3), teal)
-    c.paint(disc(8, 14, 1.5), (250, 200, 70))
-    c.paint(rect(13, 11, 27, 13), (34, 40, 52))               # the name, in bold
-    c.paint(rect(18, 14, 27, 15), (0, 118, 118))              # the role, in the accent colour
-    c.paint(rect(12, 17, 27, 18), (120, 124, 134))            # address and telephone
-    c.paint(rect(15, 19, 27, 20), (120, 124, 134))
-    c.paint(rect(17, 21, 27, 22), (120, 124, 134))
+def draw_web():
+    c = Canvas((236, 242, 248))
+    c.paint(rect(1, 16, 31, 31), (222, 232, 242))             # a little depth below the middle
+    # A globe with its meridians and parallels, as the web is usually drawn.
+    cx, cy, r = 16.0, 12.5, 10.8
+    globe = disc(cx, cy, r)
+    c.paint(disc(cx + 0.8, cy + 0.9, r), (150, 170, 196))     # shadow
+    for y in range(SIZE):
+        t = max(0.0, min(1.0, (y - (cy - r)) / (2 * r)))
+        c.paint(both(globe, rect(0, y, SIZE, y + 1)), (40 + 10 * t, 150 - 70 * t, 230 - 60 * t))
+    c.paint(disc(cx - 4.0, cy - 4.2, 3.2), (110, 196, 250))   # the light on the sphere
+    line = (228, 244, 255)
+    c.paint(ring(cx, cy, r, r - 1.0), (18, 64, 140))           # rim
+
+    def meridian(a):
+        outer = lambda x, y: ((x - cx) / (a + 0.5)) ** 2 + ((y - cy) / r) ** 2 <= 1
+        inner = lambda x, y: ((x - cx) / max(a - 0.5, 0.01)) ** 2 + ((y - cy) / (r - 0.6)) ** 2 < 1
+        return both(globe, lambda x, y: outer(x, y) and not inner(x, y))
+
+    for a in (3.8, 8.0):
+        c.paint(meridian(a), line)
+    c.paint(both(globe, rect(cx - 0.5, cy - r, cx + 0.5, cy + r)), line)
+    for y0 in (cy - 6.2, cy - 0.5, cy + 5.2):
+        c.paint(both(disc(cx, cy, r - 1.0), rect(0, y0, SIZE, y0 + 1.0)), line)
+
+    # A ribbon across the foot of the globe says what the logo stands for: "www".
+    c.paint(rounded(2, 22, 30, 29, 1.5), (214, 92, 32))
+    c.paint(rect(3, 28, 29, 29), (170, 64, 20))               # the ribbon's lower edge
+    w = ("X...X",
+         "X...X",
+         "X.X.X",
+         "X.X.X",
+         ".X.X.")
+    for letter in range(3):
+        left = 7 + 6 * letter
+        for row, bits in enumerate(w):
+            for col, bit in enumerate(bits):
+                if bit == "X":
+                    c.paint(rect(left + col, 23 + row, left + col + 1, 24 + row), (255, 255, 255))
+    frame(c, (28, 48, 72))
     return c.rgb()
 
 
@@ -218,11 +241,10 @@ def png(rows):
 
 def main():
     here = Path(__file__).resolve().parent
-    card = draw_card()
     van = draw_van()
-    (here / "tessolario.ico").write_bytes(icon_24(card))
-    (here / "tessolario.png").write_bytes(png(card))
-    (here / "logo_cg.ico").write_bytes(icon_8(van))
+    (here / "tessolario.ico").write_bytes(icon_24(van))
+    (here / "tessolario.png").write_bytes(png(van))
+    (here / "logo_cg.ico").write_bytes(icon_8(draw_web()))
     return 0
 
 

@@ -1,10 +1,16 @@
+#include "main_window.h"
+#include "scripted_ui.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <QFile>
+#include <QIcon>
 #include <QImage>
+#include <QLabel>
 #include <QSet>
 #include <QString>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <cstdint>
@@ -17,7 +23,8 @@ struct Picture {
     int paletteSize;
 };
 
-// The program icon (window, executable, imgCN) and the logo of imgCG.
+// The program icon (window, executable, desktop) and imgCN's logo of the camper pages, then the
+// logo of imgCG, the web site.
 constexpr Picture kPictures[] = {
     {":/assets/tessolario.ico", 24, 0},
     {":/assets/logo_cg.ico", 8, 256},
@@ -118,6 +125,37 @@ TEST(Pictures, QtReadsEveryPixelOpaqueAndAsStored)
         // A blank square would pass the two checks above; the pictures are drawn in many colours.
         EXPECT_GT(colours.size(), 8);
     }
+}
+
+// Each logo sits beside its own hint, and the program's icon is the camper of imgCN wherever it
+// shows: in the window's title bar, in the desktop's menu and in imgCN. The two logos once showed
+// each other's subject; whatever is drawn, the program icon and imgCN must stay one image.
+TEST(Pictures, ProgramIconIsImgCnsPictureAndImgCgShowsTheOther)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ScriptedUserInterface ui;
+    const app::MainWindow window(ui, dir.path());
+    const auto* cn = window.findChild<QLabel*>(QStringLiteral("imgCN"));
+    const auto* cg = window.findChild<QLabel*>(QStringLiteral("imgCG"));
+    ASSERT_NE(cn, nullptr);
+    ASSERT_NE(cg, nullptr);
+    EXPECT_EQ(cn->toolTip(), QStringLiteral("Logo dei miei pacchetti inerenti il camper"));
+    EXPECT_TRUE(cg->toolTip().startsWith(QStringLiteral("Logo del mio sito: ")));
+
+    const auto rgb = [](const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); };
+    const QImage icon = rgb(QImage(QLatin1String(kPictures[0].resource)));
+    const QImage logo = rgb(QImage(QLatin1String(kPictures[1].resource)));
+    ASSERT_FALSE(icon.isNull());
+    ASSERT_FALSE(logo.isNull());
+    EXPECT_NE(icon, logo);
+
+    EXPECT_EQ(rgb(cn->pixmap().toImage()), icon);
+    EXPECT_EQ(rgb(cg->pixmap().toImage()), logo);
+    EXPECT_EQ(rgb(window.windowIcon().pixmap(kSide, kSide).toImage()), icon);
+    const QImage desktop(QStringLiteral(TESSOLARIO_TEST_DATA "/../../assets/tessolario.png"));
+    ASSERT_FALSE(desktop.isNull());
+    EXPECT_EQ(rgb(desktop), icon) << "the desktop's icon is the program icon";
 }
 
 }  // namespace
