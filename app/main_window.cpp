@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "accessible_names.h"
 #include "default_file.h"
 #include "program_info.h"
 #include "user_interface.h"
@@ -126,6 +127,7 @@ MainWindow::MainWindow(UserInterface& ui, QString programFolder, QWidget* parent
     paintBackground(this, kTeal);
     setFixedSize(twips(6915), twips(4515));
     createControls();
+    describeForScreenReaders(*this);
 }
 
 MainWindow::~MainWindow() = default;
