@@ -1,5 +1,7 @@
 #include "main_window.h"
 
+#include "accessible_names.h"
+#include "default_file.h"
 #include "line_field.h"
 #include "program_info.h"
 #include "user_interface.h"
@@ -22,6 +24,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTranslator>
 
 #include <limits>
@@ -126,6 +129,7 @@ MainWindow::MainWindow(UserInterface& ui, QString programFolder, QWidget* parent
     paintBackground(this, kTeal);
     setFixedSize(twips(6915), twips(4515));
     createControls();
+    describeForScreenReaders(*this);
 }
 
 MainWindow::~MainWindow() = default;
@@ -319,14 +323,16 @@ void MainWindow::form_load()
 
     lblCopyright->setText(displayText(creditText()));
 
-    // The native separator: a backslash on Linux would name another file.
-    QString folder = QDir::toNativeSeparators(m_programFolder);
-    if (!folder.endsWith(QDir::separator()))
-        folder += QDir::separator();
-    m_fileDefault = folder + QStringLiteral("Tessola.ini");
+    // Beside the program, or in this user's own data folder when the program's
+    // folder cannot keep it (installed for every user).
+    const data::DefaultDataFile place = data::locateDefaultDataFile(
+        m_programFolder, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    m_fileDefault = place.path;
+    if (place.perUser)
+        data::makeFolderFor(m_fileDefault);  // a folder that cannot be made: the first save says so
 
-    if (QFileInfo::exists(m_fileDefault)) {
-        const data::Outcome loaded = CaricaDatiDiDefault(m_fileDefault);
+    if (!place.startUpFile.isEmpty()) {
+        const data::Outcome loaded = CaricaDatiDiDefault(place.startUpFile);
         if (!loaded)
             reportFailure(loaded);
     } else {

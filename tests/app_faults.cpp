@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -325,41 +327,6 @@ TEST_F(AppFaults, ReadOnlyProgramFolderWithAWritableDataFileSavesAndLoadsInPlace
         << "nothing left beside it";
 }
 
-TEST_F(AppFaults, ReadOnlyProgramFolderAndDataFileRefuseBothCommandsAndKeepTheDefaultDataFile)
-{
-    const QString chosen = userFile(QStringLiteral("anna.tsl"));
-    ASSERT_TRUE(writeBytes(chosen, fileOf(anna())));
-    ASSERT_TRUE(QFile::setPermissions(dataFile(), QFileDevice::ReadOwner | QFileDevice::ReadGroup |
-                                                      QFileDevice::ReadOther));
-    ASSERT_TRUE(QFile::setPermissions(m_program.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    const Snapshot program = snapshot(m_program.path());
-    const Snapshot user = snapshot(m_user.path());
-
-    // Save: the window cannot be stored, so no dialog follows.
-    auto seen = inChild(asOrdinaryUser(), [&](app::MainWindow& window) {
-        if (QFile probe(m_program.filePath(QStringLiteral("prova"))); probe.open(QIODevice::WriteOnly))
-            return;  // this user writes regardless of permissions: nothing to see
-        window.showData(anna());
-        window.cmdSalva_Click();
-    });
-    SKIP_UNLESS(seen);
-    if (seen->shown.empty())
-        GTEST_SKIP() << "an ordinary user here writes into a read-only folder";
-    expectToldOnce(*seen, kCannotWrite, dataFile(), qt_error_string(EACCES));
-    EXPECT_EQ(seen->saveDialogs, 0u);
-
-    // Load: the chosen file cannot replace the default data file; nothing is read back.
-    m_ui = FaultyUserInterface();
-    m_ui.script.openAnswers = {chosen};
-    seen = inChild(asOrdinaryUser(), [&](app::MainWindow& window) { window.cmdCarica_Click(); });
-    SKIP_UNLESS(seen);
-    expectToldOnce(*seen, kCannotWrite, dataFile(), qt_error_string(EACCES));
-    EXPECT_EQ(seen->window, oldData());
-
-    EXPECT_EQ(snapshot(m_program.path()), program);
-    EXPECT_EQ(snapshot(m_user.path()), user);
-}
-
 TEST_F(AppFaults, ReadOnlyTargetIsNotReplaced)
 {
     const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
@@ -392,20 +359,30 @@ TEST_F(AppFaults, ReadOnlyTargetIsNotReplaced)
         EXPECT_EQ(readBytes(dataFile()), fileOf(anna())) << "the save stored the window before its dialog";
     }
 
-    // Load over a read-only default data file in a folder that may be written.
+    // Load over a read-only default data file. A read-only file beside the program is
+    // the machine's starting data and this user's own file becomes the default data
+    // file, so the read-only one that the load must not replace is the user's own.
     ASSERT_TRUE(writeBytes(dataFile(), fileOf(oldData())));
     ASSERT_TRUE(QFile::setPermissions(dataFile(), readOnly));
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(userFile(QStringLiteral("share"))));
+    const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", dataHome); });
+    const QString own = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/Tessola.ini");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(own).path()));
+    ASSERT_TRUE(writeBytes(own, fileOf(oldData())));
+    ASSERT_TRUE(QFile::setPermissions(own, readOnly));
     const QString chosen = userFile(QStringLiteral("anna.tsl"));
     ASSERT_TRUE(writeBytes(chosen, fileOf(anna())));
     const Snapshot program = snapshot(m_program.path());
+    const Snapshot users = snapshot(m_user.path());
     m_ui = FaultyUserInterface();
     m_ui.script.openAnswers = {chosen};
     const auto seen = inChild(asOrdinaryUser(), [&](app::MainWindow& window) { window.cmdCarica_Click(); });
     SKIP_UNLESS(seen);
-    expectToldOnce(*seen, kCannotWrite, dataFile());
+    expectToldOnce(*seen, kCannotWrite, own);
     EXPECT_EQ(seen->window, oldData());
     EXPECT_EQ(snapshot(m_program.path()), program);
-    EXPECT_EQ(readBytes(chosen), fileOf(anna()));
+    EXPECT_EQ(snapshot(m_user.path()), users);
 }
 
 // --- A file vanishes while its dialog is open ------------------------------------------

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace app {
+
+// What the program was asked to do on its command line. Read before any
+// application object exists, so that a run that opens no window needs no display.
+struct CommandLine {
+    enum class Mode {
+        Window,   // no options: the window, as always
+        Help,     // --help
+        Version,  // --version
+        Pdf,      // --pdf OUT.pdf [FILE]
+        Wrong,    // an unknown option, a missing value, an argument too many
+    };
+    Mode mode = Mode::Window;
+    QString pdf;       // Pdf: the PDF file to write
+    QString dataFile;  // Pdf: the personal-data file; empty for the default data file
+    QString problem;   // Wrong: what is wrong, in Italian
+};
+
+// Exit statuses of a run without the window.
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitFailed = 1;  // the data or the PDF file let the command down
+inline constexpr int kExitUsage = 2;   // the command line itself is wrong
+
+// `arguments` as the process got them, the program's name first.
+CommandLine readCommandLine(const QStringList& arguments);
+
+inline bool needsWindow(const CommandLine& command)
+{
+    return command.mode == CommandLine::Mode::Window;
+}
+
+// Modes that draw a page, without a window: they need a QGuiApplication.
+inline bool needsPrinting(const CommandLine& command)
+{
+    return command.mode == CommandLine::Mode::Pdf;
+}
+
+QString helpText();     // the usage and every option, in Italian
+QString versionText();  // program title, release, credit
+
+// What a run without the window prints, and its exit status.
+struct CommandResult {
+    int status = kExitDone;
+    QString out;  // standard output
+    QString err;  // standard error
+};
+
+// Runs a mode that opens no window. The default data file is found as the window
+// finds it (beside the program in `programFolder`, or in `userFolder`) and only
+// read. Pdf needs a QGuiApplication (fonts, pictures, the PDF writer).
+CommandResult runCommand(const CommandLine& command, const QString& programFolder, const QString& userFolder);
+
+// The page of cards for the data in `dataFile`, exactly as the print command draws
+// it, into the PDF file `pdf`, A4. The PDF is written beside its final name and
+// takes that name only when it is whole; on failure nothing is left and the
+// message says why (lines broken by CR).
+QString printToPdf(const QString& dataFile, const QString& pdf);
+
+}  // namespace app

@@ -1,0 +1,317 @@
+// The installed program run from a script: the built executable as a child process,
+// with no display and no platform chosen, as a cron job or a shell without X meets it.
+
+#include "main_window.h"
+#include "scripted_ui.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include <csignal>
+#include <memory>
+
+#if defined(Q_OS_UNIX)
+#include <sys/resource.h>
+#endif
+
+namespace {
+
+using test_support::readBytes;
+using test_support::writeBytes;
+using namespace Qt::Literals::StringLiterals;
+
+const QString kProgram = QStringLiteral(TESSOLARIO_PROGRAM);
+
+struct Ran {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// `limitBytes`: no file of the program may grow past it, as on a full disk.
+Ran run(const QStringList& arguments, const QString& program = kProgram, qint64 limitBytes = 0)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(u"DISPLAY"_s);
+    environment.remove(u"WAYLAND_DISPLAY"_s);
+    environment.remove(u"QT_QPA_PLATFORM"_s);
+    process.setProcessEnvironment(environment);
+#if defined(Q_OS_UNIX)
+    if (limitBytes > 0) {
+        process.setChildProcessModifier([limitBytes] {
+            std::signal(SIGXFSZ, SIG_IGN);  // a refused write fails instead of ending the program
+            rlimit limit{rlim_t(limitBytes), rlim_t(limitBytes)};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    }
+#endif
+    process.start(program, arguments);
+    Ran result;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+        ADD_FAILURE() << "the program did not end by itself: " << process.readAllStandardError().toStdString();
+        process.kill();
+        return result;
+    }
+    result.status = process.exitCode();
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    // Qt's own notes on the session (a runtime folder missing) are not the program's words.
+    QStringList lines = result.err.split(u'\n');
+    lines.removeIf([](const QString& line) { return line.startsWith(u"QStandardPaths:"_s); });
+    result.err = lines.join(u'\n');
+    return result;
+}
+
+QStringList entries(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+// Every word of a PDF with its box, as pdftotext places it, one text a word.
+QStringList wordsOf(const QString& pdf)
+{
+    QProcess process;
+    process.start(u"pdftotext"_s, {u"-bbox"_s, pdf, u"-"_s});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext failed on " << pdf.toStdString();
+        return {};
+    }
+    QStringList words;
+    int pages = 0;
+    QXmlStreamReader xml(process.readAllStandardOutput());
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == u"page") {
+            ++pages;
+            words << u"page %1 x %2"_s.arg(xml.attributes().value(u"width"_s), xml.attributes().value(u"height"_s));
+        } else if (xml.name() == u"word") {
+            const auto a = xml.attributes();
+            const QString box = u"%1 %2 %3 %4 "_s.arg(a.value(u"xMin"_s), a.value(u"yMin"_s), a.value(u"xMax"_s),
+                                                      a.value(u"yMax"_s));
+            words << box + xml.readElementText();
+        }
+    }
+    EXPECT_EQ(pages, 1) << pdf.toStdString();
+    return words;
+}
+
+const QByteArray kAnna = "Ing.\r\nAnna Maria\r\nBianchi\r\nGeometra\r\nVia Po 3\r\n10121\r\nTorino\r\n011 2233\r\n"
+                         "+39 347 998877\r\nAnna@Example.net\r\nwww.example.net\r\n";
+
+class CommandLine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(QFileInfo(kProgram).isExecutable()) << kProgram.toStdString();
+    }
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    // The page the window's print command makes for the data in `dataFile`, into a PDF.
+    QString printedByTheWindow(const QByteArray& dataFile)
+    {
+        QTemporaryDir program;
+        EXPECT_TRUE(writeBytes(program.filePath(u"Tessola.ini"_s), dataFile));
+        ScriptedUserInterface ui;
+        const QString pdf = path(u"finestra.pdf"_s);
+        ui.onPrinter = [pdf](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        };
+        app::installFontSubstitutes();
+        app::MainWindow window(ui, program.path());
+        window.form_load();
+        QTest::mouseClick(window.findChild<QPushButton*>(u"cmdStampa"_s), Qt::LeftButton);
+        EXPECT_TRUE(ui.shown.empty());
+        return pdf;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(CommandLine, HelpAndVersionSpeakItalianOnStandardOutput)
+{
+    struct Case {
+        QStringList arguments;
+        QString starts;
+    };
+    const Case cases[] = {
+        {{u"--help"_s}, u"Uso: tessolario [opzioni]\n"_s},
+        {{u"-h"_s}, u"Uso: tessolario [opzioni]\n"_s},
+        {{u"--pdf"_s, u"x.pdf"_s, u"--help"_s}, u"Uso: tessolario [opzioni]\n"_s},
+        {{u"--version"_s}, u"Tessolario 1.0.0\nby Tessolario Lab\n"_s},
+        {{u"-v"_s}, u"Tessolario 1.0.0\n"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const Ran r = run(c.arguments);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(r.out.startsWith(c.starts)) << r.out.toStdString();
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    }
+    const QString help = run({u"--help"_s}).out;
+    for (const char* option : {"-h, --help", "-v, --version", "--pdf FILE.pdf", "Opzioni:", "Argomenti:"})
+        EXPECT_TRUE(help.contains(QString::fromUtf8(option))) << option;
+    EXPECT_FALSE(QFileInfo::exists(path(u"x.pdf"_s)));
+}
+
+TEST_F(CommandLine, WrongCommandLinePrintsTheUsageAndEndsWithStatusTwo)
+{
+    struct Case {
+        QStringList arguments;
+        QString problem;
+    };
+    const Case cases[] = {
+        {{u"--stampa"_s}, u"Opzione sconosciuta: --stampa"_s},
+        {{u"-x"_s}, u"Opzione sconosciuta: -x"_s},
+        {{u"--print"_s}, u"Opzione sconosciuta: --print"_s},
+        {{u"--pdf"_s}, u"Manca il nome del file PDF dopo --pdf."_s},
+        {{u"--pdf="_s, path(u"a.tsl"_s)}, u"Manca il nome del file PDF dopo --pdf."_s},
+        {{path(u"a.tsl"_s)}, u"Argomento inatteso: "_s + path(u"a.tsl"_s)},
+        {{u"--pdf"_s, path(u"x.pdf"_s), path(u"a.tsl"_s), path(u"b.tsl"_s)}, u"Un solo file di dati, non 2"_s},
+    };
+    ASSERT_TRUE(writeBytes(path(u"a.tsl"_s), kAnna));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const Ran r = run(c.arguments);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+        EXPECT_TRUE(r.err.startsWith(c.problem)) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(u"Uso: tessolario [opzioni]"_s)) << r.err.toStdString();
+    }
+    EXPECT_EQ(entries(m_dir.path()), QStringList{u"a.tsl"_s}) << "no PDF written, nothing else left";
+}
+
+TEST_F(CommandLine, PdfIsExactlyThePageThePrintCommandMakes)
+{
+    struct Case {
+        const char* what;
+        QByteArray layout;
+    };
+    const Case cases[] = {
+        {"6 x 2", "6\r\n2\r\n"},
+        {"3 x 1", "3\r\n1\r\n"},
+        {"no layout lines: the window's 6 x 2", ""},
+        {"rows read as the print command reads them", "2.5 righe\r\n1e0\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray data = kAnna + c.layout;
+        const QString dataFile = path(u"anna.tsl"_s);
+        ASSERT_TRUE(writeBytes(dataFile, data));
+        const QString cli = path(u"biglietti.pdf"_s);
+
+        const Ran r = run({u"--pdf"_s, cli, dataFile});
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty() && r.err.isEmpty()) << r.out.toStdString() << r.err.toStdString();
+
+        const QStringList words = wordsOf(cli);
+        EXPECT_GT(words.size(), 12) << "cards with their lines";
+        EXPECT_EQ(words, wordsOf(printedByTheWindow(data)));
+        EXPECT_EQ(readBytes(dataFile), data) << "the data file is only read";
+        EXPECT_EQ(entries(m_dir.path()), (QStringList{u"anna.tsl"_s, u"biglietti.pdf"_s, u"finestra.pdf"_s}));
+        QFile::remove(path(u"finestra.pdf"_s));
+    }
+}
+
+TEST_F(CommandLine, WithoutAFileItPrintsTheDefaultDataFileAndLeavesItAlone)
+{
+    // A copy of the program in a folder of its own, beside its default data file.
+    const QString program = path(u"programma/tessolario"_s);
+    ASSERT_TRUE(QDir().mkpath(path(u"programma"_s)));
+    ASSERT_TRUE(QFile::copy(kProgram, program));
+    const QByteArray data = kAnna + "2\r\n2\r\n";
+    const QString defaultFile = path(u"programma/Tessola.ini"_s);
+    ASSERT_TRUE(writeBytes(defaultFile, data));
+    const QDateTime modified = QFileInfo(defaultFile).lastModified();
+
+    const QString pdf = path(u"biglietti.pdf"_s);
+    const Ran r = run({u"--pdf"_s, pdf}, program);
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(wordsOf(pdf), wordsOf(printedByTheWindow(data)));
+    EXPECT_EQ(readBytes(defaultFile), data);
+    EXPECT_EQ(QFileInfo(defaultFile).lastModified(), modified);
+    EXPECT_EQ(entries(path(u"programma"_s)), (QStringList{u"Tessola.ini"_s, u"tessolario"_s}));
+
+    // No default data file at all: said, and nothing written.
+    ASSERT_TRUE(QFile::remove(defaultFile));
+    QFile::remove(pdf);
+    const Ran missing = run({u"--pdf"_s, pdf}, program);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(missing.err.startsWith(u"Il file dei dati non esiste:\n"_s + QDir::toNativeSeparators(defaultFile)))
+        << missing.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+    EXPECT_EQ(entries(path(u"programma"_s)), QStringList{u"tessolario"_s});
+}
+
+TEST_F(CommandLine, FailuresAreSaidInItalianAndLeaveNoPdf)
+{
+    ASSERT_TRUE(writeBytes(path(u"anna.tsl"_s), kAnna + "6\r\n2\r\n"));
+    ASSERT_TRUE(writeBytes(path(u"righe.tsl"_s), kAnna + "0\r\n2\r\n"));
+    ASSERT_TRUE(writeBytes(path(u"colonne.tsl"_s), kAnna + "6\r\ndue\r\n"));
+    ASSERT_TRUE(writeBytes(path(u"troppe.tsl"_s), kAnna + "101\r\n1e9\r\n"));
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(u"cartella.tsl"_s));
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(u"cartella.pdf"_s));
+    const QByteArray oldPdf = "%PDF-1.4 il vecchio\n";
+    ASSERT_TRUE(writeBytes(path(u"vecchio.pdf"_s), oldPdf));
+
+    struct Case {
+        const char* what;
+        QString data;
+        QString pdf;
+        QString says;
+        qint64 limitBytes = 0;
+    };
+    const QString pdf = path(u"vecchio.pdf"_s);
+    const Case cases[] = {
+        {"missing data file", path(u"manca.tsl"_s), pdf, u"Il file dei dati non esiste:\n"_s + path(u"manca.tsl"_s)},
+        {"a folder as data file", path(u"cartella.tsl"_s), pdf, u"Impossibile leggere il file:\n"_s + path(u"cartella.tsl"_s)},
+        {"rows out of range", path(u"righe.tsl"_s), pdf,
+         u"Numero di righe per pagina non valido: \"0\".\nIndicare un numero non inferiore a 1 e non superiore a 100.\n"_s},
+        {"columns not a number", path(u"colonne.tsl"_s), pdf, u"Numero di colonne per pagina non valido: \"due\".\n"_s},
+        {"both too large", path(u"troppe.tsl"_s), pdf,
+         u"Numero di righe per pagina non valido: \"101\".\nNumero di colonne per pagina non valido: \"1e9\".\n"_s},
+        {"PDF in a folder that does not exist", path(u"anna.tsl"_s), path(u"manca/biglietti.pdf"_s),
+         u"Impossibile scrivere il file:\n"_s + path(u"manca/biglietti.pdf"_s) + u'\n'},
+        {"PDF over a folder", path(u"anna.tsl"_s), path(u"cartella.pdf"_s),
+         u"Impossibile scrivere il file:\n"_s + path(u"cartella.pdf"_s) + u"\nNon è un file ordinario.\n"_s},
+#if defined(Q_OS_UNIX)
+        {"disk full in the middle of the PDF", path(u"anna.tsl"_s), pdf,
+         u"Impossibile scrivere il file:\n"_s + pdf + u'\n', 8 * 1024},
+#endif
+    };
+    const QStringList before = entries(m_dir.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Ran r = run({u"--pdf"_s, c.pdf, c.data}, kProgram, c.limitBytes);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_TRUE(r.err.startsWith(c.says)) << r.err.toStdString();
+        EXPECT_EQ(entries(m_dir.path()), before) << "no PDF, whole or in part, and no leftover";
+        EXPECT_EQ(readBytes(pdf), oldPdf) << "an old PDF stays as it was";
+        EXPECT_TRUE(entries(path(u"cartella.pdf"_s)).isEmpty());
+    }
+
+    // And the same old PDF is replaced by a whole new page when all is well.
+    const Ran r = run({u"--pdf"_s, pdf, path(u"anna.tsl"_s)});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(wordsOf(pdf), wordsOf(printedByTheWindow(kAnna + "6\r\n2\r\n")));
+}
+
+}  // namespace
