@@ -1,5 +1,7 @@
 #include "qt_printer_surface.h"
 
+#include "spooler.h"
+
 #include <QFile>
 #include <QImage>
 #include <QPageLayout>
@@ -12,9 +14,6 @@ namespace printing {
 namespace {
 
 constexpr double kMillimetresPerInch = 25.4;
-// Pictures at their natural size: one picture pixel is one pixel of the window
-// at 96 dots an inch, so a 32-pixel icon prints 8.467 mm wide, as on screen.
-constexpr double kPictureDpi = 96;
 // Qt's default pen is one device pixel, 0.02 mm at 1200 dots an inch: too thin to
 // see. The cut marks are drawn 0.1 mm wide, with flat ends so that a 2 mm tick is
 // 2 mm long.
@@ -155,6 +154,7 @@ bool QtPrinterSurface::drawing()
         return true;
     if (m_document == Document::Failed)
         return false;
+    m_failureReason.clear();
     m_failed = !m_painter.begin(&m_printer);
     if (m_failed) {
         m_document = Document::Failed;
@@ -195,7 +195,7 @@ void QtPrinterSurface::PaintPicture(const QImage& picture, float x, float y)
         return;
     // drawImage at a point would draw one picture pixel per device pixel, a speck at
     // 1200 dots an inch: the picture gets its natural size as a rectangle.
-    const double scale = m_printer.resolution() / kPictureDpi;
+    const double scale = m_printer.resolution() / kPictureDotsPerInch;
     m_painter.drawImage(QRectF(device(x), device(y), picture.width() * scale, picture.height() * scale), picture);
 }
 
@@ -212,12 +212,28 @@ static bool pdfFileIsWhole(const QString& path)
 void QtPrinterSurface::EndDoc()
 {
     drawing();  // a page with nothing on it is still a page
-    if (m_document == Document::Open && !m_painter.end())
+    if (m_document == Document::Open && !m_painter.end()) {
         m_failed = true;
-    else if (m_document == Document::Open && m_printer.outputFormat() == QPrinter::PdfFormat &&
-             !m_printer.outputFileName().isEmpty() && !pdfFileIsWhole(m_printer.outputFileName()))
-        m_failed = true;
+    } else if (m_document == Document::Open && m_printer.outputFormat() == QPrinter::PdfFormat) {
+        if (!m_printer.outputFileName().isEmpty() && !pdfFileIsWhole(m_printer.outputFileName()))
+            m_failed = true;
+    } else if (m_document == Document::Open) {
+        // Qt's end of the page reports success whatever the spooler answered.
+        const spooler::Answer answer = spooler::lastSubmission();
+        m_failed = !answer.accepted;
+        m_failureReason = answer.reason;
+    }
     m_document = Document::None;
+}
+
+QSizeF QtPrinterSurface::printableArea() const
+{
+    return m_printer.pageLayout().paintRect(QPageLayout::Millimeter).size();
+}
+
+bool QtPrinterSurface::toFile() const
+{
+    return m_printer.outputFormat() == QPrinter::PdfFormat;
 }
 
 }  // namespace printing
