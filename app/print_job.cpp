@@ -96,7 +96,9 @@ QString printFailureText(const QPrinter& printer, const printing::QtPrinterSurfa
                QDir::toNativeSeparators(printer.outputFileName());
     QString text = tr(texts::kPrinterFailed) + QStringLiteral("\r\r") + printer.printerName();
     if (!surface.lastFailureReason().isEmpty())
-        text += QStringLiteral("\r\r") + tr(texts::kSpoolerReason) + surface.lastFailureReason();
+        text += QStringLiteral("\r\r") +
+                tr(surface.spoolerReached() ? texts::kSpoolerReason : texts::kSpoolerUnreachable) +
+                surface.lastFailureReason();
     return text;
 }
 

@@ -135,5 +135,6 @@ inline constexpr char kFitCutMarks[] = "i segni di taglio";
 inline constexpr char kFitQuestion[] = "Stampare comunque?";
 // A page the spooler did not take: after kPrinterFailed and the printer's name.
 inline constexpr char kSpoolerReason[] = "Risposta del sistema di stampa: ";
+inline constexpr char kSpoolerUnreachable[] = "Il sistema di stampa non risponde: ";
 
 }  // namespace app::texts

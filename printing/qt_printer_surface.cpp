@@ -62,6 +62,13 @@ void QtPrinterSurface::ScaleMode(int)
     // Millimetres are the only unit this surface knows. A new page may come on a
     // printer of another resolution: look the fonts up again for it.
     m_current = nullptr;
+    // The origin is the corner of the printer's printable area. Qt keeps margins of
+    // its own (10 points) on a printer that prints to the edge of the sheet; the
+    // printer's own margins replace them. A PDF file keeps Qt's.
+    if (m_printer.outputFormat() == QPrinter::NativeFormat) {
+        const QPageLayout layout = m_printer.pageLayout();
+        m_printer.setPageMargins(layout.minimumMargins(), layout.units());
+    }
 }
 
 void QtPrinterSurface::FontName(const QString& name)
@@ -155,6 +162,7 @@ bool QtPrinterSurface::drawing()
     if (m_document == Document::Failed)
         return false;
     m_failureReason.clear();
+    m_spoolerReached = true;
     m_failed = !m_painter.begin(&m_printer);
     if (m_failed) {
         m_document = Document::Failed;
@@ -219,8 +227,9 @@ void QtPrinterSurface::EndDoc()
             m_failed = true;
     } else if (m_document == Document::Open) {
         // Qt's end of the page reports success whatever the spooler answered.
-        const spooler::Answer answer = spooler::lastSubmission();
+        const spooler::Answer answer = spooler::lastSubmission(m_printer.printerName());
         m_failed = !answer.accepted;
+        m_spoolerReached = answer.reached;
         m_failureReason = answer.reason;
     }
     m_document = Document::None;

@@ -52,6 +52,8 @@ public:
     // gone, the spooler cannot be reached), also true, with the spooler's reason.
     bool lastDocumentFailed() const { return m_failed; }
     const QString& lastFailureReason() const { return m_failureReason; }
+    // False when the spooler could not be reached at all for the last page.
+    bool spoolerReached() const { return m_spoolerReached; }
 
     // The printer's printable area in millimetres for the page set up: where the
     // surface's origin lies and how far from it the printer can put ink.
@@ -84,6 +86,7 @@ private:
     Document m_document = Document::None;
     bool m_failed = false;
     QString m_failureReason;
+    bool m_spoolerReached = true;
     const ResolvedFont* m_painterFont = nullptr;  // the font the painter holds
 
     // Before the first settings: the typeface of the lines, 10 points, plain.

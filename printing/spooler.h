@@ -10,16 +10,17 @@ namespace printing::spooler {
 
 struct Answer {
     bool accepted = true;
-    QString reason;  // the spooler's own words when it did not take the page
+    bool reached = true;  // false: the spooler could not be reached at all
+    QString reason;       // the spooler's own words when it did not take the page
 };
 
 // True when the program was built with a spooler to ask.
 bool available();
 
-// Right after QPainter::end() on a printer (not a PDF file): Qt's print engine
-// hands the page to the spooler inside end() and keeps its answer to itself, so the
-// answer is read from the spooler library on this thread. A stopped queue holds the
-// job: that is an accepted page.
-Answer lastSubmission();
+// Right after QPainter::end() on printer `printerName` (not a PDF file): Qt's print
+// engine hands the page to the spooler inside end() and keeps its answer to itself,
+// so the answer is read from the spooler library on this thread. A stopped queue
+// holds the job: that is an accepted page.
+Answer lastSubmission(const QString& printerName);
 
 }  // namespace printing::spooler

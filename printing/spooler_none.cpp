@@ -8,7 +8,7 @@ bool available()
     return false;
 }
 
-Answer lastSubmission()
+Answer lastSubmission(const QString&)
 {
     return {};
 }
