@@ -11,7 +11,8 @@ namespace printing::spooler {
 struct Answer {
     bool accepted = true;
     bool reached = true;  // false: the spooler could not be reached at all
-    QString reason;       // the spooler's own words when it did not take the page
+    QString reason;       // the spooler's own words when it did not take the page;
+                          // where it was looked for when it was not reached
 };
 
 // True when the program was built with a spooler to ask.

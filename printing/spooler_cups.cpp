@@ -49,8 +49,10 @@ Answer lastSubmission(const QString& printerName)
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-state");
     ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
     if (!response) {
+        // No words from the spooler, and the system error left is stale: where the
+        // program looked for it is what the user can check.
         answer.reached = false;
-        answer.reason = lastErrorText();
+        answer.reason = QString::fromUtf8(cupsServer());
     } else if (failed(cupsLastError())) {
         answer.reason = lastErrorText();
     }

@@ -224,11 +224,11 @@ TEST_F(Spooler, ThePageReachesTheQueueWithItsOriginAtThePrintableArea)
 
         // The logos and the cut marks, as a viewer shows the spooled page.
         const QString png = m_program.filePath(q("pagina"));
-        test_support::run(q("pdftoppm"), {q("-r"), q("300"), q("-png"), q("-singlefile"), pdf, png});
+        test_support::run(q("pdftoppm"), {q("-r"), q("200"), q("-png"), q("-singlefile"), pdf, png});
         const QImage page(png + q(".png"));
         ASSERT_FALSE(page.isNull());
         const auto pixel = [&](double x, double y) {
-            return page.pixelColor(int((c.origin.x() + x) * 300 / 25.4), int((c.origin.y() + y) * 300 / 25.4));
+            return page.pixelColor(int((c.origin.x() + x) * 200 / 25.4), int((c.origin.y() + y) * 200 / 25.4));
         };
         for (int r = 0; r < 6; ++r) {
             SCOPED_TRACE(r);
@@ -352,7 +352,7 @@ TEST_F(Spooler, ASpoolerThatStoppedIsReported)
     const QString text = m_ui.shown[0].text;
     EXPECT_TRUE(text.startsWith(q("Impossibile stampare sulla stampante:\r\rIntera\r\rIl sistema di stampa non risponde: ")))
         << text.toStdString();
-    EXPECT_GT(text.size(), text.indexOf(q("risponde: ")) + 10) << "with the system's reason";
+    EXPECT_TRUE(text.endsWith(q("risponde: ") + spooler->socket())) << "where it was looked for";
     // Later tests of this run get a spooler again.
     delete spooler;
     spooler = new PrivateSpooler({{kWhole, {}}});
