@@ -1,13 +1,13 @@
 #include "main_window.h"
 
 #include "card_print.h"
+#include "print_job.h"
 #include "program_info.h"
 #include "qt_printer_surface.h"
 #include "user_interface.h"
 #include "window_texts.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QPrinter>
 #include <QScopeGuard>
 #include <QStringList>
@@ -45,14 +45,6 @@ QString layoutProblem(const QString& righe, double R, const QString& colonne, do
         return {};
     lines << QString::fromUtf8(texts::kLayoutRange);
     return lines.join(QLatin1Char('\r'));
-}
-
-QString printFailure(const QPrinter& printer)
-{
-    if (!printer.outputFileName().isEmpty())
-        return QString::fromUtf8(texts::kPrintFileFailed) + QStringLiteral("\r\r") +
-               QDir::toNativeSeparators(printer.outputFileName());
-    return QString::fromUtf8(texts::kPrinterFailed) + QStringLiteral("\r\r") + printer.printerName();
 }
 
 }  // namespace
@@ -96,9 +88,13 @@ void MainWindow::cmdStampa_Click()
     DoEvents();  // the area the dialog covered is redrawn before the page is built
 
     const printing::CardArt art{m_pictureCG, m_pictureCN, QString::fromUtf8(program_info::kAuthorCredit)};
+    // A page the printer cannot hold whole is printed only when the user says so;
+    // a No ends the command with nothing printed and Linea as it was.
+    if (!confirmPageFits(m_ui, this, *m_printerSurface, m_printer->printerName(), R, C, values.campi, art))
+        return;
     printing::printCards(*m_printerSurface, R, C, values.campi, art, m_linea, DoEvents);
-    if (m_printerSurface->lastDocumentFailed())
-        m_ui.showMessage(this, texts::programTitle(), printFailure(*m_printer));
+    if (const QString failure = printFailureText(*m_printer, *m_printerSurface); !failure.isEmpty())
+        m_ui.showMessage(this, texts::programTitle(), failure);
 }
 
 }  // namespace app

@@ -114,4 +114,27 @@ inline QString releaseText()
     return QStringLiteral("Rel. %1.%2.%3").arg(program_info::kMajor).arg(program_info::kMinor).arg(program_info::kRevision);
 }
 
+// Print command: a page that runs past the printer's printable area. The question
+// names the printer, how much of the page it cannot print and, row by row, what is
+// lost, then asks whether to print anyway.
+inline constexpr char kFitPrinter[] = "La stampante \"%1\" non può stampare %2 della pagina.";
+inline constexpr char kFitBottom[] = "gli ultimi %1 mm in basso";
+inline constexpr char kFitRight[] = "gli ultimi %1 mm a destra";
+inline constexpr char kFitTop[] = "i primi %1 mm in alto";
+inline constexpr char kFitLeft[] = "i primi %1 mm a sinistra";
+inline constexpr char kFitAnd[] = " e ";
+inline constexpr char kFitLost[] = "Resterebbero fuori:";
+inline constexpr char kFitRow[] = "- riga %1: ";
+inline constexpr char kFitLastRow[] = "- ultima riga (%1): ";
+inline constexpr char kFitOneLine[] = "una linea di testo";
+inline constexpr char kFitLines[] = "%1 linee di testo";
+inline constexpr char kFitOneLogo[] = "un logo";
+inline constexpr char kFitLogos[] = "i loghi";
+inline constexpr char kFitCredit[] = "la dicitura dell'autore";
+inline constexpr char kFitCutMarks[] = "i segni di taglio";
+inline constexpr char kFitQuestion[] = "Stampare comunque?";
+// A page the spooler did not take: after kPrinterFailed and the printer's name.
+inline constexpr char kSpoolerReason[] = "Risposta del sistema di stampa: ";
+inline constexpr char kSpoolerUnreachable[] = "Il sistema di stampa non risponde: ";
+
 }  // namespace app::texts

@@ -11,6 +11,10 @@ namespace printing {
 // from the top-left corner of the printable area, y downward. Text and lines are
 // black, pictures keep their own colours. Widths, heights and positions are
 // single precision, the precision the card layout was designed in.
+// Pictures at their natural size: one picture pixel is one pixel of the window at
+// 96 dots an inch, so a 32-pixel icon prints 8.467 mm wide, as on screen.
+inline constexpr double kPictureDotsPerInch = 96;
+
 class printer_surface {
 public:
     virtual ~printer_surface() = default;

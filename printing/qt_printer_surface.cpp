@@ -1,5 +1,7 @@
 #include "qt_printer_surface.h"
 
+#include "spooler.h"
+
 #include <QFile>
 #include <QImage>
 #include <QPageLayout>
@@ -12,9 +14,6 @@ namespace printing {
 namespace {
 
 constexpr double kMillimetresPerInch = 25.4;
-// Pictures at their natural size: one picture pixel is one pixel of the window
-// at 96 dots an inch, so a 32-pixel icon prints 8.467 mm wide, as on screen.
-constexpr double kPictureDpi = 96;
 // Qt's default pen is one device pixel, 0.02 mm at 1200 dots an inch: too thin to
 // see. The cut marks are drawn 0.1 mm wide, with flat ends so that a 2 mm tick is
 // 2 mm long.
@@ -63,6 +62,13 @@ void QtPrinterSurface::ScaleMode(int)
     // Millimetres are the only unit this surface knows. A new page may come on a
     // printer of another resolution: look the fonts up again for it.
     m_current = nullptr;
+    // The origin is the corner of the printer's printable area. Qt keeps margins of
+    // its own (10 points) on a printer that prints to the edge of the sheet; the
+    // printer's own margins replace them. A PDF file keeps Qt's.
+    if (m_printer.outputFormat() == QPrinter::NativeFormat) {
+        const QPageLayout layout = m_printer.pageLayout();
+        m_printer.setPageMargins(layout.minimumMargins(), layout.units());
+    }
 }
 
 void QtPrinterSurface::FontName(const QString& name)
@@ -155,6 +161,8 @@ bool QtPrinterSurface::drawing()
         return true;
     if (m_document == Document::Failed)
         return false;
+    m_failureReason.clear();
+    m_spoolerReached = true;
     m_failed = !m_painter.begin(&m_printer);
     if (m_failed) {
         m_document = Document::Failed;
@@ -195,7 +203,7 @@ void QtPrinterSurface::PaintPicture(const QImage& picture, float x, float y)
         return;
     // drawImage at a point would draw one picture pixel per device pixel, a speck at
     // 1200 dots an inch: the picture gets its natural size as a rectangle.
-    const double scale = m_printer.resolution() / kPictureDpi;
+    const double scale = m_printer.resolution() / kPictureDotsPerInch;
     m_painter.drawImage(QRectF(device(x), device(y), picture.width() * scale, picture.height() * scale), picture);
 }
 
@@ -212,12 +220,29 @@ static bool pdfFileIsWhole(const QString& path)
 void QtPrinterSurface::EndDoc()
 {
     drawing();  // a page with nothing on it is still a page
-    if (m_document == Document::Open && !m_painter.end())
+    if (m_document == Document::Open && !m_painter.end()) {
         m_failed = true;
-    else if (m_document == Document::Open && m_printer.outputFormat() == QPrinter::PdfFormat &&
-             !m_printer.outputFileName().isEmpty() && !pdfFileIsWhole(m_printer.outputFileName()))
-        m_failed = true;
+    } else if (m_document == Document::Open && m_printer.outputFormat() == QPrinter::PdfFormat) {
+        if (!m_printer.outputFileName().isEmpty() && !pdfFileIsWhole(m_printer.outputFileName()))
+            m_failed = true;
+    } else if (m_document == Document::Open) {
+        // Qt's end of the page reports success whatever the spooler answered.
+        const spooler::Answer answer = spooler::lastSubmission(m_printer.printerName());
+        m_failed = !answer.accepted;
+        m_spoolerReached = answer.reached;
+        m_failureReason = answer.reason;
+    }
     m_document = Document::None;
+}
+
+QSizeF QtPrinterSurface::printableArea() const
+{
+    return m_printer.pageLayout().paintRect(QPageLayout::Millimeter).size();
+}
+
+bool QtPrinterSurface::toFile() const
+{
+    return m_printer.outputFormat() == QPrinter::PdfFormat;
 }
 
 }  // namespace printing

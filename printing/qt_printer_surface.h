@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
+#include <QSizeF>
 #include <QString>
 
 #include <map>
@@ -47,7 +48,18 @@ public:
     // True when the last document could not be started (no printer, or a file
     // that cannot be written; nothing of it was drawn), or when its file did not
     // come out whole (a full disk). Reset when a new one begins.
+    // When a printer's spooler refused the last page (the queue rejects jobs or is
+    // gone, the spooler cannot be reached), also true, with the spooler's reason.
     bool lastDocumentFailed() const { return m_failed; }
+    const QString& lastFailureReason() const { return m_failureReason; }
+    // False when the spooler could not be reached at all for the last page.
+    bool spoolerReached() const { return m_spoolerReached; }
+
+    // The printer's printable area in millimetres for the page set up: where the
+    // surface's origin lies and how far from it the printer can put ink.
+    QSizeF printableArea() const;
+    // True when the page goes to a PDF file rather than a printer.
+    bool toFile() const;
 
     // The smallest size drawn: a smaller or negative size (rows beyond 20 make
     // them) is drawn and measured at this one.
@@ -73,6 +85,8 @@ private:
     QPainter m_painter;
     Document m_document = Document::None;
     bool m_failed = false;
+    QString m_failureReason;
+    bool m_spoolerReached = true;
     const ResolvedFont* m_painterFont = nullptr;  // the font the painter holds
 
     // Before the first settings: the typeface of the lines, 10 points, plain.

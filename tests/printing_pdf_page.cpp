@@ -1,4 +1,5 @@
 #include "card_print.h"
+#include "pdf_words.h"
 #include "program_info.h"
 #include "qt_printer_surface.h"
 
@@ -7,9 +8,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPrinter>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <map>
@@ -22,53 +21,15 @@ QString q(const char* text)
     return QString::fromUtf8(text);
 }
 
-constexpr double kPointsPerMm = 72 / 25.4;
-
 printing::Fields everyField()
 {
     return {q("Dott."), q("Mario"), q("Rossi"), q("Presidente del circolo"), q("Via Roma 1"), q("00100"),
             q("Roma"), q("06 123 456"), q("+39 333 1234567"), q("Mario.Rossi@Example.org"), q("WWW.Example.org")};
 }
 
-// A word as pdftotext places it, in millimetres from the top-left corner of the paper.
-struct Word {
-    QString text;
-    double xMin, yMin, xMax, yMax;
-};
-
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        ADD_FAILURE() << program.toStdString() << " failed: " << process.readAllStandardError().toStdString();
-        return {};
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-std::vector<Word> wordsOf(const QString& pdf, int* pages)
-{
-    std::vector<Word> words;
-    QXmlStreamReader xml(run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox-layout"), pdf, QStringLiteral("-")}));
-    *pages = 0;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (xml.name() == u"page") {
-            ++*pages;
-        } else if (xml.name() == u"word") {
-            const auto at = [&](const char* name) {
-                return xml.attributes().value(QLatin1String(name)).toDouble() / kPointsPerMm;
-            };
-            Word word{{}, at("xMin"), at("yMin"), at("xMax"), at("yMax")};
-            word.text = xml.readElementText();
-            words.push_back(word);
-        }
-    }
-    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
-    return words;
-}
+using test_support::run;
+using test_support::Word;
+using test_support::wordsOf;
 
 // The 6 x 2 page of the card design, printed through the QPainter surface into a
 // PDF file and read back with poppler's pdftotext.

@@ -1,0 +1,127 @@
+#include "card_print.h"
+#include "page_fit.h"
+#include "recording_surface.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <vector>
+
+namespace {
+
+QString q(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+printing::Fields everyField()
+{
+    return {q("Dott."), q("Mario"), q("Rossi"), q("Presidente"), q("Via Roma 1"), q("00100"),
+            q("Roma"), q("06 123 456"), q("333 1"), q("mario@example.org"), q("www.example.org")};
+}
+
+struct Art {
+    QImage cg{32, 32, QImage::Format_RGB32};
+    QImage cn{32, 32, QImage::Format_RGB32};
+    printing::CardArt art() const { return {cg, cn, q("Tessolario Lab")}; }
+};
+
+using Kind = printing::Ink::Kind;
+
+// The measured marks are the drawn ones: the same texts in the same boxes, every
+// segment and every picture at its natural size, in the order they are drawn; and
+// measuring draws nothing on the surface it measures with.
+TEST(PageFit, TheMeasuredPageIsThePageThatIsDrawn)
+{
+    const Art art;
+    for (const auto& [R, C] : {std::pair{6.0, 2.0}, {1.0, 1.0}, {3.0, 2.0}}) {
+        SCOPED_TRACE(testing::Message() << R << " x " << C);
+        printing::RecordingSurface measured;
+        const printing::MeasuredPage page = printing::measurePage(measured, R, C, everyField(), art.art());
+        for (const auto& call : measured.calls()) {
+            using Op = printing::RecordingSurface::Op;
+            EXPECT_TRUE(call.op != Op::Print && call.op != Op::Line && call.op != Op::PaintPicture &&
+                        call.op != Op::EndDoc);
+        }
+
+        printing::RecordingSurface drawn;
+        printing::Linea linea;
+        ASSERT_TRUE(printing::printCards(drawn, R, C, everyField(), art.art(), linea, {}));
+        std::vector<printing::Ink> texts, segments, pictures;
+        for (const printing::Ink& ink : page.ink) {
+            (ink.kind == Kind::CutMark ? segments : ink.kind == Kind::Logo ? pictures : texts).push_back(ink);
+        }
+        ASSERT_EQ(texts.size(), drawn.printed().size());
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const auto& p = drawn.printed()[i];
+            EXPECT_EQ(texts[i].kind, p.font == q(printing::kCreditTypeface) ? Kind::Credit : Kind::CardLine);
+            EXPECT_FLOAT_EQ(texts[i].box.left(), p.x);
+            EXPECT_FLOAT_EQ(texts[i].box.top(), p.y);
+            EXPECT_FLOAT_EQ(texts[i].box.right(), p.right());
+            EXPECT_FLOAT_EQ(texts[i].box.bottom(), p.bottom());
+        }
+        ASSERT_EQ(segments.size(), drawn.segments().size());
+        for (size_t i = 0; i < segments.size(); ++i) {
+            const auto& s = drawn.segments()[i];
+            EXPECT_EQ(segments[i].box, QRectF(QPointF(std::min(s.x1, s.x2), std::min(s.y1, s.y2)),
+                                              QPointF(std::max(s.x1, s.x2), std::max(s.y1, s.y2))));
+        }
+        ASSERT_EQ(pictures.size(), drawn.pictures().size());
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            EXPECT_FLOAT_EQ(pictures[i].box.left(), drawn.pictures()[i].x);
+            EXPECT_FLOAT_EQ(pictures[i].box.top(), drawn.pictures()[i].y);
+            EXPECT_NEAR(pictures[i].box.width(), 32 * 25.4 / 96, 1e-9);  // 8.467 mm
+        }
+    }
+}
+
+TEST(PageFit, WhatFallsOutsideThePrintableArea)
+{
+    using Loss = printing::FitReport::RowLoss;
+    struct Case {
+        const char* name;
+        double R, C;
+        QSizeF printable;
+        double right, bottom;
+        std::vector<Loss> rows;
+    };
+    std::vector<Loss> rightEdge;  // the second column's lines, and the right tick from row 2 down
+    for (int row = 1; row <= 6; ++row)
+        rightEdge.push_back({row, 8, 0, false, row > 1});
+    const Case cases[] = {
+        {"whole sheet", 6, 2, {210, 297}, 0, 0, {}},
+        // 12.7 mm at top and bottom: the last row's two lowest lines (ending 273.1
+        // and 276.6 mm down), both logos (to 278.5) and the credit (280).
+        {"office margins", 6, 2, {197.3, 271.6}, 0, 8.4, {{6, 2, 2, true, false}}},
+        {"ends on the credit", 6, 2, {197.3, 280}, 0, 0, {}},
+        {"just short of the credit", 6, 2, {197.3, 279.9}, 0, 0.1, {{6, 0, 0, true, false}}},
+        {"one card", 1, 1, {197.3, 271.6}, 0, 8.4, {{1, 0, 2, true, false}}},
+        {"right edge at 190 mm", 6, 2, {190, 297}, 6, 0, rightEdge},
+        {"two rows, 260 mm high", 2, 1, {210, 260}, 0, 20, {{2, 0, 2, true, false}}},
+    };
+    const Art art;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        printing::RecordingSurface surface;
+        const printing::FitReport report =
+            printing::checkFit(printing::measurePage(surface, c.R, c.C, everyField(), art.art()), c.printable);
+        EXPECT_NEAR(report.beyondRight, c.right, 1e-4);
+        EXPECT_NEAR(report.beyondBottom, c.bottom, 1e-4);
+        EXPECT_EQ(report.beyondLeft, 0);
+        EXPECT_EQ(report.beyondTop, 0);
+        EXPECT_EQ(report.fits(), c.rows.empty());
+        EXPECT_EQ(report.rowCount, int(c.R));
+        ASSERT_EQ(report.rows.size(), c.rows.size());
+        for (size_t i = 0; i < c.rows.size(); ++i) {
+            SCOPED_TRACE(c.rows[i].row);
+            EXPECT_EQ(report.rows[i].row, c.rows[i].row);
+            EXPECT_EQ(report.rows[i].cardLines, c.rows[i].cardLines);
+            EXPECT_EQ(report.rows[i].logos, c.rows[i].logos);
+            EXPECT_EQ(report.rows[i].credit, c.rows[i].credit);
+            EXPECT_EQ(report.rows[i].cutMarks, c.rows[i].cutMarks);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,317 @@
+#include "private_spooler.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <algorithm>
+
+#include <cups/cups.h>
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#endif
+
+namespace {
+
+constexpr double kPointsPerMm = 72 / 25.4;
+constexpr double kA4Width = 595.28;  // points
+constexpr double kA4Height = 841.89;
+
+// The spooler's programs live in sbin, which an ordinary user's PATH may lack.
+QString program(const QString& name)
+{
+    const QString found = QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin"),
+                                                                QStringLiteral("/usr/local/sbin")});
+    return found.isEmpty() ? QStandardPaths::findExecutable(name) : found;
+}
+
+// A queue that takes PDF and hands it to our filter, with an A4 sheet whose
+// printable area leaves `margins` free.
+QByteArray ppd(const QString& name, const QMarginsF& margins, const QString& filter)
+{
+    const QString area = QStringLiteral("%1 %2 %3 %4")
+                             .arg(margins.left() * kPointsPerMm, 0, 'f', 2)
+                             .arg(margins.bottom() * kPointsPerMm, 0, 'f', 2)
+                             .arg(kA4Width - margins.right() * kPointsPerMm, 0, 'f', 2)
+                             .arg(kA4Height - margins.top() * kPointsPerMm, 0, 'f', 2);
+    QString text = QStringLiteral(R"ppd(*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "TESSOL.PPD"
+*Manufacturer: "Tessolario"
+*Product: "(Tessolario)"
+*ModelName: "Tessolario %1"
+*ShortNickName: "Tessolario %1"
+*NickName: "Tessolario %1"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: True
+*DefaultColorSpace: RGB
+*FileSystem: False
+*Throughput: "1"
+*LandscapeOrientation: Plus90
+*TTRasterizer: Type42
+*cupsVersion: 2.2
+*cupsFilter: "application/pdf 0 %2"
+*OpenUI *PageSize/Page Size: PickOne
+*OrderDependency: 10 AnySetup *PageSize
+*DefaultPageSize: A4
+*PageSize A4/A4: "<</PageSize[595.28 841.89]>>setpagedevice"
+*CloseUI: *PageSize
+*OpenUI *PageRegion/Page Region: PickOne
+*OrderDependency: 10 AnySetup *PageRegion
+*DefaultPageRegion: A4
+*PageRegion A4/A4: "<</PageSize[595.28 841.89]>>setpagedevice"
+*CloseUI: *PageRegion
+*DefaultImageableArea: A4
+*ImageableArea A4/A4: "%3"
+*DefaultPaperDimension: A4
+*PaperDimension A4/A4: "595.28 841.89"
+)ppd");
+    return text.arg(name, filter, area).toUtf8();
+}
+
+}  // namespace
+
+PrivateSpooler::PrivateSpooler(std::vector<Queue> queues) : m_queues(std::move(queues)) {}
+
+PrivateSpooler::~PrivateSpooler()
+{
+    stop();
+}
+
+QString PrivateSpooler::socket() const
+{
+    return m_dir ? m_dir->filePath(QStringLiteral("cups.sock")) : QString();
+}
+
+QString PrivateSpooler::output(const QString& queue) const
+{
+    return m_dir->filePath(QStringLiteral("out/") + queue + QStringLiteral(".pdf"));
+}
+
+QString PrivateSpooler::errorLog() const
+{
+    QFile file(m_dir->filePath(QStringLiteral("log/error_log")));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void PrivateSpooler::write(const QString& name, const QByteArray& bytes, bool executable)
+{
+    QFile file(m_dir->filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        m_error += QStringLiteral("cannot write ") + file.fileName() + QLatin1Char('\n');
+    file.close();
+    // Run by the spooler's own user when it runs as root: readable, and writable by
+    // the owner alone, or the spooler will not run it.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                        QFileDevice::ReadOther |
+                        (executable ? QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther
+                                    : QFileDevice::Permissions()));
+}
+
+bool PrivateSpooler::start()
+{
+    m_error.clear();
+    const QString cupsd = program(QStringLiteral("cupsd"));
+    if (cupsd.isEmpty()) {
+        m_error = QStringLiteral("cupsd is not installed (scripts/install-deps installs it)");
+        return false;
+    }
+    m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tessolario-spooler-XXXXXX"));
+    if (!m_dir->isValid()) {
+        m_error = m_dir->errorString();
+        return false;
+    }
+    // As root the spooler runs its filters as its own user, who must reach them.
+    QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                             QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                             QFileDevice::ReadOther | QFileDevice::ExeOther);
+    QDir root(m_dir->path());
+    for (const char* folder : {"etc/ppd", "spool/tmp", "cache", "state", "log", "out"})
+        root.mkpath(QString::fromUtf8(folder));
+    const QString dir = m_dir->path();
+
+    write(QStringLiteral("etc/cupsd.conf"), QStringLiteral(R"(Listen %1/cups.sock
+Browsing Off
+BrowseLocalProtocols none
+WebInterface No
+LogLevel info
+MaxLogSize 0
+DefaultAuthType None
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  JobPrivateAccess all
+  JobPrivateValues none
+  SubscriptionPrivateAccess all
+  SubscriptionPrivateValues none
+  <Limit All>
+    Order allow,deny
+    Allow all
+  </Limit>
+</Policy>
+)").arg(dir).toUtf8());
+    write(QStringLiteral("etc/cups-files.conf"), QStringLiteral(R"(FileDevice Yes
+ServerRoot %1/etc
+RequestRoot %1/spool
+TempDir %1/spool/tmp
+CacheDir %1/cache
+StateDir %1/state
+ErrorLog %1/log/error_log
+AccessLog %1/log/access_log
+PageLog %1/log/page_log
+Printcap %1/printcap
+Sandboxing Relaxed
+)").arg(dir).toUtf8());
+    // The queue's file gets the document as it came, once, whatever the copies.
+    const QString filter = dir + QStringLiteral("/pass-pdf");
+    write(QStringLiteral("pass-pdf"), "#!/bin/sh\nif [ -n \"$6\" ]; then exec cat \"$6\"; fi\nexec cat\n", true);
+    QByteArray printers;
+    for (const Queue& queue : m_queues) {
+        write(QStringLiteral("etc/ppd/") + queue.name + QStringLiteral(".ppd"), ppd(queue.name, queue.margins, filter));
+        printers += QStringLiteral("<Printer %1>\nInfo %1\nDeviceURI file://%2\nState Idle\nAccepting Yes\n</Printer>\n")
+                        .arg(queue.name, output(queue.name))
+                        .toUtf8();
+    }
+    write(QStringLiteral("etc/printers.conf"), printers);
+    if (!m_error.isEmpty())
+        return false;
+
+    m_cupsd.setProgram(cupsd);
+    m_cupsd.setArguments({QStringLiteral("-f"), QStringLiteral("-c"), dir + QStringLiteral("/etc/cupsd.conf"),
+                          QStringLiteral("-s"), dir + QStringLiteral("/etc/cups-files.conf")});
+    m_cupsd.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+#ifdef Q_OS_LINUX
+    // A test that dies takes its spooler with it.
+    m_cupsd.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+#endif
+    m_cupsd.start();
+    if (!m_cupsd.waitForStarted(5000)) {
+        m_error = m_cupsd.errorString();
+        return false;
+    }
+
+    // From here on the program's spooler library, in this process and in the
+    // commands it starts, talks to this spooler alone.
+    m_hadServer = qEnvironmentVariableIsSet("CUPS_SERVER");
+    m_previousServer = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", socket().toUtf8());
+    cupsSetServer(socket().toUtf8().constData());
+
+    const QDeadlineTimer deadline(10000);
+    while (!answers()) {
+        // Waiting for its end is the pause between two looks.
+        if (deadline.hasExpired() || m_cupsd.waitForFinished(2)) {
+            m_error = QStringLiteral("the spooler did not come up:\n") + errorLog();
+            stop();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PrivateSpooler::answers()
+{
+    if (!QFile::exists(socket()))
+        return false;
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, ippNewRequest(IPP_OP_CUPS_GET_PRINTERS), "/");
+    const bool ok = response && ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE;
+    ippDelete(response);
+    return ok;
+}
+
+void PrivateSpooler::halt()
+{
+    if (m_cupsd.state() != QProcess::NotRunning) {
+        m_cupsd.terminate();
+        if (!m_cupsd.waitForFinished(5000)) {
+            m_cupsd.kill();
+            m_cupsd.waitForFinished(5000);
+        }
+    }
+}
+
+void PrivateSpooler::stop()
+{
+    halt();
+    if (qEnvironmentVariable("CUPS_SERVER") == socket() && m_dir) {
+        if (m_hadServer)
+            qputenv("CUPS_SERVER", m_previousServer);
+        else
+            qunsetenv("CUPS_SERVER");
+        cupsSetServer(nullptr);  // read again from the environment at the next request
+    }
+}
+
+bool PrivateSpooler::run(const QString& command, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program(command), QStringList{QStringLiteral("-h"), socket()} + arguments);
+    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        m_error = command + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')) + QStringLiteral(": ") +
+                  QString::fromUtf8(process.readAll());
+        return false;
+    }
+    return true;
+}
+
+std::vector<PrivateSpooler::Job> PrivateSpooler::jobs(const QString& queue)
+{
+    std::vector<Job> found;
+    char uri[1024];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                     queue.toUtf8().constData());
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "all");
+    static const char* const wanted[] = {"job-id", "job-state", "copies"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    // Each job is a group of attributes, in no fixed order; a nameless one ends it.
+    bool inJob = false;
+    for (ipp_attribute_t* attribute = ippFirstAttribute(response); attribute;
+         attribute = ippNextAttribute(response)) {
+        const char* name = ippGetName(attribute);
+        if (!name || ippGetGroupTag(attribute) != IPP_TAG_JOB) {
+            inJob = false;
+            continue;
+        }
+        if (!inJob)
+            found.push_back({0, queue, 0, 1});
+        inJob = true;
+        const QByteArray key(name);
+        if (key == "job-id")
+            found.back().id = ippGetInteger(attribute, 0);
+        else if (key == "job-state")
+            found.back().state = ippGetInteger(attribute, 0);
+        else if (key == "copies")
+            found.back().copies = ippGetInteger(attribute, 0);
+    }
+    ippDelete(response);
+    std::sort(found.begin(), found.end(), [](const Job& a, const Job& b) { return a.id < b.id; });
+    return found;
+}
+
+bool PrivateSpooler::waitUntilCompleted(const QString& queue, int id)
+{
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        for (const Job& job : jobs(queue)) {
+            if (job.id == id && job.state == IPP_JSTATE_COMPLETED)
+                return true;
+        }
+        QThread::msleep(2);
+    }
+    return false;
+}

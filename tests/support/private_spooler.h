@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QMarginsF>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+// A print spooler of the tests' own: a cupsd with every folder, log and its socket
+// in a temporary folder, listening on nothing else, no browsing, no web interface.
+// Its queues print through a PPD of ours into a file each (file:// device), with a
+// filter that passes the PDF on as it came. While it runs the program's spooler
+// library talks to it alone (CUPS_SERVER); the machine's own spooler is never asked.
+// Works as root and as an ordinary user.
+class PrivateSpooler {
+public:
+    struct Queue {
+        QString name;
+        QMarginsF margins;  // millimetres of the A4 sheet outside the printable area
+    };
+    struct Job {
+        int id = 0;
+        QString queue;
+        int state = 0;  // IPP job-state: 3 pending, 4 held, 5 processing, 9 completed
+        int copies = 1;
+    };
+
+    explicit PrivateSpooler(std::vector<Queue> queues);
+    ~PrivateSpooler();  // stops it; the program's library goes back to no spooler
+
+    bool start();  // false with error() set when it did not come up
+    void stop();
+    // Ends the spooler's process alone, as a spooler that crashed or was stopped:
+    // the program still looks for it on its socket.
+    void halt();
+    const QString& error() const { return m_error; }
+    QString socket() const;
+    QString errorLog() const;
+
+    // The file the queue's device writes each job into.
+    QString output(const QString& queue) const;
+    // An administrator's command on this spooler, e.g. run("cupsreject", {"Coda"}).
+    bool run(const QString& command, const QStringList& arguments);
+
+    // Every job of the queue the spooler knows, finished ones too, oldest first.
+    std::vector<Job> jobs(const QString& queue);
+    // Waits until the job is completed; false when it is not within a few seconds.
+    bool waitUntilCompleted(const QString& queue, int id);
+
+private:
+    void write(const QString& name, const QByteArray& bytes, bool executable = false);
+    bool answers();
+
+    std::vector<Queue> m_queues;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QProcess m_cupsd;
+    QString m_error;
+    QByteArray m_previousServer;
+    bool m_hadServer = false;
+};
