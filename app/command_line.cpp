@@ -4,6 +4,7 @@
 #include "data_file.h"
 #include "default_file.h"
 #include "main_window.h"
+#include "print_job.h"
 #include "program_info.h"
 #include "qt_printer_surface.h"
 #include "window_texts.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QTemporaryFile>
 
 #include <filesystem>
@@ -40,6 +42,8 @@ const QList<OptionText>& optionTexts()
         {{u"v"_s, u"version"_s}, {}, u"Mostra la versione del programma ed esce."_s},
         {{u"pdf"_s}, u"FILE.pdf"_s,
          u"Stampa la pagina di biglietti nel file PDF indicato, senza aprire la finestra."_s},
+        {{u"print"_s}, {}, u"Stampa la pagina di biglietti sulla stampante predefinita, senza aprire la finestra."_s},
+        {{u"printer"_s}, u"NOME"_s, u"Con --print: la stampante (coda di stampa) da usare."_s},
     };
     return options;
 }
@@ -70,21 +74,6 @@ CommandLine wrong(const QString& problem)
     command.mode = CommandLine::Mode::Wrong;
     command.problem = problem;
     return command;
-}
-
-// What is wrong with the rows and columns, one line for each value the print
-// command would refuse, in the words of the window; empty when both can be printed.
-QString layoutProblem(const data::PersonalData& values, double R, double C)
-{
-    QStringList lines;
-    if (!printing::acceptedLayoutValue(R))
-        lines << QString::fromUtf8(texts::kRowsInvalid) + u'"' + values.righe + u"\"."_s;
-    if (!printing::acceptedLayoutValue(C))
-        lines << QString::fromUtf8(texts::kColumnsInvalid) + u'"' + values.colonne + u"\"."_s;
-    if (lines.isEmpty())
-        return {};
-    lines << QString::fromUtf8(texts::kLayoutRange);
-    return lines.join(u'\r');
 }
 
 QString cannotWrite(const QString& pdf, const QString& reason)
@@ -120,13 +109,19 @@ CommandLine readCommandLine(const QStringList& arguments)
     const QCommandLineOption& help = options[0];
     const QCommandLineOption& version = options[1];
     const QCommandLineOption& pdf = options[2];
+    const QCommandLineOption& print = options[3];
+    const QCommandLineOption& printer = options[4];
+    const QString noPdfName = u"Manca il nome del file PDF dopo --pdf."_s;
+    const QString noPrinterName = u"Manca il nome della stampante dopo --printer."_s;
 
     if (!parser.parse(arguments)) {
         if (!parser.unknownOptionNames().isEmpty()) {
             const QString name = parser.unknownOptionNames().constFirst();
             return wrong(u"Opzione sconosciuta: "_s + (name.size() == 1 ? u"-"_s : u"--"_s) + name);
         }
-        return wrong(u"Manca il nome del file PDF dopo --pdf."_s);  // the one option with a value
+        // A value is missing only after the last argument.
+        const QString last = arguments.value(arguments.size() - 1);
+        return wrong(last.endsWith(u"printer"_s) ? noPrinterName : noPdfName);
     }
     CommandLine command;
     if (parser.isSet(help)) {
@@ -138,17 +133,24 @@ CommandLine readCommandLine(const QStringList& arguments)
         return command;
     }
     const QStringList rest = parser.positionalArguments();
-    if (!parser.isSet(pdf)) {
+    if (parser.isSet(pdf) && parser.isSet(print))
+        return wrong(u"--pdf e --print non vanno insieme: una pagina per volta."_s);
+    if (parser.isSet(printer) && !parser.isSet(print))
+        return wrong(u"--printer vale solo con --print."_s);
+    if (!parser.isSet(pdf) && !parser.isSet(print)) {
         if (!rest.isEmpty())
             return wrong(u"Argomento inatteso: "_s + rest.constFirst());
         return command;
     }
-    if (parser.value(pdf).isEmpty())
-        return wrong(u"Manca il nome del file PDF dopo --pdf."_s);
+    if (parser.isSet(pdf) && parser.value(pdf).isEmpty())
+        return wrong(noPdfName);
+    if (parser.isSet(printer) && parser.value(printer).isEmpty())
+        return wrong(noPrinterName);
     if (rest.size() > 1)
         return wrong(u"Un solo file di dati, non "_s + QString::number(rest.size()) + u": "_s + rest.join(u' '));
-    command.mode = CommandLine::Mode::Pdf;
+    command.mode = parser.isSet(pdf) ? CommandLine::Mode::Pdf : CommandLine::Mode::Print;
     command.pdf = parser.value(pdf);
+    command.printer = parser.value(printer);
     command.dataFile = rest.value(0);
     return command;
 }
@@ -157,6 +159,7 @@ QString helpText()
 {
     QString text = u"Uso: tessolario [opzioni]\n"
                    u"     tessolario --pdf FILE.pdf [FILE]\n"
+                   u"     tessolario --print [--printer NOME] [FILE]\n"
                    u"\n"
                    u"Stampa biglietti da visita personali. Senza opzioni apre la finestra del programma.\n"
                    u"\n"
@@ -189,6 +192,7 @@ CommandResult runCommand(const CommandLine& command, const QString& programFolde
     case CommandLine::Mode::Window:
         return {kExitUsage, {}, u"La finestra non si apre da qui.\n"_s};
     case CommandLine::Mode::Pdf:
+    case CommandLine::Mode::Print:
         break;
     }
 
@@ -200,27 +204,54 @@ CommandResult runCommand(const CommandLine& command, const QString& programFolde
         if (source.isEmpty())
             return {kExitFailed, {}, u"Il file dei dati non esiste:\n"_s + place.path + u'\n'};
     }
+    if (command.mode == CommandLine::Mode::Print) {
+        const PrintOutcome printed = printToPrinter(source, command.printer);
+        if (!printed.failure.isEmpty())
+            return {kExitFailed, {}, terminalText(printed.failure)};
+        return {kExitDone, {}, printed.warning.isEmpty() ? QString() : terminalText(printed.warning)};
+    }
     const QString failed = printToPdf(source, command.pdf);
     if (!failed.isEmpty())
         return {kExitFailed, {}, terminalText(failed)};
     return {};
 }
 
-QString printToPdf(const QString& dataFile, const QString& pdf)
+namespace {
+
+// The page's data from `dataFile`, or what keeps it from being printed.
+struct PageData {
+    data::PersonalData values;  // a short file keeps the window's first layout, 6 by 2
+    double R = 0;
+    double C = 0;
+};
+
+QString readPage(const QString& dataFile, PageData& page)
 {
     const QFileInfo data(dataFile);
     if (!data.exists())
         return u"Il file dei dati non esiste:\r"_s + QDir::toNativeSeparators(data.absoluteFilePath());
-
     data::NumberedFiles files;
     data::Linea linea;
-    data::PersonalData values;  // a short file keeps the window's first layout, 6 by 2
-    if (const data::Outcome read = data::CaricaDatiDiDefault(files, dataFile, linea, values); !read)
+    if (const data::Outcome read = data::CaricaDatiDiDefault(files, dataFile, linea, page.values); !read)
         return read.message;
+    page.R = printing::leadingNumber(page.values.righe);
+    page.C = printing::leadingNumber(page.values.colonne);
+    return layoutProblem(page.values.righe, page.R, page.values.colonne, page.C);
+}
 
-    const double R = printing::leadingNumber(values.righe);
-    const double C = printing::leadingNumber(values.colonne);
-    if (const QString problem = layoutProblem(values, R, C); !problem.isEmpty())
+// What every card carries besides its lines, as the window shows it.
+struct Art {
+    QImage pictureCG{u":/assets/logo_cg.ico"_s};
+    QImage pictureCN{u":/assets/tessolario.ico"_s};
+    printing::CardArt card{pictureCG, pictureCN, QString::fromUtf8(program_info::kAuthorCredit)};
+};
+
+}  // namespace
+
+QString printToPdf(const QString& dataFile, const QString& pdf)
+{
+    PageData page;
+    if (const QString problem = readPage(dataFile, page); !problem.isEmpty())
         return problem;
 
     // An existing target must be an ordinary file this user may write: the finished
@@ -243,13 +274,13 @@ QString printToPdf(const QString& dataFile, const QString& pdf)
     printer.setDocName(texts::programTitle());
     printer.setOutputFileName(part);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    const QImage pictureCG(u":/assets/logo_cg.ico"_s);
-    const QImage pictureCN(u":/assets/tessolario.ico"_s);
-    const printing::CardArt art{pictureCG, pictureCN, QString::fromUtf8(program_info::kAuthorCredit)};
+    const Art art;
     bool whole = false;
     {
+        data::Linea linea;
         printing::QtPrinterSurface surface(printer);
-        whole = printing::printCards(surface, R, C, values.campi, art, linea, {}) && !surface.lastDocumentFailed();
+        whole = printing::printCards(surface, page.R, page.C, page.values.campi, art.card, linea, {}) &&
+                !surface.lastDocumentFailed();
     }
     if (!whole) {
         QFile::remove(part);
@@ -262,6 +293,40 @@ QString printToPdf(const QString& dataFile, const QString& pdf)
         return cannotWrite(pdf, QString::fromStdString(error.message()));
     }
     return {};
+}
+
+PrintOutcome printToPrinter(const QString& dataFile, const QString& printerName)
+{
+    PageData page;
+    if (const QString problem = readPage(dataFile, page); !problem.isEmpty())
+        return {problem, {}};
+    const QString name = printerName.isEmpty() ? QPrinterInfo::defaultPrinterName() : printerName;
+    if (name.isEmpty())
+        return {u"Nessuna stampante predefinita: indicarne una con --printer NOME."_s, {}};
+    // Qt falls back to a PDF file for a name it does not know: say so instead.
+    if (!QPrinterInfo::availablePrinterNames().contains(name))
+        return {u"La stampante \"%1\" non esiste.\rStampanti disponibili: %2"_s.arg(
+                    name, QPrinterInfo::availablePrinterNames().join(u", "_s)),
+                {}};
+
+    installFontSubstitutes();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(texts::programTitle());
+    printer.setPrinterName(name);
+    const Art art;
+    printing::QtPrinterSurface surface(printer);
+    // Nobody is there to answer the window's question: the page goes, as Yes would
+    // send it, and what the printer cannot print is said.
+    const printing::MeasuredPage measured =
+        printing::measurePage(surface, page.R, page.C, page.values.campi, art.card);
+    QString warning = notFittingReport(printing::checkFit(measured, surface.printableArea()), name);
+    if (!warning.isEmpty())
+        warning += u"\r\rLa pagina è stata mandata comunque alla stampante."_s;
+    data::Linea linea;
+    printing::printCards(surface, page.R, page.C, page.values.campi, art.card, linea, {});
+    if (const QString failure = printFailureText(printer, surface); !failure.isEmpty())
+        return {failure, {}};
+    return {{}, warning};
 }
 
 }  // namespace app

@@ -13,11 +13,13 @@ struct CommandLine {
         Help,     // --help
         Version,  // --version
         Pdf,      // --pdf OUT.pdf [FILE]
+        Print,    // --print [--printer NAME] [FILE]
         Wrong,    // an unknown option, a missing value, an argument too many
     };
     Mode mode = Mode::Window;
     QString pdf;       // Pdf: the PDF file to write
-    QString dataFile;  // Pdf: the personal-data file; empty for the default data file
+    QString printer;   // Print: the queue; empty for the default printer
+    QString dataFile;  // Pdf, Print: the personal-data file; empty for the default data file
     QString problem;   // Wrong: what is wrong, in Italian
 };
 
@@ -37,7 +39,7 @@ inline bool needsWindow(const CommandLine& command)
 // Modes that draw a page, without a window: they need a QGuiApplication.
 inline bool needsPrinting(const CommandLine& command)
 {
-    return command.mode == CommandLine::Mode::Pdf;
+    return command.mode == CommandLine::Mode::Pdf || command.mode == CommandLine::Mode::Print;
 }
 
 QString helpText();     // the usage and every option, in Italian
@@ -60,5 +62,15 @@ CommandResult runCommand(const CommandLine& command, const QString& programFolde
 // takes that name only when it is whole; on failure nothing is left and the
 // message says why (lines broken by CR).
 QString printToPdf(const QString& dataFile, const QString& pdf);
+
+// The same page on the printer `printerName` (empty: the system's default), with
+// no dialog and no question. `failure` says what kept the page from the printer,
+// the spooler's refusal included; `warning`, for a page that was sent, what of it
+// the printer cannot print.
+struct PrintOutcome {
+    QString failure;
+    QString warning;
+};
+PrintOutcome printToPrinter(const QString& dataFile, const QString& printerName);
 
 }  // namespace app

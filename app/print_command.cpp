@@ -30,25 +30,6 @@ bool CommonDialog::ShowPrinter(QWidget* parent, QPrinter& printer)
     return m_ui.choosePrinter(parent, printer);
 }
 
-namespace {
-
-// What is wrong with the rows and columns texts, one line for each value that
-// cannot be printed; empty when both can.
-QString layoutProblem(const QString& righe, double R, const QString& colonne, double C)
-{
-    QStringList lines;
-    if (!printing::acceptedLayoutValue(R))
-        lines << QString::fromUtf8(texts::kRowsInvalid) + QLatin1Char('"') + righe + QStringLiteral("\".");
-    if (!printing::acceptedLayoutValue(C))
-        lines << QString::fromUtf8(texts::kColumnsInvalid) + QLatin1Char('"') + colonne + QStringLiteral("\".");
-    if (lines.isEmpty())
-        return {};
-    lines << QString::fromUtf8(texts::kLayoutRange);
-    return lines.join(QLatin1Char('\r'));
-}
-
-}  // namespace
-
 void MainWindow::cmdStampa_Click()
 {
     // The page loop lets events in once per card: a click then must not start

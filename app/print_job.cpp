@@ -37,7 +37,26 @@ QString listed(const QStringList& items)
 
 }  // namespace
 
+QString layoutProblem(const QString& righe, double R, const QString& colonne, double C)
+{
+    QStringList lines;
+    if (!printing::acceptedLayoutValue(R))
+        lines << tr(texts::kRowsInvalid) + QLatin1Char('"') + righe + QStringLiteral("\".");
+    if (!printing::acceptedLayoutValue(C))
+        lines << tr(texts::kColumnsInvalid) + QLatin1Char('"') + colonne + QStringLiteral("\".");
+    if (lines.isEmpty())
+        return {};
+    lines << tr(texts::kLayoutRange);
+    return lines.join(QLatin1Char('\r'));
+}
+
 QString notFittingText(const printing::FitReport& report, const QString& printerName)
+{
+    const QString lost = notFittingReport(report, printerName);
+    return lost.isEmpty() ? lost : lost + QStringLiteral("\r\r") + tr(texts::kFitQuestion);
+}
+
+QString notFittingReport(const printing::FitReport& report, const QString& printerName)
 {
     if (report.fits())
         return {};
@@ -69,7 +88,6 @@ QString notFittingText(const printing::FitReport& report, const QString& printer
         const char* which = row.row == report.rowCount && report.rowCount > 1 ? texts::kFitLastRow : texts::kFitRow;
         lines << tr(which).arg(row.row) + listed(lost);
     }
-    lines << QString() << tr(texts::kFitQuestion);
     return lines.join(QLatin1Char('\r'));
 }
 

@@ -19,8 +19,14 @@ class UserInterface;
 // The checks around one printed page, shared by every way of printing one: after
 // the printer is chosen and before the page is built, and after it is sent.
 
-// The question for a page that runs past the printable area of `printerName`;
-// empty when the page fits.
+// What is wrong with the rows and columns texts, one line for each value that
+// cannot be printed; empty when both can.
+QString layoutProblem(const QString& righe, double R, const QString& colonne, double C);
+
+// What the printer `printerName` cannot print of a page that runs past its
+// printable area, row by row; empty when the page fits.
+QString notFittingReport(const printing::FitReport& report, const QString& printerName);
+// The same, followed by the question whether to print anyway.
 QString notFittingText(const printing::FitReport& report, const QString& printerName);
 
 // Measures the page on `surface` with the layout code that draws it and, when

@@ -2,6 +2,7 @@
 // with no display and no platform chosen, as a cron job or a shell without X meets it.
 
 #include "main_window.h"
+#include "run_program.h"
 #include "scripted_ui.h"
 #include "test_support.h"
 
@@ -17,61 +18,17 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
-#include <csignal>
 #include <memory>
 
-#if defined(Q_OS_UNIX)
-#include <sys/resource.h>
-#endif
 
 namespace {
 
+using test_support::kProgram;
+using test_support::Ran;
 using test_support::readBytes;
+using test_support::run;
 using test_support::writeBytes;
 using namespace Qt::Literals::StringLiterals;
-
-const QString kProgram = QStringLiteral(TESSOLARIO_PROGRAM);
-
-struct Ran {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-// `limitBytes`: no file of the program may grow past it, as on a full disk.
-Ran run(const QStringList& arguments, const QString& program = kProgram, qint64 limitBytes = 0)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(u"DISPLAY"_s);
-    environment.remove(u"WAYLAND_DISPLAY"_s);
-    environment.remove(u"QT_QPA_PLATFORM"_s);
-    process.setProcessEnvironment(environment);
-#if defined(Q_OS_UNIX)
-    if (limitBytes > 0) {
-        process.setChildProcessModifier([limitBytes] {
-            std::signal(SIGXFSZ, SIG_IGN);  // a refused write fails instead of ending the program
-            rlimit limit{rlim_t(limitBytes), rlim_t(limitBytes)};
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-        });
-    }
-#endif
-    process.start(program, arguments);
-    Ran result;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << "the program did not end by itself: " << process.readAllStandardError().toStdString();
-        process.kill();
-        return result;
-    }
-    result.status = process.exitCode();
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    // Qt's own notes on the session (a runtime folder missing) are not the program's words.
-    QStringList lines = result.err.split(u'\n');
-    lines.removeIf([](const QString& line) { return line.startsWith(u"QStandardPaths:"_s); });
-    result.err = lines.join(u'\n');
-    return result;
-}
 
 QStringList entries(const QString& folder)
 {
@@ -166,7 +123,8 @@ TEST_F(CommandLine, HelpAndVersionSpeakItalianOnStandardOutput)
         EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
     }
     const QString help = run({u"--help"_s}).out;
-    for (const char* option : {"-h, --help", "-v, --version", "--pdf FILE.pdf", "Opzioni:", "Argomenti:"})
+    for (const char* option : {"-h, --help", "-v, --version", "--pdf FILE.pdf", "--print", "--printer NOME", "Opzioni:",
+                               "Argomenti:"})
         EXPECT_TRUE(help.contains(QString::fromUtf8(option))) << option;
     EXPECT_FALSE(QFileInfo::exists(path(u"x.pdf"_s)));
 }
@@ -180,7 +138,10 @@ TEST_F(CommandLine, WrongCommandLinePrintsTheUsageAndEndsWithStatusTwo)
     const Case cases[] = {
         {{u"--stampa"_s}, u"Opzione sconosciuta: --stampa"_s},
         {{u"-x"_s}, u"Opzione sconosciuta: -x"_s},
-        {{u"--print"_s}, u"Opzione sconosciuta: --print"_s},
+        {{u"--printer"_s, u"Ufficio"_s}, u"--printer vale solo con --print."_s},
+        {{u"--print"_s, u"--printer"_s}, u"Manca il nome della stampante dopo --printer."_s},
+        {{u"--print"_s, u"--printer="_s}, u"Manca il nome della stampante dopo --printer."_s},
+        {{u"--pdf"_s, u"x.pdf"_s, u"--print"_s}, u"--pdf e --print non vanno insieme: una pagina per volta."_s},
         {{u"--pdf"_s}, u"Manca il nome del file PDF dopo --pdf."_s},
         {{u"--pdf="_s, path(u"a.tsl"_s)}, u"Manca il nome del file PDF dopo --pdf."_s},
         {{path(u"a.tsl"_s)}, u"Argomento inatteso: "_s + path(u"a.tsl"_s)},

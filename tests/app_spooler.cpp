@@ -1,6 +1,7 @@
 #include "main_window.h"
 #include "pdf_words.h"
 #include "private_spooler.h"
+#include "run_program.h"
 #include "program_info.h"
 #include "scripted_ui.h"
 #include "test_support.h"
@@ -340,6 +341,55 @@ TEST_F(Spooler, AStoppedQueueHoldsTheJobAndSaysNothing)
     int pages = 0;
     EXPECT_GT(test_support::wordsOf(spooler->output(kStopped), &pages).size(), 0u);
     EXPECT_EQ(pages, 1);
+}
+
+// From a script, with no dialog: the named queue gets the same page; what the
+// spooler refuses and what the printer cannot print are said on standard error.
+TEST_F(Spooler, TheCommandLinePrintsOnTheNamedQueueAndSaysWhatWentWrong)
+{
+    ASSERT_TRUE(spooler->run(q("cupsreject"), {kRejecting})) << spooler->error().toStdString();
+    const QString data = m_program.filePath(q("anna.tsl"));
+    QByteArray bytes;
+    for (const QString& field : mario().campi)
+        bytes += field.toUtf8() + "\r\n";
+    ASSERT_TRUE(test_support::writeBytes(data, bytes + "6\r\n2\r\n"));
+
+    const test_support::Ran whole = test_support::run({q("--print"), q("--printer"), kWhole, data});
+    EXPECT_EQ(whole.status, 0) << whole.err.toStdString();
+    EXPECT_TRUE(whole.err.isEmpty()) << whole.err.toStdString();
+    onlyJob(kWhole);
+    int pages = 0;
+    const auto words = test_support::wordsOf(spooler->output(kWhole), &pages);
+    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(std::count_if(words.begin(), words.end(), [](const auto& word) { return word.text == q("Rossi"); }),
+              12) << "the surname on every card";
+
+    // Nobody is there to answer the question: the page goes, and the loss is said.
+    const test_support::Ran margins = test_support::run({q("--print"), q("--printer"), kMargins, data});
+    EXPECT_EQ(margins.status, 0) << margins.err.toStdString();
+    EXPECT_TRUE(margins.err.startsWith(q("La stampante \"Margini\" non può stampare gli ultimi "))) << margins.err.toStdString();
+    EXPECT_TRUE(margins.err.contains(q("- ultima riga (6): "))) << margins.err.toStdString();
+    EXPECT_TRUE(margins.err.endsWith(q("La pagina è stata mandata comunque alla stampante.\n")));
+    onlyJob(kMargins);
+
+    const test_support::Ran refused = test_support::run({q("--print"), q("--printer"), kRejecting, data});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.err.startsWith(q("Impossibile stampare sulla stampante:\n\nRespinge\n\n"
+                                         "Risposta del sistema di stampa: ")))
+        << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(q("is not accepting jobs"))) << refused.err.toStdString();
+    EXPECT_TRUE(jobs(kRejecting).empty());
+
+    const test_support::Ran unknown = test_support::run({q("--print"), q("--printer"), q("Nessuna"), data});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_TRUE(unknown.err.startsWith(q("La stampante \"Nessuna\" non esiste.\nStampanti disponibili: ")))
+        << unknown.err.toStdString();
+    EXPECT_TRUE(unknown.err.contains(kWhole));
+
+    // The private spooler has no default printer.
+    const test_support::Ran noDefault = test_support::run({q("--print"), data});
+    EXPECT_EQ(noDefault.status, 1);
+    EXPECT_EQ(noDefault.err, q("Nessuna stampante predefinita: indicarne una con --printer NOME.\n"));
 }
 
 // The spooler stops while the dialog is open: the page cannot reach it.
