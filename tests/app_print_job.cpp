@@ -1,0 +1,70 @@
+// What the program tells about a page that runs past a printer's printable area.
+
+#include "print_job.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using printing::FitReport;
+
+QString q(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+TEST(NotFitting, SaysHowManyMillimetresAreLostAndWhatEachRowLoses)
+{
+    struct Case {
+        const char* what;
+        FitReport report;
+        const char* said;
+    };
+    FitReport lastRow;
+    lastRow.beyondBottom = 8.44;
+    lastRow.rowCount = 6;
+    lastRow.rows = {{6, 2, 2, true, false}};
+
+    FitReport corner;
+    corner.beyondBottom = 0.01;  // never shown as nothing
+    corner.beyondRight = 1.04;
+    corner.rowCount = 1;
+    corner.rows = {{1, 1, 1, false, true}};
+
+    FitReport everyEdge;
+    everyEdge.beyondTop = 2;
+    everyEdge.beyondLeft = 3.25;
+    everyEdge.beyondBottom = 12.5;
+    everyEdge.rowCount = 3;
+    everyEdge.rows = {{1, 0, 0, true, false}, {3, 5, 0, false, true}};
+
+    const Case cases[] = {
+        {"fits", FitReport{}, ""},
+        {"the last of six rows", lastRow,
+         "La stampante \"Coda\" non può stampare gli ultimi 8,4 mm in basso della pagina.\r\r"
+         "Resterebbero fuori:\r"
+         "- ultima riga (6): 2 linee di testo, i loghi e la dicitura dell'autore"},
+        {"one row, two edges", corner,
+         "La stampante \"Coda\" non può stampare gli ultimi 0,1 mm in basso e gli ultimi 1,0 mm a destra della "
+         "pagina.\r\r"
+         "Resterebbero fuori:\r"
+         "- riga 1: una linea di testo, un logo e i segni di taglio"},
+        {"three edges, two rows", everyEdge,
+         "La stampante \"Coda\" non può stampare gli ultimi 12,5 mm in basso, i primi 2,0 mm in alto e i primi "
+         "3,3 mm a sinistra della pagina.\r\r"
+         "Resterebbero fuori:\r"
+         "- riga 1: la dicitura dell'autore\r"
+         "- ultima riga (3): 5 linee di testo e i segni di taglio"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(app::notFittingReport(c.report, q("Coda")), q(c.said));
+        const QString question = app::notFittingText(c.report, q("Coda"));
+        if (c.report.fits())
+            EXPECT_TRUE(question.isEmpty());
+        else
+            EXPECT_EQ(question, q(c.said) + q("\r\rStampare comunque?"));
+    }
+}
+
+}  // namespace
