@@ -102,10 +102,7 @@ private:
     CommonDialog m_cdbOpenSave;
     std::unique_ptr<QPrinter> m_printer;  // made at the first print, kept for the run
     // Draws on m_printer and lives as long: the fonts it has looked up stay cached.
-    struct PrinterSurfaceDeleter {
-        void operator()(printing::QtPrinterSurface* surface) const;
-    };
-    std::unique_ptr<printing::QtPrinterSurface, PrinterSurfaceDeleter> m_printerSurface;
+    std::unique_ptr<printing::QtPrinterSurface> m_printerSurface;
     bool m_busy = false;                  // a command is running (the page loop lets events in)
 
     QImage m_pictureCG;
