@@ -9,25 +9,20 @@ namespace app {
 
 class UserInterface;
 
-// The window's one common-dialog control, cdbOpenSave. Its settings keep their
-// values between uses, so what one command sets is in force for the next dialog.
+// The window's one common-dialog control, cdbOpenSave. The filter and the last
+// name chosen stay between uses: each dialog opens on the name chosen last, in
+// either command.
 class CommonDialog {
 public:
     explicit CommonDialog(UserInterface& ui) : m_ui(ui) {}
 
-    bool CancelError = false;  // a cancel is reported as a failure
-    int Flags = 0;
-    QString Filter;            // "description|pattern|..." pairs
-    int FilterIndex = 0;
-    QString FileName;          // last chosen name, a full path
+    QString Filter;    // in Qt's form, handed to the dialogs as it is: "File parametri (*.tsl)"
+    QString FileName;  // last chosen name, a full path
 
     // Each returns false when the user cancelled.
     bool ShowOpen(QWidget* parent);
     bool ShowSave(QWidget* parent);
     bool ShowPrinter(QWidget* parent, QPrinter& printer);
-
-    // The filter text in Qt's form: "File parametri (*.tsl)|*.tsl|" gives "File parametri (*.tsl)".
-    static QString qtNameFilter(const QString& filter, int filterIndex);
 
 private:
     UserInterface& m_ui;

@@ -26,13 +26,12 @@ bool keyAccepted(int index, char32_t c, const QString& text)
     return !(plus && !text.isEmpty());
 }
 
-void MainWindow::txtCampo_KeyPress(std::int16_t Index, std::int16_t& KeyAscii)
+bool MainWindow::txtCampo_KeyPress(int Index, char32_t c) const
 {
-    if (!keyAccepted(Index, char32_t(std::uint16_t(KeyAscii)), txtCampo[Index]->text()))
-        KeyAscii = 0;
+    return keyAccepted(Index, c, txtCampo[Index]->text());
 }
 
-bool MainWindow::keyPasses(int index, const QString& typed)
+bool MainWindow::keyPasses(int index, const QString& typed) const
 {
     // Only a character key reaches the handler: an arrow, Home, End or Insert comes
     // without text, and Delete (with Shift it cuts, with Ctrl it deletes a word) comes
@@ -40,12 +39,9 @@ bool MainWindow::keyPasses(int index, const QString& typed)
     const bool pair = typed.size() == 2 && typed.at(0).isHighSurrogate() && typed.at(1).isLowSurrogate();
     if ((typed.size() != 1 && !pair) || typed == QStringView(u"\x7f"))
         return true;
-    // The handler sees the character code; codes past its 16 bits are letters
-    // of other scripts, which the filter treats like any other character.
-    const char16_t code = typed.at(0).unicode();
-    std::int16_t KeyAscii = code > 0x7FFF ? std::int16_t(0x7FFF) : std::int16_t(code);
-    txtCampo_KeyPress(std::int16_t(index), KeyAscii);
-    return KeyAscii != 0;
+    // The handler sees the whole character, one past the 16 bits included.
+    const char32_t c = pair ? QChar::surrogateToUcs4(typed.at(0), typed.at(1)) : char32_t(typed.at(0).unicode());
+    return txtCampo_KeyPress(index, c);
 }
 
 void MainWindow::filterCommit(int index, QInputMethodEvent& event) const

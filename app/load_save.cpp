@@ -13,15 +13,9 @@ namespace app {
 
 namespace {
 
-// The read-only check box hidden and nothing else: no overwrite question of the
-// dialog's own, no need for the file or its folder to exist.
-constexpr int kHideReadOnly = 4;
-
 void setUpFileDialog(CommonDialog& dialog)
 {
-    dialog.Flags = kHideReadOnly;
     dialog.Filter = QString::fromUtf8(texts::kFileFilter);
-    dialog.FilterIndex = 1;
 }
 
 // Copies every line of `source` (number 1) to `target` (number 2). The target is
@@ -84,7 +78,6 @@ void MainWindow::cmdSalva_Click()
 
 void MainWindow::SalvaDatiSuFile()
 {
-    m_cdbOpenSave.CancelError = true;
     QString chosen;
     for (;;) {
         setUpFileDialog(m_cdbOpenSave);
@@ -108,7 +101,6 @@ void MainWindow::cmdCarica_Click()
 {
     if (m_busy)
         return;
-    m_cdbOpenSave.CancelError = true;
     setUpFileDialog(m_cdbOpenSave);
     if (!m_cdbOpenSave.ShowOpen(this))
         return;

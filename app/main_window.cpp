@@ -4,6 +4,7 @@
 #include "default_file.h"
 #include "line_field.h"
 #include "program_info.h"
+#include "qt_printer_surface.h"  // complete where the window is made and destroyed
 #include "user_interface.h"
 #include "window_texts.h"
 

@@ -9,7 +9,6 @@
 #include <QWidget>
 
 #include <array>
-#include <cstdint>
 #include <memory>
 
 class QComboBox;
@@ -67,7 +66,8 @@ public:
     void cmdSalva_Click();
     void cmdStampa_Click();
     void txta4_Click();
-    void txtCampo_KeyPress(std::int16_t Index, std::int16_t& KeyAscii);
+    // Whether character `c` typed into txtCampo(`Index`) goes in.
+    bool txtCampo_KeyPress(int Index, char32_t c) const;
     void cmdCarica_Click();
 
 protected:
@@ -78,7 +78,7 @@ private:
     // The key filter over what the platform hands a field: whether a key with `typed`
     // as its text reaches txtCampo(`index`), and a committed input-method text with
     // every character the filter refuses taken out.
-    bool keyPasses(int index, const QString& typed);
+    bool keyPasses(int index, const QString& typed) const;
     void filterCommit(int index, QInputMethodEvent& event) const;
     void SalvaDatiSuFile();
     // The end of both commands once a name is chosen: the copy, the chosen file
@@ -102,10 +102,7 @@ private:
     CommonDialog m_cdbOpenSave;
     std::unique_ptr<QPrinter> m_printer;  // made at the first print, kept for the run
     // Draws on m_printer and lives as long: the fonts it has looked up stay cached.
-    struct PrinterSurfaceDeleter {
-        void operator()(printing::QtPrinterSurface* surface) const;
-    };
-    std::unique_ptr<printing::QtPrinterSurface, PrinterSurfaceDeleter> m_printerSurface;
+    std::unique_ptr<printing::QtPrinterSurface> m_printerSurface;
     bool m_busy = false;                  // a command is running (the page loop lets events in)
 
     QImage m_pictureCG;

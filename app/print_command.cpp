@@ -20,11 +20,6 @@ namespace app {
 static_assert(std::is_same_v<data::Linea, printing::Linea>);
 static_assert(std::is_same_v<decltype(data::PersonalData::campi), printing::Fields>);
 
-void MainWindow::PrinterSurfaceDeleter::operator()(printing::QtPrinterSurface* surface) const
-{
-    delete surface;
-}
-
 bool CommonDialog::ShowPrinter(QWidget* parent, QPrinter& printer)
 {
     return m_ui.choosePrinter(parent, printer);

@@ -63,7 +63,7 @@ inline constexpr char kWelcomeThanks[] = "Grazie per aver scelto questo programm
 inline constexpr char kWelcomeFreeware[] = "Versione freeware!";
 
 // Load and save.
-inline constexpr char kFileFilter[] = "File parametri (*.tsl)|*.tsl|";
+inline constexpr char kFileFilter[] = "File parametri (*.tsl)";  // Qt reads the mask in the parentheses
 inline constexpr char kOverwriteBefore[] = "Il file:";
 inline constexpr char kOverwriteAfter[] = "esiste già: sovrascrivo?";
 inline constexpr char kConfirmBefore[] = "Il file ";

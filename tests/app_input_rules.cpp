@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -69,6 +70,41 @@ void commit(QLineEdit* field, const QString& text)
     QInputMethodEvent committed;
     committed.setCommitString(text);
     QApplication::sendEvent(field, &committed);
+}
+
+TEST(KeyFilter, DecidesFromTheFieldTheCharacterAndTheWholeText)
+{
+    struct Case {
+        int field;
+        char32_t c;
+        const char16_t* text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        // Every field but the postcode and the two telephones takes every character.
+        {0, U'a', u"", true},       {4, U'+', u"12", true},      {6, U'x', u"", true},
+        {9, U'\x7f', u"", true},    {10, U'\U0001F600', u"", true}, {3, U'\u0130', u"", true},
+        // Digits go into the three guarded fields, whatever they hold.
+        {5, U'0', u"", true},       {5, U'9', u"AB", true},      {7, U'5', u"+39", true},
+        {8, U'1', u"x", true},
+        // Control codes pass: backspace, Ctrl+V, the last of them; a space does not.
+        {5, U'\b', u"1", true},     {7, 22, u"", true},           {8, 31, u"", true},
+        {8, U' ', u"", false},      {7, U'\x7f', u"", false},
+        // "+" only into an empty telephone field, never into the postcode.
+        {7, U'+', u"", true},       {8, U'+', u"", true},        {7, U'+', u"0", false},
+        {8, U'+', u" ", false},     {5, U'+', u"", false},       {5, U'+', u"1", false},
+        // Letters, signs and other scripts are refused, the ones whose low byte is a
+        // digit or "+" too ("İ" is U+0130, "ī" U+012B).
+        {5, U'a', u"", false},      {7, U'-', u"", false},       {8, U'/', u"", false},
+        {5, U'\u00E8', u"", false}, {7, U'\u0130', u"", false}, {8, U'\u012B', u"", false},
+        {5, U'\u20AC', u"", false}, {7, U'\u7FFF', u"", false}, {8, U'\u8030', u"", false},
+        {5, U'\uFF10', u"", false}, {7, U'\U0001F630', u"", false}, {8, U'\U0001F600', u"", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(app::keyAccepted(c.field, c.c, QString::fromUtf16(c.text)), c.accepted)
+            << "txtCampo(" << c.field << "), U+" << std::hex << std::uint32_t(c.c) << " into \""
+            << QString::fromUtf16(c.text).toStdString() << "\"";
+    }
 }
 
 class InputRules : public ::testing::Test {

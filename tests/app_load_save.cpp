@@ -532,10 +532,7 @@ TEST(CommonDialog, KeepsItsSettingsAndReturnsTheChosenNameAsAFullPath)
 {
     ScriptedUserInterface ui;
     app::CommonDialog dialog(ui);
-    dialog.CancelError = true;
-    dialog.Flags = 4;
-    dialog.Filter = QStringLiteral("File parametri (*.tsl)|*.tsl|");
-    dialog.FilterIndex = 1;
+    dialog.Filter = QStringLiteral("File parametri (*.tsl)");
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -546,33 +543,10 @@ TEST(CommonDialog, KeepsItsSettingsAndReturnsTheChosenNameAsAFullPath)
 
     EXPECT_FALSE(dialog.ShowOpen(nullptr)) << "a cancel";
     EXPECT_EQ(dialog.FileName, native(dir.filePath(QStringLiteral("relativo.tsl"))));
-    EXPECT_TRUE(dialog.CancelError);
-    EXPECT_EQ(dialog.Flags, 4);
-    EXPECT_EQ(dialog.FilterIndex, 1);
+    EXPECT_EQ(dialog.Filter, QStringLiteral("File parametri (*.tsl)"));
     ASSERT_EQ(ui.openRequests.size(), 2u);
     EXPECT_EQ(ui.openRequests[1].fileName, dialog.FileName);
     EXPECT_EQ(ui.openRequests[1].nameFilter, QStringLiteral("File parametri (*.tsl)"));
-}
-
-TEST(CommonDialog, FilterTextBecomesQtsFilterWithTheSelectedOneFirst)
-{
-    struct Case {
-        const char* filter;
-        int index;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"File parametri (*.tsl)|*.tsl|", 1, "File parametri (*.tsl)"},
-        {"File parametri (*.tsl)|*.tsl", 1, "File parametri (*.tsl)"},
-        {"File parametri (*.tsl)|*.tsl|", 0, "File parametri (*.tsl)"},
-        {"File parametri (*.tsl)|*.tsl|", 7, "File parametri (*.tsl)"},
-        {"Parametri|*.tsl|Testo|*.txt;*.log|", 2, "Testo (*.txt *.log);;Parametri (*.tsl)"},
-        {"Parametri|*.tsl|Tutti i file (*.*)|*.*|", 1, "Parametri (*.tsl);;Tutti i file (*.*)"},
-        {"", 1, ""},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(app::CommonDialog::qtNameFilter(QLatin1String(c.filter), c.index), QLatin1String(c.expected))
-            << c.filter << " " << c.index;
 }
 
 }  // namespace
