@@ -189,7 +189,7 @@ PageLayout pageLayout(double R, double C, int s, const Linea& linea)
     return layout;
 }
 
-void StampaTesto(printer_surface& surface, const QString& Txt, double RigaStampaVerticale, double daOrizz,
+void StampaTesto(PrinterSurface& surface, const QString& Txt, double RigaStampaVerticale, double daOrizz,
                  double aOrizz, int Grassetto, int Corsivo, double Size, int Allineato)
 {
     QString text = trimSpaces(Txt);
@@ -230,7 +230,7 @@ void StampaTesto(printer_surface& surface, const QString& Txt, double RigaStampa
     surface.Print(text);
 }
 
-PageLayout setUpPage(printer_surface& surface, double R, double C, const Fields& campi, Linea& linea)
+PageLayout setUpPage(PrinterSurface& surface, double R, double C, const Fields& campi, Linea& linea)
 {
     surface.PaperSize(kPaperA4);
     surface.Orientation(kPortrait);
@@ -250,7 +250,7 @@ PageLayout setUpPage(printer_surface& surface, double R, double C, const Fields&
     return pageLayout(R, C, nameSplit ? 0 : 1, linea);
 }
 
-void drawPage(printer_surface& surface, const PageLayout& layout, const Linea& linea, const CardArt& art,
+void drawPage(PrinterSurface& surface, const PageLayout& layout, const Linea& linea, const CardArt& art,
               const std::function<void()>& betweenCards)
 {
     const double W = layout.W;
@@ -303,7 +303,7 @@ void drawPage(printer_surface& surface, const PageLayout& layout, const Linea& l
     surface.EndDoc();
 }
 
-bool printCards(printer_surface& surface, double R, double C, const Fields& campi, const CardArt& art, Linea& linea,
+bool printCards(PrinterSurface& surface, double R, double C, const Fields& campi, const CardArt& art, Linea& linea,
                 const std::function<void()>& betweenCards)
 {
     if (!acceptedLayoutValue(R) || !acceptedLayoutValue(C))

@@ -79,13 +79,13 @@ PageLayout pageLayout(double R, double C, int s, const Linea& linea);
 // `Allineato` puts it at x 0), with its line box ending at `RigaStampaVerticale`.
 // A blank text changes nothing on the surface. Sets bold, italic and size, never
 // the typeface.
-void StampaTesto(printer_surface& surface, const QString& Txt, double RigaStampaVerticale, double daOrizz,
+void StampaTesto(PrinterSurface& surface, const QString& Txt, double RigaStampaVerticale, double daOrizz,
                  double aOrizz, int Grassetto, int Corsivo, double Size, int Allineato);
 
 // The first half of the print command, after the printer dialog: an A4 portrait
 // page in millimetres in "Times new roman", the card lines written to `linea`
 // (all 21 entries), and the numbers that place them.
-PageLayout setUpPage(printer_surface& surface, double R, double C, const Fields& campi, Linea& linea);
+PageLayout setUpPage(PrinterSurface& surface, double R, double C, const Fields& campi, Linea& linea);
 
 // What every card carries besides its lines.
 struct CardArt {
@@ -96,13 +96,13 @@ struct CardArt {
 
 // The second half: every card of the page, row by row, then the end of the page.
 // `betweenCards` runs once per card, after its credit and before its lines.
-void drawPage(printer_surface& surface, const PageLayout& layout, const Linea& linea, const CardArt& art,
+void drawPage(PrinterSurface& surface, const PageLayout& layout, const Linea& linea, const CardArt& art,
               const std::function<void()>& betweenCards);
 
 // The whole page after the dialog: setUpPage, then drawPage. Rows and columns
 // must be accepted values (acceptedLayoutValue); otherwise nothing is drawn,
 // `linea` is left as it was and the result is false.
-bool printCards(printer_surface& surface, double R, double C, const Fields& campi, const CardArt& art, Linea& linea,
+bool printCards(PrinterSurface& surface, double R, double C, const Fields& campi, const CardArt& art, Linea& linea,
                 const std::function<void()>& betweenCards);
 
 }  // namespace printing

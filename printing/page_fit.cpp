@@ -48,7 +48,7 @@ void MeasuringSurface::PaintPicture(const QImage& picture, float x, float y)
     m_ink.push_back({Ink::Kind::Logo, QRectF(x, y, picture.width() * mmPerPixel, picture.height() * mmPerPixel)});
 }
 
-MeasuredPage measurePage(printer_surface& surface, double R, double C, const Fields& campi, const CardArt& art)
+MeasuredPage measurePage(PrinterSurface& surface, double R, double C, const Fields& campi, const CardArt& art)
 {
     MeasuredPage page;
     if (!acceptedLayoutValue(R) || !acceptedLayoutValue(C))

@@ -21,7 +21,7 @@ namespace printing {
 // at the first drawing and ends at EndDoc; the next drawing begins a new document
 // on the same printer. Keep one surface for as long as the printer: the fonts it
 // has resolved and measured stay cached for every later page.
-class QtPrinterSurface final : public printer_surface {
+class QtPrinterSurface final : public PrinterSurface {
 public:
     explicit QtPrinterSurface(QPrinter& printer);
     ~QtPrinterSurface() override;  // a page still open is ended and sent

@@ -15,7 +15,7 @@ namespace printing {
 // precision for whole and half point sizes: every character is size / 8 mm wide
 // (9 points: 1.125 mm), every line size / 2 mm high (9 points: 4.5 mm), whatever
 // the typeface, bold or italic.
-class RecordingSurface final : public printer_surface {
+class RecordingSurface final : public PrinterSurface {
 public:
     enum class Op {
         PaperSize, Orientation, ScaleMode, FontName, FontBold, FontItalic, FontSize,

@@ -23,7 +23,7 @@ using namespace Qt::Literals::StringLiterals;
 
 // Passes every call to the QPainter surface and notes each printed text with where it
 // went and how wide the printer measures it.
-class NotingSurface final : public printing::printer_surface {
+class NotingSurface final : public printing::PrinterSurface {
 public:
     struct Printed {
         QString text;
