@@ -55,17 +55,18 @@ int lineItalic(int entry);             // 1 for the street address, e-mail and w
 // card's left edge; the others 44 mm in, clear of the logos.
 bool spansWholeCard(const QString& line);
 
-// The numbers that place the lines inside every card.
+// The numbers that place the lines inside every card. The card design writes its
+// formulas with one letter for each (in the comments, and in pageLayout()).
 struct PageLayout {
-    double R = 1;   // rows value
-    double C = 1;   // columns value
-    double W = 0;   // card width
-    double H = 0;   // card height
-    int s = 1;      // first Linea entry printed: 0 after a name split
-    int n = 1;      // number of card lines, at least 1
-    double p = 0;   // line pitch
-    double d = 0;   // from a card's top to the bottom of its first line
-    double m = 0;   // left margin
+    double rows = 1;             // R: the rows value
+    double columns = 1;          // C: the columns value
+    double cardWidth = 0;        // W
+    double cardHeight = 0;       // H
+    int firstEntry = 1;          // s: the first Linea entry printed, 0 after a name split
+    int lineCount = 1;           // n: the number of card lines, at least 1
+    double pitch = 0;            // p: from one line's bottom to the next one's
+    double firstLineOffset = 0;  // d: from a card's top to the bottom of its first line
+    double leftMargin = 0;       // m
 };
 
 // The largest line pitch for `R` rows; none for a value outside 1 to 6.

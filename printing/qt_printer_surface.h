@@ -75,7 +75,9 @@ private:
     using FontKey = std::tuple<QString, float, bool, bool, int>;  // name, points, bold, italic, dpi
 
     ResolvedFont& current();
-    bool drawing();  // begins the document when needed; false if it cannot
+    // Begins the document unless one is open: the first drawing of a page opens it.
+    // False when it could not be begun.
+    bool ensureDocumentOpen();
     double device(double mm) const;
     double millimetres(double pixels) const;
 
