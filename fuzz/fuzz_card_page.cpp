@@ -21,7 +21,7 @@
 
 namespace {
 
-using printing::RecordingSurface;
+using test_support::RecordingSurface;
 
 constexpr double kTolerance = 1e-3;  // mm; positions are single precision
 

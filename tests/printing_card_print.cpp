@@ -13,7 +13,7 @@ namespace {
 
 using printing::Fields;
 using printing::Linea;
-using printing::RecordingSurface;
+using test_support::RecordingSurface;
 using Op = RecordingSurface::Op;
 
 QString q(const char* text)
