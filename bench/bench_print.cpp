@@ -94,7 +94,7 @@ struct DrawList {
 };
 
 // Passes every call on to the QPainter surface and notes what it draws.
-class NotingSurface final : public printing::printer_surface {
+class NotingSurface final : public printing::PrinterSurface {
 public:
     NotingSurface(QPrinter& printer, DrawList& list) : m_printer(printer), m_real(printer), m_list(list) {}
 

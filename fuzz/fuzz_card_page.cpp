@@ -21,9 +21,14 @@
 
 namespace {
 
-using printing::RecordingSurface;
+using test_support::RecordingSurface;
 
 constexpr double kTolerance = 1e-3;  // mm; positions are single precision
+
+// The style of Linea entries 0 to 8: the name lines and the postcode with the city
+// bold; the street address, the e-mail and the web site italic.
+constexpr int kBold[9] = {1, 1, 0, 0, 1, 0, 0, 0, 0};
+constexpr int kItalic[9] = {0, 0, 0, 1, 0, 0, 0, 1, 1};
 
 bool near(double a, double b)
 {
@@ -251,8 +256,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                 const double left = whole ? L : L + 44;
                 fuzz::check(shown.font == QStringLiteral("Times new roman"), "card lines in Times new roman");
                 fuzz::check(shown.size == float(entry <= 1 ? nameSize : nameSize - 2), "the size of the line");
-                fuzz::check(shown.bold == (entry <= 1 || entry == 4 ? 1 : 0), "bold as the line");
-                fuzz::check(shown.italic == (entry == 3 || entry > 6 ? 1 : 0), "italic as the line");
+                fuzz::check(shown.bold == kBold[entry], "bold as the line");
+                fuzz::check(shown.italic == kItalic[entry], "italic as the line");
                 checkFitted(shown, line, right - left);
                 if (!shown.text.isEmpty()) {
                     fuzz::check(near(shown.right(), right - 3), "a line ends 3 mm short of the card's text edge");

@@ -18,7 +18,7 @@ bool isDigit(const QString& text, qsizetype at)
 constexpr double kPrintableWidth = 209;   // shared by the columns
 constexpr double kPrintableHeight = 285;  // shared by the rows
 constexpr double kPageTop = 5;            // first row's top
-constexpr double kMargin = 5;             // left margin, and the unit of the right-limit rule
+constexpr double kMargin = 5;             // left margin
 constexpr double kOneColumnIndent = 25;   // a single column sits further in
 constexpr double kLogoBand = 20;          // logos start this far above the cell's bottom
 constexpr double kCreditRise = 10;        // the credit ends this far above the cell's bottom
@@ -26,6 +26,17 @@ constexpr double kCreditSpan = 10;        // and is centred over the first 10 mm
 constexpr double kSecondLogoShift = 10;
 constexpr double kTextIndent = 44;        // ordinary lines keep clear of the logos
 constexpr double kSplitWidth = 40;        // a wider full name goes on two lines
+// The lines' right limit: three left margins and 2 mm more in from the card's right
+// edge. The margin is the card's own, so one column's limit lies 92 mm in.
+constexpr double kRightLimitMargins = 3;
+constexpr double kRightLimitInset = 2;
+// Cut marks, on the same spots whatever the columns: a 2 mm tick at each side of
+// the sheet, and a cross 2 mm wide and high about x 100 between the first two columns.
+constexpr double kTickLength = 2;
+constexpr double kLeftTickX = 5;
+constexpr double kRightTickX = 194;
+constexpr double kCrossX = 100;
+constexpr double kCrossArm = 1;
 
 }  // namespace
 
@@ -169,27 +180,30 @@ std::optional<double> pitchCap(double R)
 PageLayout pageLayout(double R, double C, int s, const Linea& linea)
 {
     PageLayout layout;
-    layout.R = R;
-    layout.C = C;
-    layout.W = kPrintableWidth / C;
-    layout.H = kPrintableHeight / R;
-    layout.s = s;
+    layout.rows = R;
+    layout.columns = C;
+    layout.cardWidth = kPrintableWidth / C;    // W = 209 / C
+    layout.cardHeight = kPrintableHeight / R;  // H = 285 / R
+    layout.firstEntry = s;
     int n = 0;
     for (int entry = s; entry <= 8; ++entry) {
         if (!linea[entry].isEmpty())
             ++n;
     }
-    layout.n = n < 1 ? 1 : n;
-    layout.p = (layout.H - 20) / layout.n;
-    if (const std::optional<double> cap = pitchCap(R); cap && layout.p > *cap)
-        layout.p = *cap;
-    // The n pitches that begin at the first line's bottom are centred on the card's middle.
-    layout.d = layout.H / 2 - (layout.n * layout.p) / 2;
-    layout.m = C == 1 ? kMargin + kOneColumnIndent : kMargin;
+    layout.lineCount = n < 1 ? 1 : n;
+    // p = (H - 20) / n, and no more than the cap of the rows value
+    layout.pitch = (layout.cardHeight - 20) / layout.lineCount;
+    if (const std::optional<double> cap = pitchCap(R); cap && layout.pitch > *cap)
+        layout.pitch = *cap;
+    // d = H / 2 - (n * p) / 2: the n pitches that begin at the first line's bottom
+    // are centred on the card's middle.
+    layout.firstLineOffset = layout.cardHeight / 2 - (layout.lineCount * layout.pitch) / 2;
+    // m = 5, or 5 + 25 for a single column
+    layout.leftMargin = C == 1 ? kMargin + kOneColumnIndent : kMargin;
     return layout;
 }
 
-void StampaTesto(printer_surface& surface, const QString& Txt, double RigaStampaVerticale, double daOrizz,
+void StampaTesto(PrinterSurface& surface, const QString& Txt, double RigaStampaVerticale, double daOrizz,
                  double aOrizz, int Grassetto, int Corsivo, double Size, int Allineato)
 {
     QString text = trimSpaces(Txt);
@@ -230,7 +244,7 @@ void StampaTesto(printer_surface& surface, const QString& Txt, double RigaStampa
     surface.Print(text);
 }
 
-PageLayout setUpPage(printer_surface& surface, double R, double C, const Fields& campi, Linea& linea)
+PageLayout setUpPage(PrinterSurface& surface, double R, double C, const Fields& campi, Linea& linea)
 {
     surface.PaperSize(kPaperA4);
     surface.Orientation(kPortrait);
@@ -250,60 +264,64 @@ PageLayout setUpPage(printer_surface& surface, double R, double C, const Fields&
     return pageLayout(R, C, nameSplit ? 0 : 1, linea);
 }
 
-void drawPage(printer_surface& surface, const PageLayout& layout, const Linea& linea, const CardArt& art,
+void drawPage(PrinterSurface& surface, const PageLayout& layout, const Linea& linea, const CardArt& art,
               const std::function<void()>& betweenCards)
 {
-    const double W = layout.W;
-    const double H = layout.H;
-    const double m = layout.m;
+    const double width = layout.cardWidth;
+    const double height = layout.cardHeight;
+    const double margin = layout.leftMargin;
     // A fractional value gets as many rows (columns) as whole numbers below it.
-    for (int r = 0; r <= layout.R - 1; ++r) {
-        const double T = kPageTop + r * H;
-        for (int c = 0; c <= layout.C - 1; ++c) {
-            double y = T + layout.d;
-            const double L = m + c * W;
+    for (int r = 0; r <= layout.rows - 1; ++r) {
+        const double rowTop = kPageTop + r * height;  // T = 5 + r * H
+        for (int c = 0; c <= layout.columns - 1; ++c) {
+            double y = rowTop + layout.firstLineOffset;
+            const double cardLeft = margin + c * width;  // L = m + c * W
 
             // Cut marks on a fixed pattern at the row boundary, 5 mm above the
             // row's cells; only the first two columns draw them.
             if (r != 0) {
-                const double ym = T - kPageTop;
+                const double boundary = rowTop - kPageTop;
                 if (c == 0) {
-                    surface.Line(5, float(ym), 7, float(ym));
-                    surface.Line(194, float(ym), 196, float(ym));
+                    surface.Line(float(kLeftTickX), float(boundary), float(kLeftTickX + kTickLength), float(boundary));
+                    surface.Line(float(kRightTickX), float(boundary), float(kRightTickX + kTickLength),
+                                 float(boundary));
                 } else if (c == 1) {
-                    surface.Line(99, float(ym), 101, float(ym));
-                    surface.Line(100, float(ym - 1), 100, float(ym + 1));
+                    surface.Line(float(kCrossX - kCrossArm), float(boundary), float(kCrossX + kCrossArm),
+                                 float(boundary));
+                    surface.Line(float(kCrossX), float(boundary - kCrossArm), float(kCrossX),
+                                 float(boundary + kCrossArm));
                 }
             }
 
-            const double logoTop = T + H - kLogoBand;
-            surface.PaintPicture(art.pictureCG, float(L), float(logoTop));
-            surface.PaintPicture(art.pictureCN, float(L + kSecondLogoShift), float(logoTop));
+            const double logoTop = rowTop + height - kLogoBand;
+            surface.PaintPicture(art.pictureCG, float(cardLeft), float(logoTop));
+            surface.PaintPicture(art.pictureCN, float(cardLeft + kSecondLogoShift), float(logoTop));
 
             surface.FontName(QString::fromUtf8(kCreditTypeface));
-            StampaTesto(surface, QStringLiteral("by ") + art.credit, T + H - kCreditRise, L, L + kCreditSpan, 1, 1,
-                        2, 1);
+            StampaTesto(surface, QStringLiteral("by ") + art.credit, rowTop + height - kCreditRise, cardLeft,
+                        cardLeft + kCreditSpan, 1, 1, 2, 1);
 
             if (betweenCards)
                 betweenCards();
 
             surface.FontName(QString::fromUtf8(kTypeface));
-            const double right = L + W - 3 * m - 2;
-            for (int entry = layout.s; entry <= 10; ++entry) {
+            // The right limit: L + W - 3 * m - 2.
+            const double right = cardLeft + width - kRightLimitMargins * margin - kRightLimitInset;
+            for (int entry = layout.firstEntry; entry <= 10; ++entry) {
                 const QString& line = linea[entry];
                 if (line.isEmpty())
                     continue;  // no gap: the next line takes its place
-                const double left = spansWholeCard(line) ? L : L + kTextIndent;
+                const double left = spansWholeCard(line) ? cardLeft : cardLeft + kTextIndent;
                 StampaTesto(surface, line, y, left, right, lineBold(entry), lineItalic(entry),
-                            lineSize(entry, layout.R), 2);
-                y += layout.p;
+                            lineSize(entry, layout.rows), 2);
+                y += layout.pitch;
             }
         }
     }
     surface.EndDoc();
 }
 
-bool printCards(printer_surface& surface, double R, double C, const Fields& campi, const CardArt& art, Linea& linea,
+bool printCards(PrinterSurface& surface, double R, double C, const Fields& campi, const CardArt& art, Linea& linea,
                 const std::function<void()>& betweenCards)
 {
     if (!acceptedLayoutValue(R) || !acceptedLayoutValue(C))

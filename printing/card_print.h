@@ -55,17 +55,18 @@ int lineItalic(int entry);             // 1 for the street address, e-mail and w
 // card's left edge; the others 44 mm in, clear of the logos.
 bool spansWholeCard(const QString& line);
 
-// The numbers that place the lines inside every card.
+// The numbers that place the lines inside every card. The card design writes its
+// formulas with one letter for each (in the comments, and in pageLayout()).
 struct PageLayout {
-    double R = 1;   // rows value
-    double C = 1;   // columns value
-    double W = 0;   // card width
-    double H = 0;   // card height
-    int s = 1;      // first Linea entry printed: 0 after a name split
-    int n = 1;      // number of card lines, at least 1
-    double p = 0;   // line pitch
-    double d = 0;   // from a card's top to the bottom of its first line
-    double m = 0;   // left margin
+    double rows = 1;             // R: the rows value
+    double columns = 1;          // C: the columns value
+    double cardWidth = 0;        // W
+    double cardHeight = 0;       // H
+    int firstEntry = 1;          // s: the first Linea entry printed, 0 after a name split
+    int lineCount = 1;           // n: the number of card lines, at least 1
+    double pitch = 0;            // p: from one line's bottom to the next one's
+    double firstLineOffset = 0;  // d: from a card's top to the bottom of its first line
+    double leftMargin = 0;       // m
 };
 
 // The largest line pitch for `R` rows; none for a value outside 1 to 6.
@@ -79,13 +80,13 @@ PageLayout pageLayout(double R, double C, int s, const Linea& linea);
 // `Allineato` puts it at x 0), with its line box ending at `RigaStampaVerticale`.
 // A blank text changes nothing on the surface. Sets bold, italic and size, never
 // the typeface.
-void StampaTesto(printer_surface& surface, const QString& Txt, double RigaStampaVerticale, double daOrizz,
+void StampaTesto(PrinterSurface& surface, const QString& Txt, double RigaStampaVerticale, double daOrizz,
                  double aOrizz, int Grassetto, int Corsivo, double Size, int Allineato);
 
 // The first half of the print command, after the printer dialog: an A4 portrait
 // page in millimetres in "Times new roman", the card lines written to `linea`
 // (all 21 entries), and the numbers that place them.
-PageLayout setUpPage(printer_surface& surface, double R, double C, const Fields& campi, Linea& linea);
+PageLayout setUpPage(PrinterSurface& surface, double R, double C, const Fields& campi, Linea& linea);
 
 // What every card carries besides its lines.
 struct CardArt {
@@ -96,13 +97,13 @@ struct CardArt {
 
 // The second half: every card of the page, row by row, then the end of the page.
 // `betweenCards` runs once per card, after its credit and before its lines.
-void drawPage(printer_surface& surface, const PageLayout& layout, const Linea& linea, const CardArt& art,
+void drawPage(PrinterSurface& surface, const PageLayout& layout, const Linea& linea, const CardArt& art,
               const std::function<void()>& betweenCards);
 
 // The whole page after the dialog: setUpPage, then drawPage. Rows and columns
 // must be accepted values (acceptedLayoutValue); otherwise nothing is drawn,
 // `linea` is left as it was and the result is false.
-bool printCards(printer_surface& surface, double R, double C, const Fields& campi, const CardArt& art, Linea& linea,
+bool printCards(PrinterSurface& surface, double R, double C, const Fields& campi, const CardArt& art, Linea& linea,
                 const std::function<void()>& betweenCards);
 
 }  // namespace printing

@@ -48,7 +48,7 @@ void MeasuringSurface::PaintPicture(const QImage& picture, float x, float y)
     m_ink.push_back({Ink::Kind::Logo, QRectF(x, y, picture.width() * mmPerPixel, picture.height() * mmPerPixel)});
 }
 
-MeasuredPage measurePage(printer_surface& surface, double R, double C, const Fields& campi, const CardArt& art)
+MeasuredPage measurePage(PrinterSurface& surface, double R, double C, const Fields& campi, const CardArt& art)
 {
     MeasuredPage page;
     if (!acceptedLayoutValue(R) || !acceptedLayoutValue(C))
@@ -66,9 +66,9 @@ FitReport checkFit(const MeasuredPage& page, const QSizeF& printable)
     FitReport report;
     const PageLayout& layout = page.layout;
     // The page grid draws rows 0 to R - 1 (a fractional value gets the whole rows below it).
-    report.rowCount = layout.R >= 1 ? int(std::floor(layout.R)) : 0;
+    report.rowCount = layout.rows >= 1 ? int(std::floor(layout.rows)) : 0;
     const int lastRow = std::max(report.rowCount - 1, 0);
-    const int lastColumn = std::max(layout.C >= 1 ? int(std::floor(layout.C)) - 1 : 0, 0);
+    const int lastColumn = std::max(layout.columns >= 1 ? int(std::floor(layout.columns)) - 1 : 0, 0);
 
     // Losses of each card, by row and column.
     std::map<std::pair<int, int>, FitReport::RowLoss> cards;
@@ -88,10 +88,10 @@ FitReport checkFit(const MeasuredPage& page, const QSizeF& printable)
         const QPointF middle = box.center();
         int row = 0;
         int column = 0;
-        if (layout.H > 0 && layout.W > 0) {
-            row = mark.kind == Ink::Kind::CutMark ? int(std::lround(middle.y() / layout.H))
-                                                   : int(std::floor((middle.y() - kPageTop) / layout.H));
-            column = int(std::floor((middle.x() - layout.m) / layout.W));
+        if (layout.cardHeight > 0 && layout.cardWidth > 0) {
+            row = mark.kind == Ink::Kind::CutMark ? int(std::lround(middle.y() / layout.cardHeight))
+                                                   : int(std::floor((middle.y() - kPageTop) / layout.cardHeight));
+            column = int(std::floor((middle.x() - layout.leftMargin) / layout.cardWidth));
         }
         row = std::clamp(row, 0, lastRow);
         column = std::clamp(column, 0, lastColumn);

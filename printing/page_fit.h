@@ -23,9 +23,9 @@ struct Ink {
 // are those of the page that will be printed) and records where each mark goes.
 // Paper, orientation and unit go on to `measured` too, so its printable area is
 // then that of the page. Texts in the credit's typeface are the credit.
-class MeasuringSurface final : public printer_surface {
+class MeasuringSurface final : public PrinterSurface {
 public:
-    explicit MeasuringSurface(printer_surface& measured) : m_measured(measured) {}
+    explicit MeasuringSurface(PrinterSurface& measured) : m_measured(measured) {}
 
     const std::vector<Ink>& ink() const { return m_ink; }
 
@@ -46,7 +46,7 @@ public:
     void EndDoc() override {}
 
 private:
-    printer_surface& m_measured;
+    PrinterSurface& m_measured;
     bool m_credit = false;
     float m_x = 0;
     float m_y = 0;
@@ -61,7 +61,7 @@ struct MeasuredPage {
     PageLayout layout;
     std::vector<Ink> ink;
 };
-MeasuredPage measurePage(printer_surface& surface, double R, double C, const Fields& campi, const CardArt& art);
+MeasuredPage measurePage(PrinterSurface& surface, double R, double C, const Fields& campi, const CardArt& art);
 
 // What of a page falls outside a printer's printable area.
 struct FitReport {

@@ -15,9 +15,9 @@ namespace printing {
 // 96 dots an inch, so a 32-pixel icon prints 8.467 mm wide, as on screen.
 inline constexpr double kPictureDotsPerInch = 96;
 
-class printer_surface {
+class PrinterSurface {
 public:
-    virtual ~printer_surface() = default;
+    virtual ~PrinterSurface() = default;
 
     virtual void PaperSize(int code) = 0;    // 9: A4
     virtual void Orientation(int code) = 0;  // 1: portrait

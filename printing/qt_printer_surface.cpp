@@ -155,7 +155,7 @@ void QtPrinterSurface::CurrentY(float y)
     m_y = y;
 }
 
-bool QtPrinterSurface::drawing()
+bool QtPrinterSurface::ensureDocumentOpen()
 {
     if (m_document == Document::Open)
         return true;
@@ -179,7 +179,7 @@ bool QtPrinterSurface::drawing()
 void QtPrinterSurface::Print(const QString& text)
 {
     const ResolvedFont& font = current();
-    if (drawing() && !text.isEmpty()) {
+    if (ensureDocumentOpen() && !text.isEmpty()) {
         if (m_painterFont != &font) {
             m_painter.setFont(font.font);
             m_painterFont = &font;
@@ -193,13 +193,13 @@ void QtPrinterSurface::Print(const QString& text)
 
 void QtPrinterSurface::Line(float x1, float y1, float x2, float y2)
 {
-    if (drawing())
+    if (ensureDocumentOpen())
         m_painter.drawLine(QPointF(device(x1), device(y1)), QPointF(device(x2), device(y2)));
 }
 
 void QtPrinterSurface::PaintPicture(const QImage& picture, float x, float y)
 {
-    if (!drawing() || picture.isNull())
+    if (!ensureDocumentOpen() || picture.isNull())
         return;
     // drawImage at a point would draw one picture pixel per device pixel, a speck at
     // 1200 dots an inch: the picture gets its natural size as a rectangle.
@@ -219,7 +219,7 @@ static bool pdfFileIsWhole(const QString& path)
 
 void QtPrinterSurface::EndDoc()
 {
-    drawing();  // a page with nothing on it is still a page
+    ensureDocumentOpen();  // a page with nothing on it is still a page
     if (m_document == Document::Open && !m_painter.end()) {
         m_failed = true;
     } else if (m_document == Document::Open && m_printer.outputFormat() == QPrinter::PdfFormat) {

@@ -21,7 +21,7 @@ namespace printing {
 // at the first drawing and ends at EndDoc; the next drawing begins a new document
 // on the same printer. Keep one surface for as long as the printer: the fonts it
 // has resolved and measured stay cached for every later page.
-class QtPrinterSurface final : public printer_surface {
+class QtPrinterSurface final : public PrinterSurface {
 public:
     explicit QtPrinterSurface(QPrinter& printer);
     ~QtPrinterSurface() override;  // a page still open is ended and sent
@@ -75,7 +75,9 @@ private:
     using FontKey = std::tuple<QString, float, bool, bool, int>;  // name, points, bold, italic, dpi
 
     ResolvedFont& current();
-    bool drawing();  // begins the document when needed; false if it cannot
+    // Begins the document unless one is open: the first drawing of a page opens it.
+    // False when it could not be begun.
+    bool ensureDocumentOpen();
     double device(double mm) const;
     double millimetres(double pixels) const;
 

@@ -23,7 +23,7 @@ using namespace Qt::Literals::StringLiterals;
 
 // Passes every call to the QPainter surface and notes each printed text with where it
 // went and how wide the printer measures it.
-class NotingSurface final : public printing::printer_surface {
+class NotingSurface final : public printing::PrinterSurface {
 public:
     struct Printed {
         QString text;
@@ -140,38 +140,54 @@ protected:
 
 TEST_F(BadInputPage, HostileFieldTextsStillGiveOnePageWithEveryLineFitted)
 {
-    for (const auto& [R, C] : {std::pair{6.0, 2.0}, {1.0, 1.0}}) {
-        SCOPED_TRACE(testing::Message() << R << " x " << C);
+    // By the rules of the card, for each column: every line right-aligned 3 mm short
+    // of its card's right limit, less than 2 mm wider than its span, so never left of
+    // the span's start less 5 mm (44 mm into the card, or its left edge for the e-mail
+    // and web lines); the credit centred 1 mm left of the middle of its 10 mm.
+    struct Column {
+        double cardLeft;
+        double lineEnd;
+        double creditMiddle;
+        double ordinaryFrom;
+        double wholeFrom;
+    };
+    struct Case {
+        double R, C;
+        std::vector<Column> columns;
+    };
+    const Case cases[] = {
+        {6, 2, {{5, 89.5, 9, 44, 0}, {109.5, 194, 113.5, 148.5, 104.5}}},
+        {1, 1, {{30, 144, 34, 69, 25}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.R << " x " << c.C);
         NotingSurface surface(m_printer);
-        ASSERT_TRUE(print(surface, R, C, hostileFields()));
+        ASSERT_TRUE(print(surface, c.R, c.C, hostileFields()));
         ASSERT_FALSE(surface.failed());
         EXPECT_EQ(pages(), 1);
 
-        // By the rules of the card: every line right-aligned 3 mm short of its card's
-        // right limit, less than 2 mm wider than its span, so never left of the card's
-        // left limit less 5 mm; the credit centred in its 10 mm.
-        const double W = 209 / C;
-        const double m = C == 1 ? 30 : 5;
         std::size_t lines = 0;
         for (const auto& printed : surface.printed) {
             SCOPED_TRACE(printed.text.toStdString());
             EXPECT_TRUE(std::isfinite(printed.width) && printed.width >= 0) << printed.width;
-            const int column = int(std::floor((printed.x + 5 - m) / W));
-            const double L = m + column * W;
+            // The card a text belongs to: the last whose left edge it does not lie 5 mm short of.
+            std::size_t column = 0;
+            while (column + 1 < c.columns.size() && printed.x + 5 >= c.columns[column + 1].cardLeft)
+                ++column;
+            const Column& card = c.columns[column];
             if (printed.font == u"Arial special") {
-                EXPECT_NEAR(printed.x + printed.width / 2, L + 4, 1e-3);
+                EXPECT_NEAR(printed.x + printed.width / 2, card.creditMiddle, 1e-3);
                 EXPECT_LT(printed.width, 12);
                 continue;
             }
             ++lines;
-            const double right = L + W - 3 * m - 2;
-            EXPECT_NEAR(printed.x + printed.width, right - 3, 1e-3);
+            EXPECT_NEAR(printed.x + printed.width, card.lineEnd, 1e-3);
             const bool whole = printed.text.contains(u"e-mail"_s) || printed.text.contains(u"Internet:"_s);
-            EXPECT_GE(printed.x, (whole ? L : L + 44) - 5);
+            EXPECT_GE(printed.x, whole ? card.wholeFrom : card.ordinaryFrom);
         }
         // Title with first names and surname (split), role, street, postcode with city,
         // landline (a tab is not a space: it is not trimmed), mobile, e-mail and web.
-        EXPECT_EQ(lines, std::size_t(R * C) * 9);
+        EXPECT_EQ(lines, std::size_t(c.R * c.C) * 9);
     }
 }
 

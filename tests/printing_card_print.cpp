@@ -6,7 +6,6 @@
 #include <QImage>
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -14,7 +13,7 @@ namespace {
 
 using printing::Fields;
 using printing::Linea;
-using printing::RecordingSurface;
+using test_support::RecordingSurface;
 using Op = RecordingSurface::Op;
 
 QString q(const char* text)
@@ -236,9 +235,9 @@ TEST_F(Page, EveryFieldEmptyStillGivesMarksLogosAndCredits)
     for (const QString& entry : linea)
         EXPECT_TRUE(entry.isEmpty());
     const printing::PageLayout layout = printing::pageLayout(6, 2, 1, linea);
-    EXPECT_EQ(layout.n, 1);
-    EXPECT_DOUBLE_EQ(layout.p, 4);  // 27.5 capped
-    EXPECT_DOUBLE_EQ(layout.d, 21.75);
+    EXPECT_EQ(layout.lineCount, 1);
+    EXPECT_DOUBLE_EQ(layout.pitch, 4);  // 27.5 capped
+    EXPECT_DOUBLE_EQ(layout.firstLineOffset, 21.75);
 }
 
 TEST_F(Page, EmptyLinesLeaveNoGap)
@@ -307,7 +306,11 @@ TEST_F(Page, NameSplitMeasuresInThePrintedFontSoTheSameDataGiveTheSamePage)
 {
     Fields campi = everyField();
     campi[1] = q("Mario Giuseppe Anton");  // full name 32 characters: 40 mm at 10 points, 36 at 9
-    for (double R : {4.0, 6.0}) {
+    struct Case {
+        double R;
+        double nameSize;
+    };
+    for (const auto& [R, nameSize] : {Case{4, 10}, Case{6, 9}}) {
         SCOPED_TRACE(R);
         surface.clearRecord();
         print(R, 2, campi);
@@ -329,7 +332,7 @@ TEST_F(Page, NameSplitMeasuresInThePrintedFontSoTheSameDataGiveTheSamePage)
         EXPECT_EQ(measured[-2].op, Op::FontItalic);
         EXPECT_EQ(measured[-2].values[0], 0);
         EXPECT_EQ(measured[-1].op, Op::FontSize);
-        EXPECT_EQ(measured[-1].values[0], 12 - std::floor(R / 2));
+        EXPECT_EQ(measured[-1].values[0], nameSize);
     }
     // Exactly 40 mm (four rows, 10 points) stays on one line; at six rows it is 36 mm.
     EXPECT_TRUE(linea[0].isEmpty());
@@ -420,8 +423,8 @@ struct LinesCase {
     const char* what;
     Fields campi;
     std::array<const char*, 9> lines;  // Linea entries 0 to 8
-    int s;
-    int n;
+    int firstEntry;
+    int lineCount;
 };
 
 Fields with(std::initializer_list<std::pair<int, const char*>> values)
@@ -484,19 +487,37 @@ TEST(CardLines, AsComposedFromTheFields)
             EXPECT_EQ(linea[entry], q(c.lines[entry])) << "entry " << entry;
         for (int entry = 9; entry < 21; ++entry)
             EXPECT_TRUE(linea[entry].isEmpty()) << "entry " << entry;
-        EXPECT_EQ(layout.s, c.s);
-        EXPECT_EQ(layout.n, c.n);
+        EXPECT_EQ(layout.firstEntry, c.firstEntry);
+        EXPECT_EQ(layout.lineCount, c.lineCount);
     }
 }
 
 TEST(CardLines, StyleByEntryAndRows)
 {
-    const int sizes[][6] = {{12, 11, 11, 10, 10, 9}, {10, 9, 9, 8, 8, 7}};
+    struct Style {
+        const char* line;
+        int bold;
+        int italic;
+        double sizes[6];  // points, for 1 to 6 rows
+    };
+    const Style styles[9] = {
+        {"title and first names", 1, 0, {12, 11, 11, 10, 10, 9}},
+        {"name", 1, 0, {12, 11, 11, 10, 10, 9}},
+        {"role", 0, 0, {10, 9, 9, 8, 8, 7}},
+        {"street address", 0, 1, {10, 9, 9, 8, 8, 7}},
+        {"postcode and city", 1, 0, {10, 9, 9, 8, 8, 7}},
+        {"landline", 0, 0, {10, 9, 9, 8, 8, 7}},
+        {"mobile", 0, 0, {10, 9, 9, 8, 8, 7}},
+        {"e-mail", 0, 1, {10, 9, 9, 8, 8, 7}},
+        {"web site", 0, 1, {10, 9, 9, 8, 8, 7}},
+    };
     for (int entry = 0; entry <= 8; ++entry) {
+        const Style& style = styles[entry];
+        SCOPED_TRACE(style.line);
         for (int R = 1; R <= 6; ++R)
-            EXPECT_EQ(printing::lineSize(entry, R), sizes[entry <= 1 ? 0 : 1][R - 1]) << entry << " " << R;
-        EXPECT_EQ(printing::lineBold(entry), entry == 0 || entry == 1 || entry == 4 ? 1 : 0) << entry;
-        EXPECT_EQ(printing::lineItalic(entry), entry == 3 || entry == 7 || entry == 8 ? 1 : 0) << entry;
+            EXPECT_EQ(printing::lineSize(entry, R), style.sizes[R - 1]) << R << " rows";
+        EXPECT_EQ(printing::lineBold(entry), style.bold);
+        EXPECT_EQ(printing::lineItalic(entry), style.italic);
     }
     EXPECT_TRUE(printing::spansWholeCard(q("e-mail: a@b")));
     EXPECT_TRUE(printing::spansWholeCard(q("Internet: x")));
@@ -510,46 +531,54 @@ TEST(CardLines, StyleByEntryAndRows)
 
 TEST(PageLayout, PitchAndOffsetForEveryListedRowsValueAndLineCount)
 {
-    const double heights[] = {285, 142.5, 95, 71.25, 57, 47.5};
-    for (int R = 1; R <= 6; ++R) {
+    // For 1 to 9 card lines: the pitch, capped for each listed rows value until
+    // the lines no longer fit, and the offset of the first line's bottom.
+    struct Rows {
+        int R;
+        double height;
+        double pitch[9];
+        double offset[9];
+    };
+    const Rows table[] = {
+        {1, 285, {8, 8, 8, 8, 8, 8, 8, 8, 8}, {138.5, 134.5, 130.5, 126.5, 122.5, 118.5, 114.5, 110.5, 106.5}},
+        {2, 142.5, {7, 7, 7, 7, 7, 7, 7, 7, 7}, {67.75, 64.25, 60.75, 57.25, 53.75, 50.25, 46.75, 43.25, 39.75}},
+        {3, 95, {6, 6, 6, 6, 6, 6, 6, 6, 6}, {44.5, 41.5, 38.5, 35.5, 32.5, 29.5, 26.5, 23.5, 20.5}},
+        {4, 71.25, {5.2, 5.2, 5.2, 5.2, 5.2, 5.2, 5.2, 5.2, 5.2},
+         {33.025, 30.425, 27.825, 25.225, 22.625, 20.025, 17.425, 14.825, 12.225}},
+        {5, 57, {4.5, 4.5, 4.5, 4.5, 4.5, 4.5, 4.5, 4.5, 37.0 / 9},
+         {26.25, 24, 21.75, 19.5, 17.25, 15, 12.75, 10.5, 10}},
+        {6, 47.5, {4, 4, 4, 4, 4, 4, 27.5 / 7, 3.4375, 27.5 / 9},
+         {21.75, 19.75, 17.75, 15.75, 13.75, 11.75, 10, 10, 10}},
+    };
+    for (const Rows& rows : table) {
         for (int n = 1; n <= 9; ++n) {
-            SCOPED_TRACE(testing::Message() << "R " << R << " n " << n);
+            SCOPED_TRACE(testing::Message() << "R " << rows.R << " n " << n);
             Linea linea;
             for (int entry = 0; entry < n; ++entry)
                 linea[entry] = q("x");
-            const printing::PageLayout layout = printing::pageLayout(R, 2, 0, linea);
-            double p = 0;
-            double d = 0;
-            switch (R) {
-            case 1: p = 8, d = 142.5 - 4 * n; break;
-            case 2: p = 7, d = 71.25 - 3.5 * n; break;
-            case 3: p = 6, d = 47.5 - 3 * n; break;
-            case 4: p = 5.2, d = 35.625 - 2.6 * n; break;
-            case 5: p = n <= 8 ? 4.5 : 37.0 / 9, d = n <= 8 ? 28.5 - 2.25 * n : 10; break;
-            case 6: p = n <= 6 ? 4 : 27.5 / n, d = n <= 6 ? 23.75 - 2 * n : 10; break;
-            }
-            EXPECT_EQ(layout.n, n);
-            EXPECT_DOUBLE_EQ(layout.H, heights[R - 1]);
-            EXPECT_DOUBLE_EQ(layout.p, p);
-            EXPECT_NEAR(layout.d, d, 1e-12);
+            const printing::PageLayout layout = printing::pageLayout(rows.R, 2, 0, linea);
+            EXPECT_EQ(layout.lineCount, n);
+            EXPECT_DOUBLE_EQ(layout.cardHeight, rows.height);
+            EXPECT_DOUBLE_EQ(layout.pitch, rows.pitch[n - 1]);
+            EXPECT_NEAR(layout.firstLineOffset, rows.offset[n - 1], 1e-12);
         }
     }
     Linea eight;
     for (int entry = 1; entry <= 8; ++entry)
         eight[entry] = q("x");
     const printing::PageLayout two = printing::pageLayout(6, 2, 1, eight);
-    EXPECT_DOUBLE_EQ(two.W, 104.5);
-    EXPECT_DOUBLE_EQ(two.m, 5);
-    EXPECT_DOUBLE_EQ(two.p, 3.4375);
-    EXPECT_DOUBLE_EQ(two.d, 10);
+    EXPECT_DOUBLE_EQ(two.cardWidth, 104.5);
+    EXPECT_DOUBLE_EQ(two.leftMargin, 5);
+    EXPECT_DOUBLE_EQ(two.pitch, 3.4375);
+    EXPECT_DOUBLE_EQ(two.firstLineOffset, 10);
     const printing::PageLayout one = printing::pageLayout(1, 1, 1, eight);
-    EXPECT_DOUBLE_EQ(one.W, 209);
-    EXPECT_DOUBLE_EQ(one.m, 30);
-    EXPECT_DOUBLE_EQ(one.d, 110.5);
+    EXPECT_DOUBLE_EQ(one.cardWidth, 209);
+    EXPECT_DOUBLE_EQ(one.leftMargin, 30);
+    EXPECT_DOUBLE_EQ(one.firstLineOffset, 110.5);
     // Other rows values have no cap: the offset is 10 whatever the count.
     const printing::PageLayout seven = printing::pageLayout(7, 2, 1, eight);
-    EXPECT_DOUBLE_EQ(seven.p, (285.0 / 7 - 20) / 8);
-    EXPECT_DOUBLE_EQ(seven.d, 10);
+    EXPECT_DOUBLE_EQ(seven.pitch, 145.0 / 56);  // 20 mm off a 40.71 mm card, in eight
+    EXPECT_DOUBLE_EQ(seven.firstLineOffset, 10);
     EXPECT_FALSE(printing::pitchCap(2.5));
 }
 

@@ -37,15 +37,15 @@ TEST(PageFit, TheMeasuredPageIsThePageThatIsDrawn)
     const Art art;
     for (const auto& [R, C] : {std::pair{6.0, 2.0}, {1.0, 1.0}, {3.0, 2.0}}) {
         SCOPED_TRACE(testing::Message() << R << " x " << C);
-        printing::RecordingSurface measured;
+        test_support::RecordingSurface measured;
         const printing::MeasuredPage page = printing::measurePage(measured, R, C, everyField(), art.art());
         for (const auto& call : measured.calls()) {
-            using Op = printing::RecordingSurface::Op;
+            using Op = test_support::RecordingSurface::Op;
             EXPECT_TRUE(call.op != Op::Print && call.op != Op::Line && call.op != Op::PaintPicture &&
                         call.op != Op::EndDoc);
         }
 
-        printing::RecordingSurface drawn;
+        test_support::RecordingSurface drawn;
         printing::Linea linea;
         ASSERT_TRUE(printing::printCards(drawn, R, C, everyField(), art.art(), linea, {}));
         std::vector<printing::Ink> texts, segments, pictures;
@@ -103,7 +103,7 @@ TEST(PageFit, WhatFallsOutsideThePrintableArea)
     const Art art;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        printing::RecordingSurface surface;
+        test_support::RecordingSurface surface;
         const printing::FitReport report =
             printing::checkFit(printing::measurePage(surface, c.R, c.C, everyField(), art.art()), c.printable);
         EXPECT_NEAR(report.beyondRight, c.right, 1e-4);

@@ -7,7 +7,7 @@
 
 namespace {
 
-using printing::RecordingSurface;
+using test_support::RecordingSurface;
 using printing::StampaTesto;
 using Op = RecordingSurface::Op;
 

@@ -8,14 +8,14 @@
 #include <array>
 #include <vector>
 
-namespace printing {
+namespace test_support {
 
 // A surface that draws nothing and remembers every call, for tests that check
 // positions to the last digit. Its metrics are simple and exact in single
 // precision for whole and half point sizes: every character is size / 8 mm wide
 // (9 points: 1.125 mm), every line size / 2 mm high (9 points: 4.5 mm), whatever
 // the typeface, bold or italic.
-class RecordingSurface final : public printer_surface {
+class RecordingSurface final : public printing::PrinterSurface {
 public:
     enum class Op {
         PaperSize, Orientation, ScaleMode, FontName, FontBold, FontItalic, FontSize,
@@ -107,4 +107,4 @@ private:
     float m_y = 0;
 };
 
-}  // namespace printing
+}  // namespace test_support

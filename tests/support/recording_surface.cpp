@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-namespace printing {
+namespace test_support {
 
 void RecordingSurface::record(Op op, const QString& text, std::array<double, 4> values)
 {
@@ -109,4 +109,4 @@ void RecordingSurface::clearRecord()
     m_endDocs = 0;
 }
 
-}  // namespace printing
+}  // namespace test_support
