@@ -1,5 +1,6 @@
 #pragma once
 
+#include "card_fields.h"
 #include "numbered_files.h"
 #include "outcome.h"
 
@@ -9,19 +10,11 @@
 
 namespace data {
 
-inline constexpr int kFieldCount = 11;  // txtCampo(0) to txtCampo(10)
-inline constexpr int kLineaSize = 21;   // Linea(0) to Linea(20)
-inline constexpr int kFileLines = 13;   // eleven fields, rows, columns
-
-// Length limit of each field, by index: 0 title, 1 first names, 2 surname, 3 role,
-// 4 street address, 5 postcode, 6 city, 7 landline, 8 mobile, 9 e-mail, 10 web site.
-inline constexpr std::array<int, kFieldCount> kFieldLimits{20, 25, 25, 35, 35, 5, 28, 18, 18, 50, 60};
-
-using Linea = std::array<QString, kLineaSize>;
+inline constexpr int kFileLines = 13;  // eleven fields, rows, columns
 
 // What the window holds: the eleven field texts and the two page-layout texts.
 struct PersonalData {
-    std::array<QString, kFieldCount> campi;
+    Fields campi;
     QString righe = QStringLiteral("6");
     QString colonne = QStringLiteral("2");
 
