@@ -8,6 +8,8 @@
 
 #include <array>
 
+class QIODevice;
+
 namespace data {
 
 inline constexpr int kFileLines = 13;  // eleven fields, rows, columns
@@ -37,5 +39,20 @@ Outcome CaricaDatiDiDefault(NumberedFiles& files, const QString& fileDaCaricare,
 // CR LF whatever ended it in the source. Both numbers must be open; closes neither,
 // so on failure the caller discards the target.
 Outcome copyLines(NumberedFiles& files, int from, int to);
+
+// The copy of the load and save commands, once a name is chosen: the program's folder
+// made current (relative names resolve there from now on), then every line of
+// `source` (number 1) copied to `target` (number 2), both closed again. The target
+// replaces the old file only when the copy is whole: one that fails part-way is
+// dropped and the old target stays as it was. Outcome::Kind::SameFile when `target`
+// is `source` under any name; nothing is copied then.
+Outcome copyDataFile(NumberedFiles& files, const QString& programFolder, const QString& source,
+                     const QString& target);
+
+// The same data file in memory, for a caller that holds the bytes rather than a file
+// name: `bytes` read as CaricaDatiDiDefault reads its file, and `values` written to an
+// open `device` as MemorizzaDati writes them (`shownPath` names it in a failure).
+void readDataFile(const QByteArray& bytes, Linea& linea, PersonalData& values);
+Outcome writeDataFile(QIODevice& device, const QString& shownPath, const PersonalData& values);
 
 }  // namespace data
