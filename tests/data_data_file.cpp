@@ -1,4 +1,5 @@
 #include "data_file.h"
+#include "faults_child.h"
 #include "test_support.h"
 #include "windows1252.h"
 
@@ -8,12 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#ifdef Q_OS_UNIX
-#include <sys/resource.h>
-
 #include <cerrno>
-#include <csignal>
-#endif
 
 using data::Linea;
 using data::NumberedFiles;
@@ -381,31 +377,6 @@ TEST_F(FailedWriteTest, NamesWithNoRoomForATemporaryNameBesideThemAreStillWritte
 }
 
 #ifdef Q_OS_UNIX
-// Lets the process write no file past `bytes`, so a write fails part-way for any
-// user, root included; a refused write then reports an error instead of a signal.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_before);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_before;
-        limit.rlim_cur = bytes;
-        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_before);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    bool isSet() const { return m_set; }
-
-private:
-    rlimit m_before{};
-    void (*m_handler)(int) = nullptr;
-    bool m_set = false;
-};
-
 TEST_F(FailedWriteTest, WriteThatFailsPartWay)
 {
     PersonalData values = marioRossi();
@@ -414,7 +385,7 @@ TEST_F(FailedWriteTest, WriteThatFailsPartWay)
     for (const PersonalData& big : {marioRossi(), values}) {
         Outcome outcome;
         {
-            FileSizeLimit limit(40);
+            const faults::FileSizeLimit limit(40);
             ASSERT_TRUE(limit.isSet());
             outcome = save(path("Tessola.ini"), big);
         }
