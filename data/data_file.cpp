@@ -29,13 +29,25 @@ std::array<QString, kFileLines> fileLines(const PersonalData& values)
     return lines;
 }
 
+// A field's line cut to the field's limit. A character outside the BMP (an emoji) is
+// two code units: a cut between them would keep half a character, which no file can
+// hold, and the next save would write a replacement for it. The whole character goes.
+QString cutToLimit(const QString& line, int limit)
+{
+    QString field = line.left(limit);
+    if (field.size() == limit && line.size() > limit && field.back().isHighSurrogate() &&
+        line[limit].isLowSurrogate())
+        field.chop(1);
+    return field;
+}
+
 // `values` from the first `read` entries of Linea, the ones this file set. A short
 // file empties the fields it has no line for, rather than showing what an earlier
 // file left in Linea; the combo boxes keep their texts, so the page layout is never lost.
 void takeLines(const Linea& linea, int read, PersonalData& values)
 {
     for (int i = 0; i < kFieldCount; ++i)
-        values.campi[i] = i < read ? linea[i].left(kFieldLimits[i]) : QString();
+        values.campi[i] = i < read ? cutToLimit(linea[i], kFieldLimits[i]) : QString();
     if (read > kRigheLine)
         values.righe = linea[kRigheLine];
     if (read > kColonneLine)

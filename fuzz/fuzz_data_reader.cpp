@@ -47,8 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     for (int i = 0; i < data::kFieldCount; ++i) {
         const QString& campo = values.campi[std::size_t(i)];
         fuzz::check(campo.size() <= data::kFieldLimits[std::size_t(i)], "a field within its limit");
-        const QString expected = std::size_t(i) < count ? linea[std::size_t(i)].left(data::kFieldLimits[std::size_t(i)])
-                                                        : QString();
+        const qsizetype limit = data::kFieldLimits[std::size_t(i)];
+        QString expected = std::size_t(i) < count ? linea[std::size_t(i)].left(limit) : QString();
+        // Never half of a character made of two code units.
+        if (expected.size() == limit && linea[std::size_t(i)].size() > limit && expected.back().isHighSurrogate() &&
+            linea[std::size_t(i)][limit].isLowSurrogate())
+            expected.chop(1);
         fuzz::check(campo == expected, "a field shows the start of its line, or nothing without one");
     }
     fuzz::check(values.righe == (count > 11 ? linea[11] : kStale), "the rows text is line 12 whole, or kept");

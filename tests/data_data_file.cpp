@@ -219,6 +219,31 @@ TEST_F(DataFileTest, FieldsAreCutToTheirLimitsAndComboTextsTakenWhole)
     EXPECT_EQ(m_linea[10], QString::fromLatin1(seventy));  // Linea keeps the whole line
 }
 
+TEST_F(DataFileTest, ACutNeverKeepsHalfACharacter)
+{
+    // The postcode's limit is 5 code units; an emoji is two of them.
+    struct Case {
+        QString line;
+        QString field;
+    };
+    const Case cases[] = {
+        {u"1234😀"_s, u"1234"_s},
+        {u"123😀"_s, u"123😀"_s},
+        {u"123😀9"_s, u"123😀"_s},
+        {u"12345😀"_s, u"12345"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        PersonalData values;
+        values.campi[5] = c.line;
+        ASSERT_TRUE(save(path("Tessola.ini"), values));
+        const PersonalData read = loaded(path("Tessola.ini"));
+        EXPECT_EQ(read.campi[5], c.field);
+        ASSERT_TRUE(save(path("Tessola.ini"), read));
+        EXPECT_EQ(loaded(path("Tessola.ini")), read) << "saved again, it reads back the same";
+    }
+}
+
 TEST_F(DataFileTest, AShortFileEmptiesTheFieldsItHasNoLineFor)
 {
     loaded(fixture("trenta_righe.tsl"));
