@@ -330,7 +330,7 @@ void MainWindow::form_load()
         m_programFolder, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     m_fileDefault = place.path;
     if (place.perUser)
-        data::makeFolderFor(m_fileDefault);  // a folder that cannot be made: the first save says so
+        (void)data::makeFolderFor(m_fileDefault);  // a folder that cannot be made: the first save says so
 
     if (!place.startUpFile.isEmpty()) {
         const data::Outcome loaded = CaricaDatiDiDefault(place.startUpFile);

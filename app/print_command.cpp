@@ -12,13 +12,7 @@
 #include <QScopeGuard>
 #include <QStringList>
 
-#include <type_traits>
-
 namespace app {
-
-// The window's values go to the printing code as they are.
-static_assert(std::is_same_v<data::Linea, printing::Linea>);
-static_assert(std::is_same_v<decltype(data::PersonalData::campi), printing::Fields>);
 
 bool CommonDialog::ShowPrinter(QWidget* parent, QPrinter& printer)
 {

@@ -69,7 +69,6 @@ inline constexpr char kOverwriteAfter[] = "esiste già: sovrascrivo?";
 inline constexpr char kConfirmBefore[] = "Il file ";
 inline constexpr char kConfirmSaved[] = " è stato salvato!";
 inline constexpr char kConfirmLoaded[] = " è stato caricato!";
-inline constexpr char kFolderFailed[] = "Impossibile rendere corrente la cartella del programma:";
 
 // Field input rules: what the postcode and telephone fields take from the keyboard.
 inline constexpr char kAcceptedPhoneKeys[] = "+0123456789";

@@ -1,6 +1,16 @@
 #include "data_file.h"
 
+#include "text_lines.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <filesystem>
+#include <system_error>
+
 namespace data {
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -8,25 +18,53 @@ constexpr int kFile = 1;  // the data file is always file number 1
 constexpr int kRigheLine = kFieldCount;        // Linea(11)
 constexpr int kColonneLine = kFieldCount + 1;  // Linea(12)
 
+// The file's thirteen lines: the values as the window holds them, nothing trimmed,
+// cut or checked.
+std::array<QString, kFileLines> fileLines(const PersonalData& values)
+{
+    std::array<QString, kFileLines> lines;
+    std::copy(values.campi.begin(), values.campi.end(), lines.begin());
+    lines[kRigheLine] = values.righe;
+    lines[kColonneLine] = values.colonne;
+    return lines;
+}
+
+// A field's line cut to the field's limit. A character outside the BMP (an emoji) is
+// two code units: a cut between them would keep half a character, which no file can
+// hold, and the next save would write a replacement for it. The whole character goes.
+QString cutToLimit(const QString& line, int limit)
+{
+    QString field = line.left(limit);
+    if (field.size() == limit && line.size() > limit && field.back().isHighSurrogate() &&
+        line[limit].isLowSurrogate())
+        field.chop(1);
+    return field;
+}
+
+// `values` from the first `read` entries of Linea, the ones this file set. A short
+// file empties the fields it has no line for, rather than showing what an earlier
+// file left in Linea; the combo boxes keep their texts, so the page layout is never lost.
+void takeLines(const Linea& linea, int read, PersonalData& values)
+{
+    for (int i = 0; i < kFieldCount; ++i)
+        values.campi[i] = i < read ? cutToLimit(linea[i], kFieldLimits[i]) : QString();
+    if (read > kRigheLine)
+        values.righe = linea[kRigheLine];
+    if (read > kColonneLine)
+        values.colonne = linea[kColonneLine];
+}
+
 }  // namespace
 
 Outcome MemorizzaDati(NumberedFiles& files, const QString& fileDefault, const PersonalData& values)
 {
     if (Outcome opened = files.openOutput(kFile, fileDefault); !opened)
         return opened;
-    // The values go out as the window holds them: nothing is trimmed, cut or checked.
-    Outcome written = Outcome::success();
-    const auto write = [&](const QString& line) {
-        if (written)
-            written = files.writeLine(kFile, line);
-    };
-    for (const QString& campo : values.campi)
-        write(campo);
-    write(values.righe);
-    write(values.colonne);
-    if (!written) {
-        files.discard(kFile);  // the old file stays whole
-        return written;
+    for (const QString& line : fileLines(values)) {
+        if (Outcome written = files.writeLine(kFile, line); !written) {
+            files.discard(kFile);  // the old file stays whole
+            return written;
+        }
     }
     return files.close(kFile);
 }
@@ -42,21 +80,12 @@ Outcome CaricaDatiDiDefault(NumberedFiles& files, const QString& fileDaCaricare,
     int read = 0;
     for (; read < kLineaSize && !files.atEnd(kFile); ++read) {
         if (Outcome line = files.readLine(kFile, linea[read]); !line) {
-            files.close(kFile);
+            (void)files.close(kFile);  // an input closes without fail
             return line;
         }
     }
-    files.close(kFile);
-
-    // A short file empties the fields it has no line for, rather than showing what an
-    // earlier file left in Linea; the combo boxes keep their texts, so the page layout
-    // is never lost.
-    for (int i = 0; i < kFieldCount; ++i)
-        values.campi[i] = i < read ? linea[i].left(kFieldLimits[i]) : QString();
-    if (read > kRigheLine)
-        values.righe = linea[kRigheLine];
-    if (read > kColonneLine)
-        values.colonne = linea[kColonneLine];
+    (void)files.close(kFile);
+    takeLines(linea, read, values);
     return Outcome::success();
 }
 
@@ -64,9 +93,7 @@ Outcome copyLines(NumberedFiles& files, int from, int to)
 {
     // A number that is not open would otherwise pass for an empty file.
     if (!files.isOpen(from) || !files.isOpen(to))
-        return Outcome::failure(QStringLiteral("Copia impossibile: il file numero %1 o %2 non è aperto.")
-                                    .arg(from)
-                                    .arg(to));
+        return Outcome::failure(u"Copia impossibile: il file numero %1 o %2 non è aperto."_s.arg(from).arg(to));
     QString line;
     while (!files.atEnd(from)) {
         if (Outcome read = files.readLine(from, line); !read)
@@ -75,6 +102,52 @@ Outcome copyLines(NumberedFiles& files, int from, int to)
             return written;
     }
     return Outcome::success();
+}
+
+Outcome copyDataFile(NumberedFiles& files, const QString& programFolder, const QString& source,
+                     const QString& target)
+{
+    // No drive of its own off Windows: the folder alone is made current.
+    std::error_code failed;
+    std::filesystem::current_path(QFileInfo(programFolder).filesystemAbsoluteFilePath(), failed);
+    if (failed)
+        return Outcome::failure(u"Impossibile rendere corrente la cartella del programma:\r\r"_s +
+                                QDir::toNativeSeparators(programFolder) + u'\r' +
+                                QString::fromStdString(failed.message()));
+
+    constexpr int kSource = 1;
+    constexpr int kTarget = 2;
+    if (Outcome opened = files.openInput(kSource, source); !opened)
+        return opened;
+    if (Outcome created = files.openOutput(kTarget, target); !created) {
+        (void)files.close(kSource);  // an input closes without fail
+        return created;  // SameFile when the target is the source under another name
+    }
+    if (Outcome copied = copyLines(files, kSource, kTarget); !copied) {
+        files.discard(kTarget);
+        (void)files.close(kSource);
+        return copied;
+    }
+    Outcome landed = files.close(kTarget);
+    (void)files.close(kSource);
+    return landed;
+}
+
+void readDataFile(const QByteArray& bytes, Linea& linea, PersonalData& values)
+{
+    LineReader reader(bytes);
+    int read = 0;
+    for (; read < kLineaSize && !reader.atEnd(); ++read)
+        linea[read] = reader.readLine();
+    takeLines(linea, read, values);
+}
+
+Outcome writeDataFile(QIODevice& device, const QString& shownPath, const PersonalData& values)
+{
+    LineWriter writer;
+    for (const QString& line : fileLines(values))
+        writer.writeLine(line);
+    return writeWhole(device, writer.bytes(), shownPath);
 }
 
 }  // namespace data

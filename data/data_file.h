@@ -1,5 +1,6 @@
 #pragma once
 
+#include "card_fields.h"
 #include "numbered_files.h"
 #include "outcome.h"
 
@@ -7,21 +8,15 @@
 
 #include <array>
 
+class QIODevice;
+
 namespace data {
 
-inline constexpr int kFieldCount = 11;  // txtCampo(0) to txtCampo(10)
-inline constexpr int kLineaSize = 21;   // Linea(0) to Linea(20)
-inline constexpr int kFileLines = 13;   // eleven fields, rows, columns
-
-// Length limit of each field, by index: 0 title, 1 first names, 2 surname, 3 role,
-// 4 street address, 5 postcode, 6 city, 7 landline, 8 mobile, 9 e-mail, 10 web site.
-inline constexpr std::array<int, kFieldCount> kFieldLimits{20, 25, 25, 35, 35, 5, 28, 18, 18, 50, 60};
-
-using Linea = std::array<QString, kLineaSize>;
+inline constexpr int kFileLines = 13;  // eleven fields, rows, columns
 
 // What the window holds: the eleven field texts and the two page-layout texts.
 struct PersonalData {
-    std::array<QString, kFieldCount> campi;
+    Fields campi;
     QString righe = QStringLiteral("6");
     QString colonne = QStringLiteral("2");
 
@@ -44,5 +39,20 @@ Outcome CaricaDatiDiDefault(NumberedFiles& files, const QString& fileDaCaricare,
 // CR LF whatever ended it in the source. Both numbers must be open; closes neither,
 // so on failure the caller discards the target.
 Outcome copyLines(NumberedFiles& files, int from, int to);
+
+// The copy of the load and save commands, once a name is chosen: the program's folder
+// made current (relative names resolve there from now on), then every line of
+// `source` (number 1) copied to `target` (number 2), both closed again. The target
+// replaces the old file only when the copy is whole: one that fails part-way is
+// dropped and the old target stays as it was. Outcome::Kind::SameFile when `target`
+// is `source` under any name; nothing is copied then.
+Outcome copyDataFile(NumberedFiles& files, const QString& programFolder, const QString& source,
+                     const QString& target);
+
+// The same data file in memory, for a caller that holds the bytes rather than a file
+// name: `bytes` read as CaricaDatiDiDefault reads its file, and `values` written to an
+// open `device` as MemorizzaDati writes them (`shownPath` names it in a failure).
+void readDataFile(const QByteArray& bytes, Linea& linea, PersonalData& values);
+Outcome writeDataFile(QIODevice& device, const QString& shownPath, const PersonalData& values);
 
 }  // namespace data

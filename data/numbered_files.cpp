@@ -1,13 +1,12 @@
 #include "numbered_files.h"
 
-#include "windows1252.h"
+#include "text_lines.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 #include <filesystem>
 #include <system_error>
@@ -18,35 +17,13 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr QChar kBreak = u'\r';  // a line break in a message box
 constexpr qint64 kLargestInput = qint64(64) << 20;
 const QString kNotOrdinary = QStringLiteral("Non è un file ordinario.");
-// A data file that holds a character Windows-1252 has no byte for is UTF-8 after this mark.
-const QByteArray kUtf8Mark = QByteArrayLiteral("\xEF\xBB\xBF");
-
-// A line of a UTF-8 file. The file's own mark was taken off already: a mark that
-// begins a line belongs to the value (QString::fromUtf8 would drop it).
-QString fromUtf8(QByteArrayView bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
-    return decoder.decode(bytes);
-}
 
 // A folder passes here and fails when it is opened, with the system's own reason.
 bool ordinaryOrMissing(const QFileInfo& info)
 {
     return !info.exists() || info.isFile() || info.isDir();
-}
-
-Outcome readFailure(const QString& shownPath, const QString& reason)
-{
-    return Outcome::failure(u"Impossibile leggere il file:"_s + kBreak + shownPath + kBreak + reason);
-}
-
-Outcome writeFailure(const QString& shownPath, const QString& reason)
-{
-    return Outcome::failure(u"Impossibile scrivere il file:"_s + kBreak + shownPath + kBreak + reason);
 }
 
 // The program only ever uses numbers 1 and 2 in the right way; these say what went wrong
@@ -82,18 +59,15 @@ bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b)
 struct NumberedFiles::Slot {
     QString absolutePath;  // fixed at open: a later change of the current folder moves nothing
     std::filesystem::path identity;
-    // The file is UTF-8 after a byte-order mark, rather than one byte a character.
-    bool utf8 = false;
 
     // Input: the whole file, read in one go when it is opened; lines are cut from it.
     bool input = false;
-    QByteArray bytes;
-    qsizetype position = 0;
+    LineReader reader;
 
     // Output: every line gathers here and goes to disk when the number is closed, since
     // the file's form (one byte a character, or UTF-8) is known only once all its lines are.
     std::unique_ptr<QFileDevice> output;
-    QByteArray pending;
+    LineWriter writer;
     // Rewritten in place, because no temporary file could be made beside it; `created`
     // when the open made the file, which a discard then removes again.
     bool inPlace = false;
@@ -152,16 +126,14 @@ Outcome NumberedFiles::openInput(int number, const QString& path)
     QFile file(info.absoluteFilePath());
     if (!file.open(QIODevice::ReadOnly))
         return readFailure(shown, file.errorString());
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return readFailure(shown, file.errorString());
+    QByteArray bytes;
+    if (Outcome read = readWhole(file, shown, bytes); !read)
+        return read;
 
     slot->absolutePath = info.absoluteFilePath();
     slot->identity = info.filesystemAbsoluteFilePath();
     slot->input = true;
-    slot->utf8 = bytes.startsWith(kUtf8Mark);
-    slot->bytes = std::move(bytes);
-    slot->position = slot->utf8 ? kUtf8Mark.size() : 0;
+    slot->reader = LineReader(std::move(bytes));
     return Outcome::success();
 }
 
@@ -224,7 +196,7 @@ bool NumberedFiles::isOpen(int number) const
 bool NumberedFiles::atEnd(int number) const
 {
     const Slot* slot = find(number);
-    return !slot || !slot->input || slot->position >= slot->bytes.size();
+    return !slot || !slot->input || slot->reader.atEnd();
 }
 
 Outcome NumberedFiles::readLine(int number, QString& line)
@@ -232,23 +204,9 @@ Outcome NumberedFiles::readLine(int number, QString& line)
     Slot* slot = find(number);
     if (!slot || !slot->input)
         return notOpen(number, u"in lettura"_s);
-    const QByteArray& bytes = slot->bytes;
-    if (slot->position >= bytes.size())
+    if (slot->reader.atEnd())
         return readFailure(slot->shownPath(), u"Il file è finito."_s);
-
-    // A line ends at CR LF or at a CR alone; a lone LF is part of the line.
-    const qsizetype start = slot->position;
-    qsizetype end = bytes.indexOf('\r', start);
-    if (end < 0) {
-        end = bytes.size();
-        slot->position = end;
-    } else {
-        slot->position = end + 1;
-        if (slot->position < bytes.size() && bytes[slot->position] == '\n')
-            ++slot->position;
-    }
-    const QByteArrayView raw = QByteArrayView(bytes).sliced(start, end - start);
-    line = slot->utf8 ? fromUtf8(raw) : fromWindows1252(raw);
+    line = slot->reader.readLine();
     return Outcome::success();
 }
 
@@ -257,20 +215,7 @@ Outcome NumberedFiles::writeLine(int number, const QString& line)
     Slot* slot = find(number);
     if (!slot || !slot->output)
         return notOpen(number, u"in scrittura"_s);
-    // A CR inside a value would end its line early and shift every later line of the
-    // file; whatever a caller hands in, the file keeps one line for each value.
-    QString value = line;
-    value.remove(u'\r');
-    // One byte a character as long as every line fits the code page, so the files of
-    // older installations come out byte for byte as they always have. The first line
-    // that does not fit turns the whole file into UTF-8 after a byte-order mark: the
-    // lines so far read back from their bytes unchanged, since they all fitted.
-    if (!slot->utf8 && !fitsWindows1252(value)) {
-        slot->pending = kUtf8Mark + fromWindows1252(slot->pending).toUtf8();
-        slot->utf8 = true;
-    }
-    slot->pending += slot->utf8 ? value.toUtf8() : toWindows1252(value);
-    slot->pending += "\r\n";
+    slot->writer.writeLine(line);
     return Outcome::success();
 }
 
@@ -279,16 +224,7 @@ Outcome NumberedFiles::writePending(Slot& slot)
     // In place, the old text goes only now, with the new one ready to take its place.
     if (slot.inPlace && !slot.output->resize(0))
         return writeFailure(slot.shownPath(), slot.output->errorString());
-    // A short write is tried again for the rest: the full disk or the size limit that
-    // cut it then refuses outright, with its own reason.
-    QByteArrayView rest(slot.pending);
-    while (!rest.isEmpty()) {
-        const qint64 written = slot.output->write(rest.data(), rest.size());
-        if (written <= 0)
-            return writeFailure(slot.shownPath(), slot.output->errorString());
-        rest = rest.sliced(written);
-    }
-    return Outcome::success();
+    return writeWhole(*slot.output, slot.writer.bytes(), slot.shownPath());
 }
 
 Outcome NumberedFiles::close(int number)
@@ -336,7 +272,7 @@ void NumberedFiles::discard(int number)
 void NumberedFiles::closeAll()
 {
     for (int number = 1; number <= kCount; ++number)
-        close(number);
+        (void)close(number);  // closing at the end: nobody is left to be told
 }
 
 }  // namespace data

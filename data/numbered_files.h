@@ -10,7 +10,8 @@
 namespace data {
 
 // Sequential text files addressed by a small number (1 and 2), as the program
-// has always used them:
+// has always used them: the files on disk under the line rules of LineReader and
+// LineWriter (text_lines.h).
 // - every open closes its number first; closing a number that is not open does nothing;
 // - input reads lines ended by CR LF or by a CR alone (a lone LF stays in the line),
 //   a last line without terminator is read whole;
@@ -18,13 +19,15 @@ namespace data {
 //   file with a character that code page cannot hold is written whole as UTF-8 after a
 //   byte-order mark instead, and input reads a file with that mark as UTF-8;
 // - a CR inside a value is never written: it would split the value's line;
+// - only ordinary files are read or written, and none past 64 MB is read;
 // - opening a file for output while the same file is open under the other number fails
 //   (Outcome::Kind::SameFile), whatever form of the path names it.
 // Output goes to a temporary file beside the target, which replaces the target in one
 // step when the number is closed, so a failed or interrupted write never leaves half a
-// file. Where no temporary file can be made beside it (a folder this user may not write
-// holding a file they may), the target is rewritten in place when the number is closed.
-// discard() drops an output that must not land.
+// file. Where no temporary file can be made or named beside it (a folder this user may
+// not write holding a file they may, a name with no room for a longer one), the target
+// is rewritten in place when the number is closed. discard() drops an output that must
+// not land.
 class NumberedFiles {
 public:
     static constexpr int kCount = 2;

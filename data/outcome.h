@@ -6,7 +6,7 @@ namespace data {
 
 // What a file operation tells its caller. The message is ready for the user:
 // Italian, the file named with native separators, the system's reason.
-struct Outcome {
+struct [[nodiscard]] Outcome {
     enum class Kind {
         Ok,
         SameFile,  // output opened on a file that is open for input under the other number

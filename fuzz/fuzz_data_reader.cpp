@@ -5,39 +5,23 @@
 
 #include "data_file.h"
 #include "fuzz_support.h"
-#include "numbered_files.h"
 #include "windows1252.h"
 
-#include <QTemporaryDir>
+#include <QBuffer>
 
 #include <cstddef>
 #include <cstdint>
 
 namespace {
 
-QTemporaryDir* folder = nullptr;
-QString input;
-QString output;
-
 const QString kStale = QStringLiteral("\u00A7stale");  // no file line is this: every line is read new
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    folder = new QTemporaryDir;
-    fuzz::check(folder->isValid(), "a temporary folder");
-    input = folder->filePath(QStringLiteral("input.tsl"));
-    output = folder->filePath(QStringLiteral("Tessola.ini"));
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
     const QByteArray file(reinterpret_cast<const char*>(bytes), qsizetype(size));
-    fuzz::writeFile(input, file);
 
-    data::NumberedFiles files;
     data::Linea linea;
     linea.fill(kStale);
     data::PersonalData values;
@@ -45,9 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     values.righe = kStale;
     values.colonne = kStale;
 
-    const data::Outcome read = data::CaricaDatiDiDefault(files, input, linea, values);
-    fuzz::check(read.ok(), "a readable file always reads");
-    fuzz::check(!files.isOpen(1), "no file stays open");
+    data::readDataFile(file, linea, values);
 
     const bool utf8 = fuzz::isUtf8File(file);
     const std::vector<QByteArray> lines = fuzz::expectedLines(utf8 ? file.mid(3) : file);
@@ -65,19 +47,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     for (int i = 0; i < data::kFieldCount; ++i) {
         const QString& campo = values.campi[std::size_t(i)];
         fuzz::check(campo.size() <= data::kFieldLimits[std::size_t(i)], "a field within its limit");
-        const QString expected = std::size_t(i) < count ? linea[std::size_t(i)].left(data::kFieldLimits[std::size_t(i)])
-                                                        : QString();
+        const qsizetype limit = data::kFieldLimits[std::size_t(i)];
+        QString expected = std::size_t(i) < count ? linea[std::size_t(i)].left(limit) : QString();
+        // Never half of a character made of two code units.
+        if (expected.size() == limit && linea[std::size_t(i)].size() > limit && expected.back().isHighSurrogate() &&
+            linea[std::size_t(i)][limit].isLowSurrogate())
+            expected.chop(1);
         fuzz::check(campo == expected, "a field shows the start of its line, or nothing without one");
     }
     fuzz::check(values.righe == (count > 11 ? linea[11] : kStale), "the rows text is line 12 whole, or kept");
     fuzz::check(values.colonne == (count > 12 ? linea[12] : kStale), "the columns text is line 13 whole, or kept");
 
     // What was read is written back and reads the same: no CR can be in a value.
-    const data::Outcome written = data::MemorizzaDati(files, output, values);
-    fuzz::check(written.ok(), "the values are written");
+    QBuffer output;
+    fuzz::check(output.open(QIODevice::WriteOnly), "a buffer opens");
+    fuzz::check(data::writeDataFile(output, QStringLiteral("Tessola.ini"), values).ok(), "the values are written");
     data::PersonalData again;
     data::Linea scratch;
-    fuzz::check(data::CaricaDatiDiDefault(files, output, scratch, again).ok(), "the written file reads");
+    data::readDataFile(output.data(), scratch, again);
     fuzz::check(again == values, "the written file reads back the same values");
     return 0;
 }

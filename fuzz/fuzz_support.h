@@ -5,7 +5,6 @@
 // the real reader against.
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 #include <QStringDecoder>
 
@@ -70,20 +69,6 @@ inline QString utf8Line(const QByteArray& bytes)
     QStringDecoder decoder(QStringDecoder::Utf8,
                            QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
     return decoder.decode(bytes);
-}
-
-inline void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    check(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "the input file can be written");
-    check(file.write(bytes) == bytes.size(), "the whole input is written");
-}
-
-inline QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    check(file.open(QIODevice::ReadOnly), "the output file can be read");
-    return file.readAll();
 }
 
 }  // namespace fuzz

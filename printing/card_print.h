@@ -1,5 +1,6 @@
 #pragma once
 
+#include "card_fields.h"
 #include "printer_surface.h"
 
 #include <QString>
@@ -12,12 +13,10 @@ class QImage;
 
 namespace printing {
 
-// The eleven field texts, as the window numbers them: 0 title, 1 first names,
-// 2 surname, 3 role, 4 street address, 5 postcode, 6 city, 7 landline, 8 mobile,
-// 9 e-mail, 10 web site.
-using Fields = std::array<QString, 11>;
-// The window's Linea: the print command fills entries 0 to 8 with the card lines.
-using Linea = std::array<QString, 21>;
+// The window's eleven field texts and its Linea, which the print command fills
+// with the card lines in entries 0 to 8.
+using Fields = data::Fields;
+using Linea = data::Linea;
 
 inline constexpr int kPaperA4 = 9;
 inline constexpr int kPortrait = 1;

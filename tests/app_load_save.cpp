@@ -1,4 +1,5 @@
 #include "common_dialog.h"
+#include "faults_child.h"
 #include "main_window.h"
 #include "scripted_ui.h"
 #include "test_support.h"
@@ -18,11 +19,6 @@
 
 #include <filesystem>
 #include <memory>
-
-#if defined(Q_OS_LINUX)
-#include <csignal>
-#include <sys/resource.h>
-#endif
 
 namespace {
 
@@ -395,31 +391,6 @@ TEST_F(LoadSave, FailedLoadIsReportedAndLeavesTheDefaultDataFile)
 }
 
 #if defined(Q_OS_LINUX)
-// Files of this process cannot grow past `bytes` while it lives; writing past the
-// limit fails with "File too large", for root too.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-
 TEST_F(LoadSave, LoadThatFailsPartWayKeepsTheOldDefaultDataFile)
 {
     app::MainWindow& w = start();
@@ -430,7 +401,8 @@ TEST_F(LoadSave, LoadThatFailsPartWayKeepsTheOldDefaultDataFile)
     ASSERT_TRUE(writeBytes(big, lines));
     m_ui.openAnswers = {big};
     {
-        const FileSizeLimit limit(100 * 1024);  // the copy's second block cannot land
+        const faults::FileSizeLimit limit(100 * 1024);  // the copy's second block cannot land
+        ASSERT_TRUE(limit.isSet());
         w.cmdCarica_Click();
     }
 

@@ -1,4 +1,5 @@
 #include "data_file.h"
+#include "faults_child.h"
 #include "test_support.h"
 #include "windows1252.h"
 
@@ -8,12 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#ifdef Q_OS_UNIX
-#include <sys/resource.h>
-
 #include <cerrno>
-#include <csignal>
-#endif
 
 using data::Linea;
 using data::NumberedFiles;
@@ -223,6 +219,31 @@ TEST_F(DataFileTest, FieldsAreCutToTheirLimitsAndComboTextsTakenWhole)
     EXPECT_EQ(m_linea[10], QString::fromLatin1(seventy));  // Linea keeps the whole line
 }
 
+TEST_F(DataFileTest, ACutNeverKeepsHalfACharacter)
+{
+    // The postcode's limit is 5 code units; an emoji is two of them.
+    struct Case {
+        QString line;
+        QString field;
+    };
+    const Case cases[] = {
+        {u"1234😀"_s, u"1234"_s},
+        {u"123😀"_s, u"123😀"_s},
+        {u"123😀9"_s, u"123😀"_s},
+        {u"12345😀"_s, u"12345"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        PersonalData values;
+        values.campi[5] = c.line;
+        ASSERT_TRUE(save(path("Tessola.ini"), values));
+        const PersonalData read = loaded(path("Tessola.ini"));
+        EXPECT_EQ(read.campi[5], c.field);
+        ASSERT_TRUE(save(path("Tessola.ini"), read));
+        EXPECT_EQ(loaded(path("Tessola.ini")), read) << "saved again, it reads back the same";
+    }
+}
+
 TEST_F(DataFileTest, AShortFileEmptiesTheFieldsItHasNoLineFor)
 {
     loaded(fixture("trenta_righe.tsl"));
@@ -381,31 +402,6 @@ TEST_F(FailedWriteTest, NamesWithNoRoomForATemporaryNameBesideThemAreStillWritte
 }
 
 #ifdef Q_OS_UNIX
-// Lets the process write no file past `bytes`, so a write fails part-way for any
-// user, root included; a refused write then reports an error instead of a signal.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_before);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_before;
-        limit.rlim_cur = bytes;
-        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_before);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    bool isSet() const { return m_set; }
-
-private:
-    rlimit m_before{};
-    void (*m_handler)(int) = nullptr;
-    bool m_set = false;
-};
-
 TEST_F(FailedWriteTest, WriteThatFailsPartWay)
 {
     PersonalData values = marioRossi();
@@ -414,7 +410,7 @@ TEST_F(FailedWriteTest, WriteThatFailsPartWay)
     for (const PersonalData& big : {marioRossi(), values}) {
         Outcome outcome;
         {
-            FileSizeLimit limit(40);
+            const faults::FileSizeLimit limit(40);
             ASSERT_TRUE(limit.isSet());
             outcome = save(path("Tessola.ini"), big);
         }

@@ -203,7 +203,7 @@ TEST_F(DataFaults, CopyThatFillsTheDiskToTheLastByteLandsAndOneByteMoreDoesNot)
             } else {
                 m_files.discard(2);
             }
-            m_files.close(1);
+            (void)m_files.close(1);  // an input closes without fail
             return told(copied);
         });
         SKIP_IF_SKIPPED();

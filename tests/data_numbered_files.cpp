@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <system_error>
 
 using data::NumberedFiles;
 using data::Outcome;
@@ -361,6 +362,71 @@ TEST_F(CopyLinesTest, ANumberThatIsNotOpenIsAFailureNotAnEmptyCopy)
     ASSERT_TRUE(writeBytes(path("source"), "x\r\n"));
     ASSERT_TRUE(m_files.openInput(1, path("source")));
     EXPECT_FALSE(data::copyLines(m_files, 1, 2));
+}
+
+class CopyDataFileTest : public NumberedFilesTest {
+protected:
+    void SetUp() override
+    {
+        NumberedFilesTest::SetUp();
+        ASSERT_TRUE(QDir(m_dir.path()).mkdir("programma"));
+        ASSERT_TRUE(writeBytes(path("scelto.tsl"), "uno\rdue"));
+        ASSERT_TRUE(writeBytes(path("programma/Tessola.ini"), "vecchio\r\n"));
+    }
+    void TearDown() override { QDir::setCurrent(m_before); }
+
+    const QString m_before = QDir::currentPath();
+};
+
+TEST_F(CopyDataFileTest, CopiesInTheProgramsFolderAndClosesBoth)
+{
+    // The target by a relative name: it lands in the program's folder, made current first.
+    const Outcome copied = data::copyDataFile(m_files, path("programma"), path("scelto.tsl"), u"Tessola.ini"_s);
+    ASSERT_TRUE(copied) << copied.message.toStdString();
+    EXPECT_EQ(QDir::current(), QDir(path("programma")));
+    EXPECT_EQ(readBytes(path("programma/Tessola.ini")), "uno\r\ndue\r\n");
+    EXPECT_FALSE(m_files.isOpen(1));
+    EXPECT_FALSE(m_files.isOpen(2));
+    EXPECT_EQ(entries(path("programma")), QStringList{"Tessola.ini"});
+}
+
+TEST_F(CopyDataFileTest, WhatStopsTheCopyLeavesTheTargetAndNoNumberOpen)
+{
+    struct Case {
+        const char* what;
+        QString programFolder;
+        QString source;
+        QString target;
+        Outcome::Kind kind;
+        QString message;  // empty: any message that names `target`'s file
+    };
+    const QString target = path("programma/Tessola.ini");
+    const QString noFolder = path("manca");
+    const Case cases[] = {
+        {"the target is the source under another name", path("programma"), target,
+         m_dir.path() + "/programma/./Tessola.ini", Outcome::Kind::SameFile,
+         u"Impossibile scrivere il file:\r"_s + QDir::toNativeSeparators(target) + u"\rIl file è già aperto."_s},
+        {"no program folder", noFolder, path("scelto.tsl"), target, Outcome::Kind::Failed,
+         u"Impossibile rendere corrente la cartella del programma:\r\r"_s + QDir::toNativeSeparators(noFolder) +
+             u'\r' + QString::fromStdString(std::make_error_code(std::errc::no_such_file_or_directory).message())},
+        {"no source", path("programma"), path("manca.tsl"), target, Outcome::Kind::Failed, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome copied = data::copyDataFile(m_files, c.programFolder, c.source, c.target);
+        EXPECT_EQ(copied.kind, c.kind);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(copied.message.startsWith(u"Impossibile leggere il file:\r"_s +
+                                                  QDir::toNativeSeparators(c.source) + u'\r'))
+                << copied.message.toStdString();
+        } else {
+            EXPECT_EQ(copied.message, c.message);
+        }
+        EXPECT_EQ(readBytes(target), "vecchio\r\n");
+        EXPECT_FALSE(m_files.isOpen(1));
+        EXPECT_FALSE(m_files.isOpen(2));
+        EXPECT_EQ(entries(path("programma")), QStringList{"Tessola.ini"});
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // real shaping, real fallbacks. The page still comes out as one page, and every line
 // is fitted and placed by the rules with the widths the printer measures.
 
+#include "card_fields.h"
 #include "card_print.h"
 #include "qt_printer_surface.h"
 
@@ -71,14 +72,11 @@ QImage picture(Qt::GlobalColor colour)
     return image;
 }
 
-// The length limits of the window's fields, 0 to 10: no field ever holds more.
-constexpr int kFieldLimits[11] = {20, 25, 25, 35, 35, 5, 28, 18, 18, 50, 60};
-
 // Each field at its limit with what breaks naive text handling.
 printing::Fields hostileFields()
 {
     const auto fill = [](const QString& piece, int field) {
-        const int limit = kFieldLimits[field];
+        const int limit = data::kFieldLimits[field];  // no field ever holds more
         return piece.repeated(limit / int(piece.size()) + 1).left(limit);
     };
     QString controls;

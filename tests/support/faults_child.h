@@ -5,8 +5,9 @@
 // (root writes wherever it likes, so a read-only folder means nothing to it). The
 // child runs one piece of the test and hands back a list of texts; the parent then
 // looks at the files the child left. A named pipe, a file that never ends, is made
-// here too. This is the one place with POSIX calls in the tests; elsewhere
-// runInChild() and makePipe() say they cannot and the test skips.
+// here too, and a file-size limit for a while in the test's own process. This is the
+// one place with POSIX calls in the tests; elsewhere runInChild() and makePipe() say
+// they cannot, FileSizeLimit is never set, and the test skips.
 
 #include <QByteArray>
 #include <QDataStream>
@@ -138,6 +139,37 @@ inline bool limitFileSize(std::uint64_t bytes)
     return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
 }
 
+// While it lives, no file of this process may grow past `bytes`: a write past the
+// limit fails with "File too large", for root too, instead of ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(std::uint64_t bytes)
+    {
+        if (::getrlimit(RLIMIT_FSIZE, &m_before) != 0)
+            return;
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_before;
+        limit.rlim_cur = rlim_t(bytes);
+        m_set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        if (m_handler == SIG_ERR)
+            return;
+        ::setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_before{};
+    void (*m_handler)(int) = SIG_ERR;  // SIG_ERR: nothing was changed
+    bool m_set = false;
+};
+
 inline ChildOutcome runInChild(const Child& how, const std::function<QStringList()>& piece)
 {
     ChildOutcome outcome;
@@ -222,6 +254,15 @@ inline bool makePipe(const QString& path)
 }
 
 #else
+
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(std::uint64_t) {}
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+    bool isSet() const { return false; }
+};
 
 inline bool makePipe(const QString&)
 {
