@@ -6,6 +6,7 @@
 // told what failed.
 
 #include "data_file.h"
+#include "data_bytes.h"
 #include "faults_child.h"
 #include "faults_ui.h"
 #include "main_window.h"
@@ -29,6 +30,7 @@
 
 namespace {
 
+using test_support::fileOf;
 using test_support::readBytes;
 using test_support::writeBytes;
 
@@ -61,14 +63,6 @@ data::PersonalData annaWithLongLayoutTexts()
     values.righe = QStringLiteral("4") + QString(32000, u'4');
     values.colonne = QStringLiteral("1") + QString(32000, u'1');
     return values;
-}
-
-QByteArray fileOf(const data::PersonalData& values)
-{
-    QByteArray bytes;
-    for (const QString& field : values.campi)
-        bytes += data::toWindows1252(field) + "\r\n";
-    return bytes + data::toWindows1252(values.righe) + "\r\n" + data::toWindows1252(values.colonne) + "\r\n";
 }
 
 QString native(const QString& path)

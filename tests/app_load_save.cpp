@@ -1,4 +1,5 @@
 #include "common_dialog.h"
+#include "data_bytes.h"
 #include "faults_child.h"
 #include "main_window.h"
 #include "scripted_ui.h"
@@ -22,6 +23,7 @@
 
 namespace {
 
+using test_support::fileOf;
 using test_support::readBytes;
 using test_support::writeBytes;
 
@@ -51,15 +53,6 @@ data::PersonalData giulia()
 }
 
 // The bytes a window holding `values` is stored as: thirteen lines, CR LF after each.
-QByteArray fileOf(const data::PersonalData& values)
-{
-    QByteArray bytes;
-    for (const QString& field : values.campi)
-        bytes += field.toLatin1() + "\r\n";
-    bytes += values.righe.toLatin1() + "\r\n" + values.colonne.toLatin1() + "\r\n";
-    return bytes;
-}
-
 // What a folder holds, in plain code-point order: leftovers of a copy show up here.
 QStringList entries(const QString& folder)
 {

@@ -4,6 +4,7 @@
 // data, and Salva and Carica work on the user's file. Each run is an ordinary user
 // in a child process (root writes anywhere, so a read-only folder means nothing to it).
 
+#include "data_bytes.h"
 #include "data_file.h"
 #include "faults_child.h"
 #include "main_window.h"
@@ -23,6 +24,7 @@
 
 namespace {
 
+using test_support::fileOf;
 using test_support::readBytes;
 using test_support::writeBytes;
 using namespace Qt::Literals::StringLiterals;
@@ -45,14 +47,6 @@ data::PersonalData values(const QString& surname, const QString& righe)
 const data::PersonalData kMachine = values(u"Amministratore"_s, u"5"_s);  // left beside the program
 const data::PersonalData kTyped = values(u"Bianchi"_s, u"4"_s);
 const data::PersonalData kChosen = values(u"Caricati"_s, u"3"_s);
-
-QByteArray fileOf(const data::PersonalData& v)
-{
-    QByteArray bytes;
-    for (const QString& field : v.campi)
-        bytes += data::toWindows1252(field) + "\r\n";
-    return bytes + data::toWindows1252(v.righe) + "\r\n" + data::toWindows1252(v.colonne) + "\r\n";
-}
 
 QStringList entries(const QString& folder)
 {
