@@ -6,10 +6,10 @@
 // told what failed.
 
 #include "data_file.h"
-#include "data_bytes.h"
 #include "faults_child.h"
 #include "faults_ui.h"
 #include "main_window.h"
+#include "sample_data.h"
 #include "test_support.h"
 #include "windows1252.h"
 

@@ -1,7 +1,7 @@
 #include "common_dialog.h"
-#include "data_bytes.h"
 #include "faults_child.h"
 #include "main_window.h"
+#include "sample_data.h"
 #include "scripted_ui.h"
 #include "test_support.h"
 

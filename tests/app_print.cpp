@@ -1,4 +1,5 @@
 #include "main_window.h"
+#include "sample_data.h"
 #include "scripted_ui.h"
 #include "test_support.h"
 
@@ -19,21 +20,14 @@
 
 namespace {
 
+const auto mario = test_support::marioToPrint;
+
 QString q(const char* text)
 {
     return QString::fromUtf8(text);
 }
 
 const QString kTitle = q("Tessolario");
-
-data::PersonalData mario()
-{
-    data::PersonalData values;
-    values.campi = {q("Dott."),      q("Mario"),      q("Rossi"),      q("Presidente"), q("Via Roma 1"),
-                    q("00100"),      q("Roma"),       q("06 123 456"), q("333 1"),      q("Mario@Example.org"),
-                    q("www.example.org")};
-    return values;
-}
 
 // Counts the paints of a widget: repaint() paints at once.
 class PaintCounter : public QObject {

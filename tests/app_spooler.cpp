@@ -1,8 +1,9 @@
 #include "main_window.h"
 #include "pdf_words.h"
 #include "private_spooler.h"
-#include "run_program.h"
 #include "program_info.h"
+#include "run_program.h"
+#include "sample_data.h"
 #include "scripted_ui.h"
 #include "test_support.h"
 
@@ -22,6 +23,8 @@
 
 namespace {
 
+const auto mario = test_support::marioToPrint;
+
 QString q(const char* text)
 {
     return QString::fromUtf8(text);
@@ -37,15 +40,6 @@ const QString kMargins = q("Margini");
 const QString kRejecting = q("Respinge");
 const QString kStopped = q("Ferma");
 const QString kVanishing = q("Sparisce");
-
-data::PersonalData mario()
-{
-    data::PersonalData values;
-    values.campi = {q("Dott."),      q("Mario"),      q("Rossi"),      q("Presidente"), q("Via Roma 1"),
-                    q("00100"),      q("Roma"),       q("06 123 456"), q("333 1"),      q("Mario@Example.org"),
-                    q("www.example.org")};
-    return values;
-}
 
 // One spooler for every test of the suite: starting it is most of what a test costs.
 class Spooler : public ::testing::Test {

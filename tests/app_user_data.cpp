@@ -4,10 +4,10 @@
 // data, and Salva and Carica work on the user's file. Each run is an ordinary user
 // in a child process (root writes anywhere, so a read-only folder means nothing to it).
 
-#include "data_bytes.h"
 #include "data_file.h"
 #include "faults_child.h"
 #include "main_window.h"
+#include "sample_data.h"
 #include "scripted_ui.h"
 #include "test_support.h"
 #include "windows1252.h"

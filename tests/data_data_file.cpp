@@ -1,5 +1,6 @@
 #include "data_file.h"
 #include "faults_child.h"
+#include "sample_data.h"
 #include "test_support.h"
 #include "windows1252.h"
 
@@ -20,16 +21,9 @@ using test_support::readBytes;
 using test_support::writeBytes;
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
+using test_support::marioRossi;
 
-PersonalData marioRossi()
-{
-    PersonalData values;
-    values.campi = {u"Dott."_s,       u"Mario"_s,       u"Rossi"_s,       u"Perito edile"_s,
-                    u"Via Garibaldi, 12"_s, u"47121"_s, u"Forlì"_s,       u"0543 123456"_s,
-                    u"333 1234567"_s, u"mario.rossi@example.it"_s, u"www.example.it"_s};
-    return values;
-}
+namespace {
 
 // Values no file sets: a read that leaves one of them in place shows it.
 PersonalData stale()

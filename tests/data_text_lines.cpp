@@ -5,6 +5,7 @@
 #include "data_file.h"
 #include "failing_device.h"
 #include "numbered_files.h"
+#include "sample_data.h"
 #include "test_support.h"
 #include "text_lines.h"
 
@@ -20,6 +21,8 @@ using data::PersonalData;
 using test_support::readBytes;
 using namespace Qt::Literals::StringLiterals;
 
+using test_support::marioRossi;
+
 namespace {
 
 const QString kShown = u"C:\\Dati\\Tessola.ini"_s;
@@ -30,15 +33,6 @@ QByteArray someLines()
     for (int i = 0; bytes.size() < 10000; ++i)
         bytes += "riga " + QByteArray::number(i) + "\r\n";
     return bytes;
-}
-
-PersonalData marioRossi()
-{
-    PersonalData values;
-    values.campi = {u"Dott."_s,       u"Mario"_s,       u"Rossi"_s,       u"Perito edile"_s,
-                    u"Via Garibaldi, 12"_s, u"47121"_s, u"Forlì"_s,       u"0543 123456"_s,
-                    u"333 1234567"_s, u"mario.rossi@example.it"_s, u"www.example.it"_s};
-    return values;
 }
 
 TEST(WholeWrite, ShortWritesAreFollowedToTheEnd)
