@@ -1,0 +1,111 @@
+#include "terminal.h"
+
+#include <QByteArray>
+
+#if defined(Q_OS_WIN)
+#include <windows.h>
+#include <shellapi.h>
+#else
+#include <cstdio>
+#endif
+
+namespace app::terminal {
+
+#if defined(Q_OS_WIN)
+
+namespace {
+
+// A window program started from cmd.exe or PowerShell gets no standard handles:
+// it speaks to the console of the program that started it, when there is one.
+HANDLE parentConsole()
+{
+    static const HANDLE console = [] {
+        if (!AttachConsole(ATTACH_PARENT_PROCESS) && GetLastError() != ERROR_ACCESS_DENIED)
+            return INVALID_HANDLE_VALUE;  // ERROR_ACCESS_DENIED: attached already
+        return CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    }();
+    return console;
+}
+
+bool writeBytes(HANDLE handle, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        DWORD written = 0;
+        if (!WriteFile(handle, bytes.constData() + done, DWORD(bytes.size() - done), &written, nullptr) ||
+            written == 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+}  // namespace
+
+void write(Stream stream, const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    HANDLE handle = GetStdHandle(stream == Stream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
+        handle = parentConsole();
+    if (handle == INVALID_HANDLE_VALUE)
+        return;  // started from the desktop: nobody to tell
+    // The line ends of Windows, on the console and in a text file alike.
+    QString lines = text;
+    lines.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    DWORD mode = 0;
+    if (GetConsoleMode(handle, &mode)) {
+        // The console takes UTF-16 as it is, whatever its code page: "©" and "à" stay.
+        const auto* units = reinterpret_cast<const wchar_t*>(lines.utf16());
+        qsizetype done = 0;
+        while (done < lines.size()) {
+            DWORD written = 0;
+            if (!WriteConsoleW(handle, units + done, DWORD(lines.size() - done), &written, nullptr) || written == 0)
+                return;
+            done += written;
+        }
+        return;
+    }
+    // Redirected into a file or a pipe: UTF-8.
+    (void)writeBytes(handle, lines.toUtf8());  // a closed pipe has nobody left to tell
+}
+
+QStringList arguments(int, char*[])
+{
+    // argv holds the words in the system's 8-bit code page, which has no byte for
+    // many a name; the wide command line has them all.
+    QStringList words;
+    int count = 0;
+    if (wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        for (int i = 0; i < count; ++i)
+            words << QString::fromWCharArray(wide[i]);
+        LocalFree(wide);
+    }
+    return words;
+}
+
+#else
+
+void write(Stream stream, const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    std::FILE* file = stream == Stream::Output ? stdout : stderr;
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file);
+    std::fflush(file);
+}
+
+QStringList arguments(int argc, char* argv[])
+{
+    QStringList words;
+    for (int i = 0; i < argc; ++i)
+        words << QString::fromLocal8Bit(argv[i]);
+    return words;
+}
+
+#endif
+
+}  // namespace app::terminal
