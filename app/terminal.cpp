@@ -15,7 +15,7 @@ namespace app::terminal {
 
 namespace {
 
-// A window program started from cmd.exe or PowerShell gets no standard handles:
+// A window program started from cmd.exe or PowerShell has no console of its own:
 // it speaks to the console of the program that started it, when there is one.
 HANDLE parentConsole()
 {
@@ -26,6 +26,30 @@ HANDLE parentConsole()
                            OPEN_EXISTING, 0, nullptr);
     }();
     return console;
+}
+
+bool usable(HANDLE handle)
+{
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE;
+}
+
+bool isConsole(HANDLE handle)
+{
+    DWORD mode = 0;
+    return GetConsoleMode(handle, &mode) != 0;
+}
+
+bool writeUnits(HANDLE console, const QString& text)
+{
+    const auto* units = reinterpret_cast<const wchar_t*>(text.utf16());
+    qsizetype done = 0;
+    while (done < text.size()) {
+        DWORD written = 0;
+        if (!WriteConsoleW(console, units + done, DWORD(text.size() - done), &written, nullptr) || written == 0)
+            return false;
+        done += written;
+    }
+    return true;
 }
 
 bool writeBytes(HANDLE handle, const QByteArray& bytes)
@@ -47,29 +71,20 @@ void write(Stream stream, const QString& text)
 {
     if (text.isEmpty())
         return;
-    HANDLE handle = GetStdHandle(stream == Stream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
-    if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
-        handle = parentConsole();
-    if (handle == INVALID_HANDLE_VALUE)
-        return;  // started from the desktop: nobody to tell
     // The line ends of Windows, on the console and in a text file alike.
     QString lines = text;
     lines.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    DWORD mode = 0;
-    if (GetConsoleMode(handle, &mode)) {
-        // The console takes UTF-16 as it is, whatever its code page: "©" and "à" stay.
-        const auto* units = reinterpret_cast<const wchar_t*>(lines.utf16());
-        qsizetype done = 0;
-        while (done < lines.size()) {
-            DWORD written = 0;
-            if (!WriteConsoleW(handle, units + done, DWORD(lines.size() - done), &written, nullptr) || written == 0)
-                return;
-            done += written;
-        }
+    const HANDLE console = parentConsole();
+    const HANDLE handle = GetStdHandle(stream == Stream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    // The console takes UTF-16 as it is, whatever its code page: "©" and "à" stay.
+    if (usable(handle) && isConsole(handle) && writeUnits(handle, lines))
         return;
-    }
-    // Redirected into a file or a pipe: UTF-8.
-    (void)writeBytes(handle, lines.toUtf8());  // a closed pipe has nobody left to tell
+    // Redirected into a file or a pipe: UTF-8. A handle of a console this program
+    // is not attached to refuses the bytes, and the text goes to the console after all.
+    if (usable(handle) && !isConsole(handle) && writeBytes(handle, lines.toUtf8()))
+        return;
+    if (usable(console))
+        (void)writeUnits(console, lines);  // started from the desktop, there is nobody to tell
 }
 
 QStringList arguments(int, char*[])

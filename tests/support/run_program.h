@@ -56,6 +56,11 @@ inline Ran run(const QStringList& arguments, const QString& program = kProgram, 
     result.status = process.exitCode();
     result.out = QString::fromUtf8(process.readAllStandardOutput());
     result.err = QString::fromUtf8(process.readAllStandardError());
+#if defined(Q_OS_WIN)
+    // Windows' line ends, which windows_console.cpp checks, read as the tests' own.
+    result.out.replace(u"\r\n"_s, u"\n"_s);
+    result.err.replace(u"\r\n"_s, u"\n"_s);
+#endif
     // Qt's own notes on the session (a runtime folder missing) are not the program's words.
     QStringList lines = result.err.split(u'\n');
     lines.removeIf([](const QString& line) { return line.startsWith(u"QStandardPaths:"_s); });
