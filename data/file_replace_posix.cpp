@@ -195,6 +195,22 @@ int inspectTarget(const QByteArray& target, struct stat& existing, bool& exists,
     return 0;
 }
 
+// Links the unnamed file open on `fd` into `folder` under a temporary name, set in
+// `name`. Through /proc, as an ordinary user may.
+bool giveName(int fd, const QByteArray& folder, QByteArray& name)
+{
+    const QByteArray open = "/proc/self/fd/" + QByteArray::number(fd);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        name = folder + '/' + temporaryName();
+        if (::linkat(AT_FDCWD, open.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno != EEXIST)
+            break;
+    }
+    name.clear();
+    return false;
+}
+
 mode_t newFileMode()
 {
     const mode_t mask = ::umask(0);
@@ -278,10 +294,17 @@ Outcome replaceFile(const QString& path, QByteArrayView bytes, InPlace inPlace)
     const QByteArray folder = folderOf(target);
     clearLeftovers(QFile::decodeName(folder));
 
-    // Only this user can read it while it is written; a name taken (by anyone, a
-    // link included) is never opened, another one is drawn.
+    // Only this user can read it while it is written. Where the system can, it has no
+    // name at all until it is whole (O_TMPFILE), so a save ended meanwhile leaves
+    // nothing; elsewhere a name taken (by anyone, a link included) is never opened,
+    // another one is drawn.
     QByteArray temporary;
     Descriptor fd;
+    bool unnamed = false;
+#ifdef O_TMPFILE
+    fd.reset(openFile(folder, O_TMPFILE | O_WRONLY, S_IRUSR | S_IWUSR));
+    unnamed = bool(fd);
+#endif
     for (int attempt = 0; attempt < 16 && !fd; ++attempt) {
         temporary = folder + '/' + temporaryName();
         fd.reset(openFile(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, S_IRUSR | S_IWUSR));
@@ -298,31 +321,31 @@ Outcome replaceFile(const QString& path, QByteArrayView bytes, InPlace inPlace)
 
     const auto dropTemporary = [&](int error) {
         fd.reset();
-        ::unlink(temporary.constData());
+        if (!temporary.isEmpty())
+            ::unlink(temporary.constData());
         return writeFailure(shownPath, reason(error));
     };
     if (!writeAll(fd.get(), bytes, 0))
         return dropTemporary(errno);
-    // The replaced file's mode (and group, where this user may give it), or the mode
-    // a new file of this user gets: a data file read by others stays so, a private one private.
+    // The replaced file's group, where this user may give it.
     const bool keepsMode = exists && S_ISREG(existing.st_mode);
     if (keepsMode && existing.st_gid != ::getegid() && ::fchown(fd.get(), uid_t(-1), existing.st_gid) != 0) {
         // A group this user is not in: the file becomes theirs alone, as any new file.
     }
-    if (::fchmod(fd.get(), keepsMode ? existing.st_mode & 0777 : newFileMode()) != 0)
-        return dropTemporary(errno);
     if (::fsync(fd.get()) != 0)
         return dropTemporary(errno);
-    if (fd.close() != 0) {
-        const int error = errno;
-        ::unlink(temporary.constData());
-        return writeFailure(shownPath, reason(error));
+    // The whole file gets a name beside the target only for the rename.
+    if (unnamed && !giveName(fd.get(), folder, temporary))
+        return dropTemporary(errno);
+    if (::rename(temporary.constData(), target.constData()) != 0)
+        return dropTemporary(errno);
+    // Only now the replaced file's mode, or the mode a new file of this user gets, so
+    // that a copy of the data under the temporary name is never readable by others.
+    // The new data are in place already: should this fail, or the program end right
+    // here, the file is whole and only its user can read it until the next save.
+    if (::fchmod(fd.get(), keepsMode ? existing.st_mode & 0777 : newFileMode()) != 0) {
     }
-    if (::rename(temporary.constData(), target.constData()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.constData());
-        return writeFailure(shownPath, reason(error));
-    }
+    fd.reset();
     return Outcome::success();
 }
 
