@@ -73,6 +73,9 @@ protected:
     {
         if (QStandardPaths::findExecutable(u"strace"_s).isEmpty())
             GTEST_SKIP() << "strace is not installed";
+        QProcess probe;
+        if (runToTheEnd(probe, u"strace"_s, {u"-qq"_s, u"-o"_s, u"/dev/null"_s, u"true"_s}) != u"done"_s)
+            GTEST_SKIP() << "strace cannot trace here: " << QString::fromLocal8Bit(probe.readAllStandardError()).toStdString();
         ASSERT_TRUE(m_root.isValid());
         // An ordinary user must reach the folders: the temporary folder is private to its maker.
         ::chmod(QFile::encodeName(m_root.path()).constData(), 0755);
