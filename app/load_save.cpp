@@ -75,7 +75,11 @@ void MainWindow::cmdCarica_Click()
 void MainWindow::copyAndConfirm(const QString& source, const QString& target, const QString& chosen,
                                 const char* confirmation)
 {
-    data::Outcome done = data::copyDataFile(m_files, m_programFolder, source, target);
+    // The program's folder current first, as the commands have always had it: relative
+    // names resolve there from now on.
+    data::Outcome done = data::makeFolderCurrent(m_programFolder);
+    if (done)
+        done = data::copyDataFile(m_files, source, target);
     if (done)
         done = CaricaDatiDiDefault(chosen);  // the chosen file read back into the window
     if (!done) {

@@ -29,7 +29,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString kNotOrdinary = u"Non è un file ordinario."_s;
 
 // How long a reader or a writer waits for another one's lock: a rewrite takes a
 // fraction of a millisecond, so only a stuck program holds it this long, and then
@@ -38,11 +37,6 @@ constexpr int kLockAttempts = 100;
 constexpr unsigned long kLockPauseMs = 10;
 // Links followed from one name to the file, as the system itself allows.
 constexpr int kMostLinks = 40;
-
-QString tooLarge(qint64 limit)
-{
-    return u"Il file è troppo grande per essere un file di dati (più di %1 MB)."_s.arg(limit >> 20);
-}
 
 QString reason(int error)
 {
@@ -201,7 +195,7 @@ Outcome findTarget(const QString& path, Target& target)
     // The finished file takes the target's name: a folder, a device or a pipe would be
     // swapped for an ordinary file.
     if (!S_ISREG(target.existing.st_mode) && !S_ISLNK(target.existing.st_mode))
-        return writeFailure(target.shownPath, kNotOrdinary);
+        return writeFailure(target.shownPath, notOrdinaryReason());
     // A file made read-only is kept so, though its folder would let another take its
     // place: the system's own answer for writing it is the answer.
     if (S_ISREG(target.existing.st_mode) && ::access(target.path.constData(), W_OK) != 0)
@@ -242,7 +236,7 @@ Outcome rewriteInPlace(const QByteArray& target, QByteArrayView bytes, const QSt
     if (::fstat(fd.get(), &now) != 0)
         return writeFailure(shownPath, reason(errno));
     if (!S_ISREG(now.st_mode))
-        return writeFailure(shownPath, kNotOrdinary);
+        return writeFailure(shownPath, notOrdinaryReason());
     lock(fd.get(), LOCK_EX);  // a reader of the program waits for the whole text
     const off_t oldSize = now.st_size;
     const off_t newSize = off_t(bytes.size());
@@ -366,9 +360,9 @@ Outcome readFile(const QString& path, qint64 limit, QByteArray& bytes)
     if (S_ISDIR(opened.st_mode))
         return readFailure(shownPath, reason(EISDIR));
     if (!S_ISREG(opened.st_mode))
-        return readFailure(shownPath, kNotOrdinary);
+        return readFailure(shownPath, notOrdinaryReason());
     if (opened.st_size > limit)
-        return readFailure(shownPath, tooLarge(limit));
+        return readFailure(shownPath, tooLargeReason(limit));
     lock(fd.get(), LOCK_SH);  // a rewrite in place under way ends first
 
     QByteArray read;
@@ -376,7 +370,7 @@ Outcome readFile(const QString& path, qint64 limit, QByteArray& bytes)
     for (;;) {
         const qsizetype at = read.size();
         if (at > limit)
-            return readFailure(shownPath, tooLarge(limit));
+            return readFailure(shownPath, tooLargeReason(limit));
         read.resize(at + kBlock);
         const ssize_t got = ::read(fd.get(), read.data() + at, size_t(kBlock));
         if (got < 0 && errno == EINTR) {
@@ -390,7 +384,7 @@ Outcome readFile(const QString& path, qint64 limit, QByteArray& bytes)
             break;
     }
     if (read.size() > limit)
-        return readFailure(shownPath, tooLarge(limit));
+        return readFailure(shownPath, tooLargeReason(limit));
     bytes = std::move(read);
     return Outcome::success();
 }

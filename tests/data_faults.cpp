@@ -243,9 +243,9 @@ TEST_F(DataFaults, FullDiskInPlaceRefusesBeforeTheOldTextIsTouched)
          },
          false},
         {"Carica of a longer file",
-         [&] { return data::copyDataFile(m_files, m_dir.path(), path(u"lungo.tsl"_s), target); }, false},
+         [&] { return data::copyDataFile(m_files, path(u"lungo.tsl"_s), target); }, false},
         {"Carica of a shorter file",
-         [&] { return data::copyDataFile(m_files, m_dir.path(), path(u"corto.tsl"_s), target); }, true},
+         [&] { return data::copyDataFile(m_files, path(u"corto.tsl"_s), target); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
