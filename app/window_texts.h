@@ -132,6 +132,8 @@ inline constexpr char kFitLogos[] = "i loghi";
 inline constexpr char kFitCredit[] = "la dicitura dell'autore";
 inline constexpr char kFitCutMarks[] = "i segni di taglio";
 inline constexpr char kFitQuestion[] = "Stampare comunque?";
+// The same loss said on the command line, where nobody can answer the question.
+inline constexpr char kFitSentAnyway[] = "La pagina è stata mandata comunque alla stampante.";
 // A page the spooler did not take: after kPrinterFailed and the printer's name.
 inline constexpr char kSpoolerReason[] = "Risposta del sistema di stampa: ";
 inline constexpr char kSpoolerUnreachable[] = "Il sistema di stampa non risponde: ";
