@@ -69,6 +69,11 @@ inline constexpr char kOverwriteAfter[] = "esiste già: sovrascrivo?";
 inline constexpr char kConfirmBefore[] = "Il file ";
 inline constexpr char kConfirmSaved[] = " è stato salvato!";
 inline constexpr char kConfirmLoaded[] = " è stato caricato!";
+// A file chosen for Carica that holds bytes no text has: after kOverwriteBefore and the path.
+inline constexpr char kNotADataFile[] =
+    "non sembra un file di dati personali: contiene caratteri che un testo non ha.\r"
+    "Caricandolo, prenderebbe il posto dei dati attuali.";
+inline constexpr char kLoadAnyway[] = "Caricarlo comunque?";
 
 // Field input rules: what the postcode and telephone fields take from the keyboard.
 inline constexpr char kAcceptedPhoneKeys[] = "+0123456789";

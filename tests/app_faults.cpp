@@ -523,6 +523,10 @@ TEST_F(AppFaults, BadFilesLoadAsTheirLinesAndSaveBackAsTheWindowHoldsThem)
         app::MainWindow& window = start();
 
         m_ui.script.openAnswers = {chosen};
+        // Bytes no text holds: the load asks first, and Yes loads the file all the same.
+        const bool asks = c.bytes.contains('\0');
+        if (asks)
+            m_ui.script.answers = {true};
         window.cmdCarica_Click();
 
         // The default data file is the chosen file's lines, each ended by CR LF.
@@ -543,8 +547,9 @@ TEST_F(AppFaults, BadFilesLoadAsTheirLinesAndSaveBackAsTheWindowHoldsThem)
         if (lines.size() > 12)
             expected.colonne = data::fromWindows1252(lines[12]);
         EXPECT_EQ(window.currentData(), expected);
-        ASSERT_EQ(m_ui.script.shown.size(), 1u);
-        EXPECT_EQ(m_ui.script.shown[0].text,
+        ASSERT_EQ(m_ui.script.shown.size(), asks ? 2u : 1u);
+        EXPECT_EQ(m_ui.script.shown[0].question, asks);
+        EXPECT_EQ(m_ui.script.shown.back().text,
                   QStringLiteral("Il file ") + native(chosen) + QStringLiteral(" è stato caricato!"));
 
         // A save stores what the window holds, byte for byte.
