@@ -3,6 +3,7 @@
 #include "file_replace.h"
 #include "pdf_page.h"
 #include "qt_printer_surface.h"
+#include "text_lines.h"
 #include "window_texts.h"
 
 #include <QDir>
@@ -12,9 +13,7 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <system_error>
 
 namespace app {
 
@@ -99,22 +98,6 @@ QString notFittingReport(const printing::FitReport& report, const QString& print
 
 namespace {
 
-QString cannotWrite(const QString& pdf, const QString& reason)
-{
-    return tr(texts::kPrintFileFailed) + u'\r' + QDir::toNativeSeparators(pdf) + u'\r' + reason;
-}
-
-// A PDF file that already exists is replaced only when this user may write it,
-// as a save treats its target: a file made read-only is kept from being
-// overwritten by mistake.
-QString writeProtected(const QString& pdf)
-{
-    const QFileInfo target(pdf);
-    if (target.isFile() && !target.isWritable())
-        return cannotWrite(pdf, QString::fromStdString(std::make_error_code(std::errc::permission_denied).message()));
-    return {};
-}
-
 PrintOutcome failed(QString text)
 {
     return {PrintOutcome::Status::Failed, std::move(text), {}};
@@ -126,12 +109,16 @@ PrintOutcome printToPdfFile(printing::QtPrinterSurface& surface, const QString& 
                             const printing::CardArt& art, data::Linea& linea,
                             const std::function<void()>& betweenCards)
 {
-    if (const QString problem = writeProtected(pdf); !problem.isEmpty())
-        return failed(problem);
+    // What would refuse the file (a folder that is missing or closed, a file made
+    // read-only) is said before the page is built.
+    if (const data::Outcome replaceable = data::checkReplaceable(pdf); !replaceable)
+        return failed(replaceable.message);
     const QByteArray bytes = printing::pagePdf(surface, printing::pdfFileLayout(), texts::programTitle(), page.R,
                                                page.C, page.values.campi, art, linea, betweenCards);
     if (bytes.isEmpty())
-        return failed(cannotWrite(pdf, u"Il file PDF non è stato creato."_s));
+        return failed(data::writeFailure(QDir::toNativeSeparators(QFileInfo(pdf).absoluteFilePath()),
+                                         u"Il file PDF non è stato creato."_s)
+                          .message);
     if (const data::Outcome written = data::replaceFile(pdf, bytes); !written)
         return failed(written.message);
     return {};
