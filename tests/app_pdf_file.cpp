@@ -275,11 +275,9 @@ QStringList takeOver(const QString& shared, const QString& notes, bool link, con
 
 TEST_F(PdfFile, AnotherUserInASharedFolderCanNeitherRedirectNorReadThePdf)
 {
-#if defined(Q_OS_UNIX)
-    ASSERT_EQ(::chmod(QFile::encodeName(m_shared.path()).constData(), 01777), 0);  // like /tmp
-#else
-    GTEST_SKIP() << "a folder shared by users is a POSIX one here";
-#endif
+    if (!faults::canActAsAnotherUser())
+        GTEST_SKIP() << "only root can play a second user here";
+    ASSERT_TRUE(faults::shareLikeTmp(m_shared.path()));
     const QString notes = m_own.filePath(u"appunti.txt"_s);
     const QByteArray myNotes = "le mie note\n";
     ASSERT_TRUE(writeBytes(notes, myNotes));
