@@ -27,17 +27,11 @@ namespace {
 
 using test_support::kProgram;
 using test_support::Ran;
+using test_support::entries;
 using test_support::readBytes;
 using test_support::run;
 using test_support::writeBytes;
 using namespace Qt::Literals::StringLiterals;
-
-QStringList entries(const QString& folder)
-{
-    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    names.sort();
-    return names;
-}
 
 // Every word of a PDF with its box, as pdftotext places it, one text a word.
 QStringList wordsOf(const QString& pdf)

@@ -31,6 +31,7 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 using test_support::fileOf;
+using test_support::entries;
 using test_support::readBytes;
 using test_support::writeBytes;
 
@@ -100,13 +101,6 @@ protected:
     QTemporaryDir m_own;     // the user's own folder: the data file, their notes
     QTemporaryDir m_shared;  // where the PDF goes
 };
-
-QStringList entries(const QString& folder)
-{
-    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    names.sort();
-    return names;
-}
 
 QString native(const QString& path)
 {
