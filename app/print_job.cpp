@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QLocale>
 #include <QPrinter>
 #include <QStringList>
@@ -153,8 +154,8 @@ std::optional<CardPage> cardPage(const data::PersonalData& values, QString& prob
 PrintTarget PrintTarget::chosenOn(QPrinter& printer)
 {
     if (printer.outputFormat() == QPrinter::PdfFormat)
-        return {nullptr, printer.outputFileName()};
-    return {&printer, {}};
+        return {nullptr, printer.outputFileName(), printer.colorMode() == QPrinter::GrayScale};
+    return {&printer, {}, false};
 }
 
 PrintOutcome printPage(printing::QtPrinterSurface& surface, const PrintTarget& target, const CardPage& page,
@@ -162,6 +163,11 @@ PrintOutcome printPage(printing::QtPrinterSurface& surface, const PrintTarget& t
                        const std::function<void()>& betweenCards)
 {
     // A PDF file holds the whole sheet: nothing of the page is lost there.
+    if (!target.printer && target.grey) {
+        const QImage greyCG = printing::inGrey(art.pictureCG);
+        const QImage greyCN = printing::inGrey(art.pictureCN);
+        return printToPdfFile(surface, target.pdfFile, page, {greyCG, greyCN, art.credit}, linea, betweenCards);
+    }
     if (!target.printer)
         return printToPdfFile(surface, target.pdfFile, page, art, linea, betweenCards);
 
