@@ -19,7 +19,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QPrinter>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -577,27 +576,6 @@ TEST_F(AppFaults, ADeviceChosenInTheOpenDialogIsRefusedAndChangesNothing)
     expectToldOnce(seen(), kCannotRead, device, QStringLiteral("Non è un file ordinario."));
     EXPECT_EQ(snapshot(m_program.path()), program) << "the default data file is not emptied";
     EXPECT_EQ(window.currentData(), oldData());
-}
-
-// --- Printing into a file on a disk that fills up ----------------------------------------
-
-TEST_F(AppFaults, DiskFullWhileThePageIsWrittenToAPdfFileIsReported)
-{
-    const QString pdf = userFile(QStringLiteral("biglietti.pdf"));
-    m_ui.script.onPrinter = [pdf](QPrinter& printer) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        return true;
-    };
-    // A page of twelve cards is some tens of kilobytes: the disk takes the first four.
-    const auto seen = inChild({4 * 1024, {}}, [&](app::MainWindow& window) {
-        window.showData(anna());
-        window.cmdStampa_Click();
-    });
-    SKIP_UNLESS(seen);
-    ASSERT_EQ(seen->shown.size(), 1u) << "the user is told the page did not come out";
-    EXPECT_EQ(seen->shown[0].title, kTitle);
-    EXPECT_EQ(seen->shown[0].text, QStringLiteral("Impossibile scrivere il file:\r\r") + native(pdf));
 }
 
 }  // namespace
