@@ -7,6 +7,7 @@
 #include "print_job.h"
 #include "program_info.h"
 #include "qt_printer_surface.h"
+#include "spooler_report.h"
 #include "window_texts.h"
 
 #include <QCommandLineOption>
@@ -300,6 +301,10 @@ PrintOutcome printToPrinter(const QString& dataFile, const QString& printerName)
     PageData page;
     if (const QString problem = readPage(dataFile, page); !problem.isEmpty())
         return {problem, {}};
+    // Without an answer from the spooler Qt would find no printer, or wait for one
+    // for as long as the spooler takes: say what is wrong, and where.
+    if (const QString silent = spoolerSilence(printing::spooler::probe(), true); !silent.isEmpty())
+        return {silent, {}};
     const QString name = printerName.isEmpty() ? QPrinterInfo::defaultPrinterName() : printerName;
     if (name.isEmpty())
         return {u"Nessuna stampante predefinita: indicarne una con --printer NOME."_s, {}};

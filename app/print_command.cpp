@@ -4,6 +4,7 @@
 #include "print_job.h"
 #include "program_info.h"
 #include "qt_printer_surface.h"
+#include "spooler_report.h"
 #include "user_interface.h"
 #include "window_texts.h"
 
@@ -35,6 +36,15 @@ void MainWindow::cmdStampa_Click()
     // program building one page for hours: say so before any dialog.
     if (const QString problem = layoutProblem(values.righe, R, values.colonne, C); !problem.isEmpty()) {
         m_ui.showMessage(this, texts::programTitle(), problem);
+        return;
+    }
+
+    // Qt's printer object and its print dialog ask the spooler for its printers and
+    // wait for the answer as long as it takes: a spooler that has stopped answering
+    // would freeze the window. Asked first, with a short time limit; with nothing
+    // there at all the dialog still offers printing to a PDF file.
+    if (const QString silent = spoolerSilence(probeResponsively(), false); !silent.isEmpty()) {
+        m_ui.showMessage(this, texts::programTitle(), silent);
         return;
     }
 

@@ -134,6 +134,17 @@ inline constexpr char kFitCutMarks[] = "i segni di taglio";
 inline constexpr char kFitQuestion[] = "Stampare comunque?";
 // A page the spooler did not take: after kPrinterFailed and the printer's name.
 inline constexpr char kSpoolerReason[] = "Risposta del sistema di stampa: ";
+// Also before any dialog, when the spooler does not answer: where it was looked for follows.
 inline constexpr char kSpoolerUnreachable[] = "Il sistema di stampa non risponde: ";
+// A page the spooler took and then did not print, or holds: the printer's name, then
+// kSpoolerReason with what the spooler says of the job and the printer.
+inline constexpr char kJobWaiting[] = "La pagina è in attesa sulla stampante:";
+inline constexpr char kJobWaitingEnd[] = "Uscirà quando la stampante potrà stamparla: non occorre stamparla di nuovo.";
+inline constexpr char kJobCompletedWithErrors[] = "il lavoro è terminato con errori";
+inline constexpr char kJobStopped[] = "il lavoro è stato fermato";
+inline constexpr char kJobCanceled[] = "il lavoro è stato annullato";
+inline constexpr char kJobAborted[] = "il lavoro è stato interrotto";
+inline constexpr char kJobHeld[] = "il lavoro è trattenuto";
+inline constexpr char kPrinterStopped[] = "la stampante è ferma";
 
 }  // namespace app::texts

@@ -21,7 +21,9 @@ namespace printing::spooler {
 bool available();
 
 // How long a spooler that is there takes at most to answer a small request.
-inline constexpr std::chrono::milliseconds kAnswerWithin{3000};
+// A request on a connection that is up waits a further second for the spooler to
+// say it will read the rest: about three seconds in all.
+inline constexpr std::chrono::milliseconds kAnswerWithin{2000};
 // How long a page sent is followed before the program lets it go on its own way.
 inline constexpr std::chrono::milliseconds kFollowFor{5000};
 
@@ -52,7 +54,7 @@ struct JobReport {
         Printed,      // the spooler reports the job completed
         Printing,     // still pending or printing, with no fault, when following ended
         Waiting,      // held, or on a queue that is stopped: it prints once that is mended
-        Failed,       // taken, then canceled, aborted or completed with errors
+        Failed,       // taken, then canceled, aborted, stopped or completed with errors
         Refused,      // not taken: the queue rejects jobs, is gone, the spooler said no
         Unreachable,  // the spooler did not answer
     };
@@ -63,8 +65,8 @@ struct JobReport {
 
     // The spooler's words when following ended (IPP job-state and printer-state).
     int jobState = 0;      // 3 pending, 4 held, 5 processing, 6 stopped, 7 canceled, 8 aborted, 9 completed
-    QString jobMessage;    // job-state-message
-    QStringList jobReasons;  // job-state-reasons, "none" left out
+    QString jobMessage;    // job-state-message, or what the printer's filters last said of it
+    QStringList jobReasons;  // job-state-reasons, those that only tell progress left out
     int printerState = 0;  // 3 idle, 4 processing, 5 stopped
     QString printerMessage;  // printer-state-message
     QStringList printerReasons;  // printer-state-reasons, "none" left out

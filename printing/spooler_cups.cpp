@@ -44,6 +44,7 @@ struct Cups {
     TESSOLARIO_CUPS_FUNCTION(ippGetString);
     TESSOLARIO_CUPS_FUNCTION(ippGetStatusCode);
     TESSOLARIO_CUPS_FUNCTION(ippErrorString);
+    TESSOLARIO_CUPS_FUNCTION(ippLength);
     TESSOLARIO_CUPS_FUNCTION(cupsDoRequest);
     TESSOLARIO_CUPS_FUNCTION(cupsSendRequest);
     TESSOLARIO_CUPS_FUNCTION(cupsWriteRequestData);
@@ -89,6 +90,7 @@ struct Cups {
         TESSOLARIO_RESOLVE(ippGetString);
         TESSOLARIO_RESOLVE(ippGetStatusCode);
         TESSOLARIO_RESOLVE(ippErrorString);
+        TESSOLARIO_RESOLVE(ippLength);
         TESSOLARIO_RESOLVE(cupsDoRequest);
         TESSOLARIO_RESOLVE(cupsSendRequest);
         TESSOLARIO_RESOLVE(cupsWriteRequestData);
@@ -209,13 +211,18 @@ QString text(Cups& c, ipp_t* response, const char* name)
     return value ? QString::fromUtf8(value) : QString();
 }
 
+// Reasons that tell how far a job has come, nothing of what went wrong.
+const QStringList kProgress = {QStringLiteral("none"), QStringLiteral("job-printing"), QStringLiteral("job-incoming"),
+                               QStringLiteral("job-queued"), QStringLiteral("job-transforming"),
+                               QStringLiteral("processing-to-stop-point"), QStringLiteral("job-completed-successfully")};
+
 QStringList keywords(Cups& c, ipp_t* response, const char* name)
 {
     QStringList values;
     ipp_attribute_t* attribute = c.ippFindAttribute(response, name, IPP_TAG_ZERO);
     for (int i = 0; attribute && i < c.ippGetCount(attribute); ++i) {
         const QString value = QString::fromUtf8(c.ippGetString(attribute, i, nullptr));
-        if (!value.isEmpty() && value != QLatin1String("none"))
+        if (!value.isEmpty() && !kProgress.contains(value))
             values << value;
     }
     return values;
@@ -240,7 +247,9 @@ bool send(Cups& c, Connection& connection, const QByteArray& queue, const QStrin
     const QByteArray resource = "/printers/" + queue;
     // A queue that refuses the job answers before it has read the document: the
     // answer is read either way.
-    if (c.cupsSendRequest(connection.http(), job, resource.constData(), size_t(pdf.size())) == HTTP_STATUS_CONTINUE)
+    // The length is that of the whole request: the IPP message, then the document.
+    const size_t length = c.ippLength(job) + size_t(pdf.size());
+    if (c.cupsSendRequest(connection.http(), job, resource.constData(), length) == HTTP_STATUS_CONTINUE)
         c.cupsWriteRequestData(connection.http(), pdf.constData(), size_t(pdf.size()));
     ipp_t* response = c.cupsGetResponse(connection.http(), resource.constData());
     c.ippDelete(job);
@@ -266,13 +275,17 @@ bool look(Cups& c, Connection& connection, const QByteArray& queue, JobReport& r
 {
     ipp_t* asked = request(c, IPP_OP_GET_JOB_ATTRIBUTES, queue);
     c.ippAddInteger(asked, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", report.job);
-    static const char* const jobAttributes[] = {"job-state", "job-state-reasons", "job-state-message"};
-    c.ippAddStrings(asked, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, jobAttributes);
+    static const char* const jobAttributes[] = {"job-state", "job-state-reasons", "job-state-message",
+                                                "job-printer-state-message"};
+    c.ippAddStrings(asked, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, jobAttributes);
     ipp_t* response = c.cupsDoRequest(connection.http(), asked, "/");
     if (!response)
         return false;
     report.jobState = integer(c, response, "job-state");
     report.jobMessage = text(c, response, "job-state-message");
+    // What the printer's filters and backend last said while printing this job.
+    if (report.jobMessage.isEmpty())
+        report.jobMessage = text(c, response, "job-printer-state-message");
     report.jobReasons = keywords(c, response, "job-state-reasons");
     c.ippDelete(response);
 
@@ -302,10 +315,12 @@ bool settled(JobReport& report)
         return true;
     case IPP_JSTATE_CANCELED:
     case IPP_JSTATE_ABORTED:
+    // Stopped by the spooler while printing (a device it cannot open, a filter
+    // that failed): it goes no further unless someone starts it again.
+    case IPP_JSTATE_STOPPED:
         report.outcome = JobReport::Outcome::Failed;
         return true;
     case IPP_JSTATE_HELD:
-    case IPP_JSTATE_STOPPED:
         report.outcome = JobReport::Outcome::Waiting;
         return true;
     default:

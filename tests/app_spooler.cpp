@@ -15,7 +15,9 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <map>
@@ -46,13 +48,24 @@ class Spooler : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        spooler = new PrivateSpooler({{kWhole, {}},
-                                      {kMargins, QMarginsF(6.35, 12.7, 6.35, 12.7)},
-                                      {kRejecting, {}},
-                                      {kStopped, {}},
-                                      {kVanishing, {}}});
+        spooler = new PrivateSpooler(queues());
         if (!spooler->start())
             startError = spooler->error();
+    }
+    static std::vector<PrivateSpooler::Queue> queues()
+    {
+        return {{.name = kWhole},
+                {.name = kMargins, .margins = QMarginsF(6.35, 12.7, 6.35, 12.7)},
+                {.name = kRejecting},
+                {.name = kStopped},
+                {.name = kVanishing}};
+    }
+    // For the tests that come later in the same run, after one that ended it.
+    static void restartSpooler()
+    {
+        delete spooler;
+        spooler = new PrivateSpooler(queues());
+        ASSERT_TRUE(spooler->start()) << spooler->error().toStdString();
     }
     static void TearDownTestSuite()
     {
@@ -397,10 +410,71 @@ TEST_F(Spooler, ASpoolerThatStoppedIsReported)
     EXPECT_TRUE(text.startsWith(q("Impossibile stampare sulla stampante:\r\rIntera\r\rIl sistema di stampa non risponde: ")))
         << text.toStdString();
     EXPECT_TRUE(text.endsWith(q("risponde: ") + spooler->socket())) << "where it was looked for";
-    // Later tests of this run get a spooler again.
-    delete spooler;
-    spooler = new PrivateSpooler({{kWhole, {}}});
-    ASSERT_TRUE(spooler->start()) << spooler->error().toStdString();
+    restartSpooler();
+}
+
+// A spooler stopped in its tracks (SIGSTOP) still takes connections on its socket
+// and never answers: Qt's printer list would wait for it for ever. Stampa says so
+// within a few seconds, before any printer or dialog, and the window goes on
+// handling its events meanwhile; a second click then starts nothing.
+TEST_F(Spooler, AFrozenSpoolerIsSaidBeforeAnyDialogAndTheWindowKeepsGoing)
+{
+    start();
+    choose(kWhole);
+    spooler->freeze();
+    const auto thaw = qScopeGuard([] { spooler->thaw(); });
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (++ticks == 2)
+            print();
+    });
+    timer.start(20);
+    print();
+    timer.stop();
+    EXPECT_EQ(m_ui.printerDialogs, 0);
+    ASSERT_EQ(m_ui.shown.size(), 1u) << "said once";
+    EXPECT_EQ(m_ui.shown[0].title, kTitle);
+    EXPECT_FALSE(m_ui.shown[0].question);
+    EXPECT_EQ(m_ui.shown[0].text, q("Il sistema di stampa non risponde: ") + spooler->socket());
+    EXPECT_GT(ticks, 2) << "the window's events went on while the spooler was asked";
+
+    // Once it answers again, Stampa prints.
+    spooler->thaw();
+    m_ui.shown.clear();
+    print();
+    EXPECT_TRUE(m_ui.shown.empty());
+    onlyJob(kWhole);
+}
+
+// From a script, a spooler that is gone or frozen is said as such, with where it
+// was looked for, whichever printer was asked for; never as a missing printer.
+TEST_F(Spooler, TheCommandLineSaysTheSpoolerDoesNotAnswer)
+{
+    const QString data = m_program.filePath(q("anna.tsl"));
+    ASSERT_TRUE(test_support::writeBytes(data, test_support::fileOf(mario())));
+    const QString expected = q("Il sistema di stampa non risponde: ") + spooler->socket() + q("\n");
+
+    spooler->freeze();
+    for (const QStringList& arguments : {QStringList{q("--print"), data},
+                                         QStringList{q("--print"), q("--printer"), kWhole, data}}) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        const test_support::Ran frozen = test_support::run(arguments);
+        EXPECT_EQ(frozen.status, 1);
+        EXPECT_EQ(frozen.err, expected);
+    }
+    spooler->thaw();
+    EXPECT_TRUE(jobs(kWhole).empty());
+
+    spooler->halt();
+    for (const QStringList& arguments : {QStringList{q("--print"), data},
+                                         QStringList{q("--print"), q("--printer"), kWhole, data}}) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        const test_support::Ran gone = test_support::run(arguments);
+        EXPECT_EQ(gone.status, 1);
+        EXPECT_EQ(gone.err, expected);
+    }
+    restartSpooler();
 }
 
 }  // namespace
