@@ -60,7 +60,15 @@ void MainWindow::cmdCarica_Click()
         return;
     const QString chosen = m_cdbOpenSave.FileName;
 
-    // Any file chosen becomes the default data file, content unchecked.
+    // Any file chosen becomes the default data file; one that plainly is not a data
+    // file (a PDF picked by mistake) only when the user says so.
+    if (data::holdsBinaryData(chosen)) {
+        const QString question = QString::fromUtf8(texts::kOverwriteBefore) + QStringLiteral("\r\r") + chosen +
+                                 QStringLiteral("\r\r") + QString::fromUtf8(texts::kNotADataFile) +
+                                 QStringLiteral("\r\r") + QString::fromUtf8(texts::kLoadAnyway);
+        if (!m_ui.askYesNo(this, texts::programTitle(), question))
+            return;
+    }
     copyAndConfirm(chosen, m_fileDefault, chosen, texts::kConfirmLoaded);
 }
 

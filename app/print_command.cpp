@@ -11,7 +11,6 @@
 #include <QCoreApplication>
 #include <QPrinter>
 #include <QScopeGuard>
-#include <QStringList>
 
 namespace app {
 
@@ -29,12 +28,10 @@ void MainWindow::cmdStampa_Click()
     m_busy = true;
     const auto idle = qScopeGuard([this] { m_busy = false; });
 
-    const data::PersonalData values = currentData();
-    const double R = printing::leadingNumber(values.righe);
-    const double C = printing::leadingNumber(values.colonne);
-    // Zero rows or columns would divide by zero, a huge number would keep the
-    // program building one page for hours: say so before any dialog.
-    if (const QString problem = layoutProblem(values.righe, R, values.colonne, C); !problem.isEmpty()) {
+    // A wrong rows or columns value is said before any dialog opens.
+    QString problem;
+    const std::optional<CardPage> page = cardPage(currentData(), problem);
+    if (!page) {
         m_ui.showMessage(this, texts::programTitle(), problem);
         return;
     }
@@ -54,7 +51,7 @@ void MainWindow::cmdStampa_Click()
     if (!m_printer) {
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         m_printer->setDocName(texts::programTitle());
-        m_printerSurface.reset(new printing::QtPrinterSurface(*m_printer));
+        m_printerSurface = std::make_unique<printing::QtPrinterSurface>();
     }
     // A cancel ends the command, nothing printed and Linea as it was, whatever the
     // load and save commands have left on the dialog control.
@@ -70,11 +67,13 @@ void MainWindow::cmdStampa_Click()
     const printing::CardArt art{m_pictureCG, m_pictureCN, QString::fromUtf8(program_info::kAuthorCredit)};
     // A page the printer cannot hold whole is printed only when the user says so;
     // a No ends the command with nothing printed and Linea as it was.
-    if (!confirmPageFits(m_ui, this, *m_printerSurface, m_printer->printerName(), R, C, values.campi, art))
-        return;
-    printing::printCards(*m_printerSurface, R, C, values.campi, art, m_linea, DoEvents);
-    if (const QString failure = printFailureText(*m_printer, *m_printerSurface); !failure.isEmpty())
-        m_ui.showMessage(this, texts::programTitle(), failure);
+    const auto askToPrintAnyway = [this](const QString& question) {
+        return m_ui.askYesNo(this, texts::programTitle(), question);
+    };
+    const PrintOutcome printed = printPage(*m_printerSurface, PrintTarget::chosenOn(*m_printer), *page, art, m_linea,
+                                           askToPrintAnyway, DoEvents);
+    if (printed.status == PrintOutcome::Status::Failed)
+        m_ui.showMessage(this, texts::programTitle(), printed.failure);
 }
 
 }  // namespace app

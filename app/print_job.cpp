@@ -1,18 +1,24 @@
 #include "print_job.h"
 
+#include "file_replace.h"
+#include "pdf_page.h"
 #include "qt_printer_surface.h"
-#include "user_interface.h"
 #include "window_texts.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QPrinter>
 #include <QStringList>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <system_error>
 
 namespace app {
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -91,33 +97,104 @@ QString notFittingReport(const printing::FitReport& report, const QString& print
     return lines.join(QLatin1Char('\r'));
 }
 
-bool confirmPageFits(UserInterface& ui, QWidget* parent, printing::QtPrinterSurface& surface,
-                     const QString& printerName, double R, double C, const printing::Fields& campi,
-                     const printing::CardArt& art)
+namespace {
+
+QString cannotWrite(const QString& pdf, const QString& reason)
 {
-    // A PDF file holds the whole sheet: nothing of the page is lost there.
-    if (surface.toFile())
-        return true;
-    // Measuring sets the surface up for the page first: the printable area is then
-    // that of an A4 portrait sheet on the chosen printer.
-    const printing::MeasuredPage page = printing::measurePage(surface, R, C, campi, art);
-    const QString question = notFittingText(printing::checkFit(page, surface.printableArea()), printerName);
-    return question.isEmpty() || ui.askYesNo(parent, texts::programTitle(), question);
+    return tr(texts::kPrintFileFailed) + u'\r' + QDir::toNativeSeparators(pdf) + u'\r' + reason;
 }
 
-QString printFailureText(const QPrinter& printer, const printing::QtPrinterSurface& surface)
+// A PDF file that already exists is replaced only when this user may write it,
+// as a save treats its target: a file made read-only is kept from being
+// overwritten by mistake.
+QString writeProtected(const QString& pdf)
+{
+    const QFileInfo target(pdf);
+    if (target.isFile() && !target.isWritable())
+        return cannotWrite(pdf, QString::fromStdString(std::make_error_code(std::errc::permission_denied).message()));
+    return {};
+}
+
+PrintOutcome failed(QString text)
+{
+    return {PrintOutcome::Status::Failed, std::move(text), {}};
+}
+
+// The page in memory, then in place in one step: no one else can reach the file
+// before it is whole, and a disk that fills up leaves the old file as it was.
+PrintOutcome printToPdfFile(printing::QtPrinterSurface& surface, const QString& pdf, const CardPage& page,
+                            const printing::CardArt& art, data::Linea& linea,
+                            const std::function<void()>& betweenCards)
+{
+    if (const QString problem = writeProtected(pdf); !problem.isEmpty())
+        return failed(problem);
+    const QByteArray bytes = printing::pagePdf(surface, printing::pdfFileLayout(), texts::programTitle(), page.R,
+                                               page.C, page.values.campi, art, linea, betweenCards);
+    if (bytes.isEmpty())
+        return failed(cannotWrite(pdf, u"Il file PDF non è stato creato."_s));
+    if (const data::Outcome written = data::replaceFile(pdf, bytes); !written)
+        return failed(written.message);
+    return {};
+}
+
+// What to tell when the page on `printer` did not come out (a printer that could
+// not be started, a page the spooler refused, with its reason); empty when it did.
+QString printerFailure(const QPrinter& printer, const printing::QtPrinterSurface& surface)
 {
     if (!surface.lastDocumentFailed())
         return {};
-    if (!printer.outputFileName().isEmpty())
-        return tr(texts::kPrintFileFailed) + QStringLiteral("\r\r") +
-               QDir::toNativeSeparators(printer.outputFileName());
-    QString text = tr(texts::kPrinterFailed) + QStringLiteral("\r\r") + printer.printerName();
+    QString text = tr(texts::kPrinterFailed) + u"\r\r"_s + printer.printerName();
     if (!surface.lastFailureReason().isEmpty())
-        text += QStringLiteral("\r\r") +
-                tr(surface.spoolerReached() ? texts::kSpoolerReason : texts::kSpoolerUnreachable) +
+        text += u"\r\r"_s + tr(surface.spoolerReached() ? texts::kSpoolerReason : texts::kSpoolerUnreachable) +
                 surface.lastFailureReason();
     return text;
+}
+
+}  // namespace
+
+std::optional<CardPage> cardPage(const data::PersonalData& values, QString& problem)
+{
+    CardPage page{values, printing::leadingNumber(values.righe), printing::leadingNumber(values.colonne)};
+    // Zero rows or columns would divide by zero, a huge number would keep the
+    // program building one page for hours.
+    problem = layoutProblem(values.righe, page.R, values.colonne, page.C);
+    if (!problem.isEmpty())
+        return std::nullopt;
+    return page;
+}
+
+PrintTarget PrintTarget::chosenOn(QPrinter& printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        return {nullptr, printer.outputFileName()};
+    return {&printer, {}};
+}
+
+PrintOutcome printPage(printing::QtPrinterSurface& surface, const PrintTarget& target, const CardPage& page,
+                       const printing::CardArt& art, data::Linea& linea, const FitQuestion& fits,
+                       const std::function<void()>& betweenCards)
+{
+    // A PDF file holds the whole sheet: nothing of the page is lost there.
+    if (!target.printer)
+        return printToPdfFile(surface, target.pdfFile, page, art, linea, betweenCards);
+
+    QPrinter& printer = *target.printer;
+    const printing::QtPrinterSurface::DrawingOn onPrinter(surface, printer);
+    // Measuring sets the surface up for the page first: the printable area is then
+    // that of an A4 portrait sheet on the chosen printer.
+    const printing::MeasuredPage measured = printing::measurePage(surface, page.R, page.C, page.values.campi, art);
+    const printing::FitReport fit = printing::checkFit(measured, surface.printableArea());
+    PrintOutcome outcome;
+    if (fits) {
+        if (const QString question = notFittingText(fit, printer.printerName()); !question.isEmpty() && !fits(question))
+            return {PrintOutcome::Status::Declined, {}, {}};
+    } else if (const QString lost = notFittingReport(fit, printer.printerName()); !lost.isEmpty()) {
+        outcome.warning = lost + u"\r\r"_s + tr(texts::kFitSentAnyway);
+    }
+    printing::printCards(surface, page.R, page.C, page.values.campi, art, linea, betweenCards);
+    if (const QString failure = printerFailure(printer, surface); !failure.isEmpty())
+        return failed(failure);
+    return outcome;
 }
 
 }  // namespace app

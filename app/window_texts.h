@@ -69,6 +69,11 @@ inline constexpr char kOverwriteAfter[] = "esiste già: sovrascrivo?";
 inline constexpr char kConfirmBefore[] = "Il file ";
 inline constexpr char kConfirmSaved[] = " è stato salvato!";
 inline constexpr char kConfirmLoaded[] = " è stato caricato!";
+// A file chosen for Carica that holds bytes no text has: after kOverwriteBefore and the path.
+inline constexpr char kNotADataFile[] =
+    "non sembra un file di dati personali: contiene caratteri che un testo non ha.\r"
+    "Caricandolo, prenderebbe il posto dei dati attuali.";
+inline constexpr char kLoadAnyway[] = "Caricarlo comunque?";
 
 // Field input rules: what the postcode and telephone fields take from the keyboard.
 inline constexpr char kAcceptedPhoneKeys[] = "+0123456789";
@@ -132,6 +137,8 @@ inline constexpr char kFitLogos[] = "i loghi";
 inline constexpr char kFitCredit[] = "la dicitura dell'autore";
 inline constexpr char kFitCutMarks[] = "i segni di taglio";
 inline constexpr char kFitQuestion[] = "Stampare comunque?";
+// The same loss said on the command line, where nobody can answer the question.
+inline constexpr char kFitSentAnyway[] = "La pagina è stata mandata comunque alla stampante.";
 // A page the spooler did not take: after kPrinterFailed and the printer's name.
 inline constexpr char kSpoolerReason[] = "Risposta del sistema di stampa: ";
 // Also before any dialog, when the spooler does not answer: where it was looked for follows.

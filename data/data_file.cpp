@@ -1,5 +1,6 @@
 #include "data_file.h"
 
+#include "file_replace.h"
 #include "text_lines.h"
 
 #include <QDir>
@@ -131,6 +132,12 @@ Outcome copyDataFile(NumberedFiles& files, const QString& programFolder, const Q
     Outcome landed = files.close(kTarget);
     (void)files.close(kSource);
     return landed;
+}
+
+bool holdsBinaryData(const QString& path)
+{
+    QByteArray bytes;
+    return readFile(path, kLargestDataFile, bytes) && bytes.contains('\0');
 }
 
 void readDataFile(const QByteArray& bytes, Linea& linea, PersonalData& values)

@@ -49,6 +49,11 @@ Outcome copyLines(NumberedFiles& files, int from, int to);
 Outcome copyDataFile(NumberedFiles& files, const QString& programFolder, const QString& source,
                      const QString& target);
 
+// Whether `path` plainly is no data file: its bytes hold a NUL, which no text has
+// (a picture, a PDF or a program chosen by mistake). False as well when it cannot be
+// read: the copy then says why.
+bool holdsBinaryData(const QString& path);
+
 // The same data file in memory, for a caller that holds the bytes rather than a file
 // name: `bytes` read as CaricaDatiDiDefault reads its file, and `values` written to an
 // open `device` as MemorizzaDati writes them (`shownPath` names it in a failure).

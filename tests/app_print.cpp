@@ -273,7 +273,10 @@ TEST_F(Print, AFileThatCannotBeWrittenIsReported)
     click("cmdStampa");
     ASSERT_EQ(m_ui.shown.size(), 1u);
     EXPECT_EQ(m_ui.shown[0].title, kTitle);
-    EXPECT_EQ(m_ui.shown[0].text, q("Impossibile scrivere il file:\r\r") + QDir::toNativeSeparators(missing));
+    // The file, then the system's reason.
+    const QString said = m_ui.shown[0].text;
+    const QString before = q("Impossibile scrivere il file:\r") + QDir::toNativeSeparators(missing) + q("\r");
+    EXPECT_TRUE(said.startsWith(before) && said.size() > before.size()) << said.toStdString();
 }
 
 }  // namespace

@@ -17,6 +17,10 @@
 
 #include <memory>
 
+#if defined(Q_OS_UNIX)
+#include <unistd.h>
+#endif
+
 namespace {
 
 constexpr char kCredit[] = "by Tessolario Lab\rRel. 1.0.0\r© 2026 Tessolario";
@@ -110,6 +114,42 @@ TEST_F(StartUp, ExistingDataFileFillsTheWindowSilently)
     EXPECT_EQ(child<QComboBox>("cmbRighe")->currentText(), QStringLiteral("3"));
     EXPECT_EQ(child<QComboBox>("cmbColonne")->currentText(), QStringLiteral("1"));
 }
+
+#if defined(Q_OS_UNIX)
+TEST_F(StartUp, ClearsWhatASaveEndedHalfWayLeftAndNothingElse)
+{
+    // A pid past the system's largest belongs to no process; pid 1 always runs.
+    QFile maxPid(QStringLiteral("/proc/sys/kernel/pid_max"));
+    const qint64 gone = maxPid.open(QIODevice::ReadOnly) ? maxPid.readAll().trimmed().toLongLong() + 1 : 99999999;
+    const QString ended = QStringLiteral(".tessolario-%1-a1B2c3.tmp").arg(gone);
+    const QStringList kept = {
+        QStringLiteral(".tessolario-1-a1B2c3.tmp"),                   // a save under way elsewhere
+        QStringLiteral(".tessolario-%1-a1B2c3.tmp.bak").arg(gone),    // not a name of the program's
+        QStringLiteral(".tessolario-%1-a1B.tmp").arg(gone),
+        QStringLiteral("Tessola.ini.a1B2c3"),
+        QStringLiteral("appunti.tmp"),
+    };
+    for (const QString& name : kept + QStringList{ended})
+        ASSERT_TRUE(test_support::writeBytes(m_dir.filePath(name), "Anna\r\n"));
+    const QString link = QStringLiteral(".tessolario-%1-l1nk00.tmp").arg(gone);
+    ASSERT_TRUE(QFile::link(m_dir.filePath(QStringLiteral("appunti.tmp")), m_dir.filePath(link)));
+    QStringList others;
+    if (::geteuid() == 0) {
+        // Another user's file of the same name is theirs to remove.
+        const QString theirs = QStringLiteral(".tessolario-%1-th31r5.tmp").arg(gone);
+        ASSERT_TRUE(test_support::writeBytes(m_dir.filePath(theirs), "Anna\r\n"));
+        ASSERT_EQ(::chown(QFile::encodeName(m_dir.filePath(theirs)).constData(), 65534, 65534), 0);
+        others << theirs;
+    }
+
+    start();
+
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(ended)));
+    for (const QString& name : kept + others + QStringList{link})
+        EXPECT_TRUE(QFileInfo(m_dir.filePath(name)).exists() || QFileInfo(m_dir.filePath(name)).isSymLink())
+            << name.toStdString();
+}
+#endif
 
 TEST_F(StartUp, UnreadableDataFileIsReportedAndTheProgramGoesOn)
 {
