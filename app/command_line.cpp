@@ -265,6 +265,11 @@ CommandResult runCommand(const CommandLine& command, const QString& programFolde
     }
     if (command.mode == CommandLine::Mode::Print) {
         const PrintOutcome printed = printToPrinter(source, command.printer);
+        // A page the spooler holds is neither printed nor lost: a second run would
+        // print it twice once the queue goes on.
+        if (printed.status == PrintOutcome::Status::Waiting)
+            return {kExitWaiting, {}, terminalText(printed.warning.isEmpty() ? printed.failure
+                                                                            : printed.warning + u"\r\r"_s + printed.failure)};
         if (!printed.failure.isEmpty())
             return {kExitFailed, {}, terminalText(printed.failure)};
         return {kExitDone, {}, printed.warning.isEmpty() ? QString() : terminalText(printed.warning)};

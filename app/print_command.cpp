@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "card_print.h"
+#include "keep_responsive.h"
 #include "print_job.h"
 #include "program_info.h"
 #include "qt_printer_surface.h"
@@ -70,9 +71,11 @@ void MainWindow::cmdStampa_Click()
     const auto askToPrintAnyway = [this](const QString& question) {
         return m_ui.askYesNo(this, texts::programTitle(), question);
     };
+    // The spooler's answers come within a few seconds; the window goes on meanwhile.
+    const auto whileSpoolerWorks = [](const std::function<void()>& work) { keepResponsiveWhile(work); };
     const PrintOutcome printed = printPage(*m_printerSurface, PrintTarget::chosenOn(*m_printer), *page, art, m_linea,
-                                           askToPrintAnyway, DoEvents);
-    if (printed.status == PrintOutcome::Status::Failed)
+                                           askToPrintAnyway, DoEvents, whileSpoolerWorks);
+    if (printed.status == PrintOutcome::Status::Failed || printed.status == PrintOutcome::Status::Waiting)
         m_ui.showMessage(this, texts::programTitle(), printed.failure);
 }
 

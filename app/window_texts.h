@@ -153,5 +153,10 @@ inline constexpr char kJobCanceled[] = "il lavoro è stato annullato";
 inline constexpr char kJobAborted[] = "il lavoro è stato interrotto";
 inline constexpr char kJobHeld[] = "il lavoro è trattenuto";
 inline constexpr char kPrinterStopped[] = "la stampante è ferma";
+// A printer without A4 paper: its name and its own paper, then what would happen.
+inline constexpr char kNoA4[] = "La stampante \"%1\" non ha carta A4: la sua carta è %2.";
+inline constexpr char kNoA4TrueSize[] =
+    "La pagina sarebbe stampata a grandezza naturale su un foglio di un altro formato, e ciò che non vi entra "
+    "resterebbe fuori.";
 
 }  // namespace app::texts

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
 #include <chrono>
 #include <vector>
+
+class QPrinter;
 
 // The system's print spooler, asked directly. Every call to the spooler's own
 // library lives in spooler_cups.cpp, which loads that library at its first use,
@@ -40,6 +43,14 @@ struct Presence {
 // Whether the spooler answers within `within`. Ask this before anything that may
 // wait on the spooler for as long as it likes: Qt's printer list and print dialog.
 Presence probe(std::chrono::milliseconds within = kAnswerWithin);
+
+// The papers a queue offers, as the spooler tells them.
+struct Papers {
+    bool known = false;  // false: the spooler did not say (it did not answer, or knows no such queue)
+    bool a4 = false;     // A4 is among them
+    QSizeF defaultSize;  // millimetres, upright: the paper the queue uses unless told otherwise
+};
+Papers papersOf(const QString& printer);
 
 // One option of a job, as the spooler names it: "copies" "3", "sides" "two-sided-long-edge".
 struct JobOption {
@@ -85,14 +96,7 @@ JobReport printPdf(const QString& printer, const QString& title, const QByteArra
 // then the copies, collation and sides chosen, A4 portrait, one page per sheet,
 // unscaled. Later options win over earlier ones of the same name.
 std::vector<JobOption> cardPageOptions(const QStringList& chosen, int copies, bool collate, const QByteArray& sides);
-
-// Until the program sends pages itself: what the spooler said to the page Qt's
-// print engine sent inside QPainter::end() on this thread.
-struct Answer {
-    bool accepted = true;
-    bool reached = true;
-    QString reason;
-};
-Answer lastSubmission(const QString& printerName);
+// The same for what the print dialog left on `printer`.
+std::vector<JobOption> cardPageOptions(QPrinter& printer);
 
 }  // namespace printing::spooler

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 
 // The spooler's library is loaded here at the first print, never at start-up: it
 // brings a score of libraries with it (TLS, Kerberos, service discovery) that a
@@ -42,6 +43,7 @@ struct Cups {
     TESSOLARIO_CUPS_FUNCTION(ippGetCount);
     TESSOLARIO_CUPS_FUNCTION(ippGetInteger);
     TESSOLARIO_CUPS_FUNCTION(ippGetString);
+    TESSOLARIO_CUPS_FUNCTION(ippGetCollection);
     TESSOLARIO_CUPS_FUNCTION(ippGetStatusCode);
     TESSOLARIO_CUPS_FUNCTION(ippErrorString);
     TESSOLARIO_CUPS_FUNCTION(ippLength);
@@ -88,6 +90,7 @@ struct Cups {
         TESSOLARIO_RESOLVE(ippGetCount);
         TESSOLARIO_RESOLVE(ippGetInteger);
         TESSOLARIO_RESOLVE(ippGetString);
+        TESSOLARIO_RESOLVE(ippGetCollection);
         TESSOLARIO_RESOLVE(ippGetStatusCode);
         TESSOLARIO_RESOLVE(ippErrorString);
         TESSOLARIO_RESOLVE(ippLength);
@@ -304,6 +307,22 @@ bool look(Cups& c, Connection& connection, const QByteArray& queue, JobReport& r
     return true;
 }
 
+// A media-size collection's dimensions, hundredths of a millimetre, as millimetres.
+QSizeF mediaSize(Cups& c, ipp_t* size)
+{
+    ipp_attribute_t* x = size ? c.ippFindAttribute(size, "x-dimension", IPP_TAG_INTEGER) : nullptr;
+    ipp_attribute_t* y = size ? c.ippFindAttribute(size, "y-dimension", IPP_TAG_INTEGER) : nullptr;
+    if (!x || !y)
+        return {};
+    return QSizeF(c.ippGetInteger(x, 0) / 100.0, c.ippGetInteger(y, 0) / 100.0);
+}
+
+bool isA4(const QSizeF& size)
+{
+    // The spooler gives sizes to a hundredth of a millimetre, rounded from points.
+    return std::abs(size.width() - 210) < 1 && std::abs(size.height() - 297) < 1;
+}
+
 // Where the job stands, or nothing when it may still change by itself.
 bool settled(JobReport& report)
 {
@@ -363,6 +382,36 @@ Presence probe(std::chrono::milliseconds within)
     return presence;
 }
 
+Papers papersOf(const QString& printer)
+{
+    Papers papers;
+    Cups& c = cups();
+    if (!c.loaded)
+        return papers;
+    Connection connection(c, kAnswerWithin);
+    if (!connection.http())
+        return papers;
+    ipp_t* asked = request(c, IPP_OP_GET_PRINTER_ATTRIBUTES, printer.section(QLatin1Char('/'), 0, 0).toUtf8());
+    static const char* const attributes[] = {"media-size-supported", "media-col-default"};
+    c.ippAddStrings(asked, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, attributes);
+    ipp_t* response = c.cupsDoRequest(connection.http(), asked, "/");
+    ipp_attribute_t* sizes = response ? c.ippFindAttribute(response, "media-size-supported", IPP_TAG_BEGIN_COLLECTION)
+                                      : nullptr;
+    if (sizes) {
+        papers.known = true;
+        for (int i = 0; i < c.ippGetCount(sizes); ++i)
+            papers.a4 = papers.a4 || isA4(mediaSize(c, c.ippGetCollection(sizes, i)));
+        if (ipp_attribute_t* media = c.ippFindAttribute(response, "media-col-default", IPP_TAG_BEGIN_COLLECTION)) {
+            ipp_attribute_t* size =
+                c.ippFindAttribute(c.ippGetCollection(media, 0), "media-size", IPP_TAG_BEGIN_COLLECTION);
+            if (size)
+                papers.defaultSize = mediaSize(c, c.ippGetCollection(size, 0));
+        }
+    }
+    c.ippDelete(response);
+    return papers;
+}
+
 JobReport printPdf(const QString& printer, const QString& title, const QByteArray& pdf,
                    const std::vector<JobOption>& options, std::chrono::milliseconds followFor)
 {
@@ -399,32 +448,6 @@ JobReport printPdf(const QString& printer, const QString& title, const QByteArra
         QThread::msleep(static_cast<unsigned long>(pause.count()));
         pause = std::min(pause * 2, std::chrono::milliseconds(200));
     }
-}
-
-Answer lastSubmission(const QString& printerName)
-{
-    Cups& c = cups();
-    if (!c.loaded)
-        return {};
-    const ipp_status_t status = c.cupsLastError();
-    if (!failed(status))
-        return {};
-    Answer answer{false, true, lastErrorText(c)};
-    if (status != IPP_STATUS_ERROR_INTERNAL)
-        return answer;
-    Connection connection(c, kAnswerWithin);
-    ipp_t* response = connection.http()
-                          ? c.cupsDoRequest(connection.http(),
-                                            request(c, IPP_OP_GET_PRINTER_ATTRIBUTES, printerName.toUtf8()), "/")
-                          : nullptr;
-    if (!response) {
-        answer.reached = false;
-        answer.reason = where(c);
-    } else if (failed(c.cupsLastError())) {
-        answer.reason = lastErrorText(c);
-    }
-    c.ippDelete(response);
-    return answer;
 }
 
 }  // namespace printing::spooler

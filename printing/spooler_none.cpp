@@ -14,17 +14,17 @@ Presence probe(std::chrono::milliseconds)
     return {};
 }
 
+Papers papersOf(const QString&)
+{
+    return {};
+}
+
 JobReport printPdf(const QString&, const QString&, const QByteArray&, const std::vector<JobOption>&,
                    std::chrono::milliseconds)
 {
     JobReport report;
     report.outcome = JobReport::Outcome::Unreachable;
     return report;
-}
-
-Answer lastSubmission(const QString&)
-{
-    return {};
 }
 
 }  // namespace printing::spooler

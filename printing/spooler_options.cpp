@@ -1,5 +1,8 @@
 #include "spooler.h"
 
+#include <QPrintEngine>
+#include <QPrinter>
+
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -27,7 +30,32 @@ bool places(const QString& name)
     });
 }
 
+// Where Qt's CUPS print dialog keeps what it offers beyond QPrinter's own settings
+// (pages per sheet, page sets, banners, the PPD's options from Proprietà), as name
+// and value in turn: the key its print engine has used since Qt 5.
+constexpr auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
 }  // namespace
+
+std::vector<JobOption> cardPageOptions(QPrinter& printer)
+{
+    QByteArray sides;
+    switch (printer.duplex()) {
+    case QPrinter::DuplexNone:
+        sides = "one-sided";
+        break;
+    case QPrinter::DuplexAuto:  // the page is upright: bound on its long edge
+    case QPrinter::DuplexLongSide:
+        sides = "two-sided-long-edge";
+        break;
+    case QPrinter::DuplexShortSide:
+        sides = "two-sided-short-edge";
+        break;
+    }
+    const QStringList chosen = printer.printEngine() ? printer.printEngine()->property(kCupsOptions).toStringList()
+                                                     : QStringList();
+    return cardPageOptions(chosen, printer.copyCount(), printer.collateCopies(), sides);
+}
 
 std::vector<JobOption> cardPageOptions(const QStringList& chosen, int copies, bool collate, const QByteArray& sides)
 {
