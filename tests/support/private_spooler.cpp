@@ -98,6 +98,13 @@ QByteArray ppd(const PrivateSpooler::Queue& queue, const QString& filter)
 *OrderDependency: 10 AnySetup *PageRegion
 *DefaultPageRegion: %4
 %6*CloseUI: *PageRegion
+*OpenUI *Duplex/2-Sided Printing: PickOne
+*OrderDependency: 10 AnySetup *Duplex
+*DefaultDuplex: None
+*Duplex None/Off: "<</Duplex false>>setpagedevice"
+*Duplex DuplexNoTumble/Long Edge: "<</Duplex true/Tumble false>>setpagedevice"
+*Duplex DuplexTumble/Short Edge: "<</Duplex true/Tumble true>>setpagedevice"
+*CloseUI: *Duplex
 *DefaultImageableArea: %4
 %7*DefaultPaperDimension: %4
 %8)ppd");
@@ -327,8 +334,8 @@ std::vector<PrivateSpooler::Job> PrivateSpooler::jobs(const QString& queue)
     ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "all");
-    static const char* const wanted[] = {"job-id", "job-state", "copies", "job-state-reasons"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, wanted);
+    static const char* const wanted[] = {"job-id", "job-state", "copies", "job-state-reasons", "sides"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 5, nullptr, wanted);
     ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
     // Each job is a group of attributes, in no fixed order; a nameless one ends it.
     bool inJob = false;
@@ -340,7 +347,7 @@ std::vector<PrivateSpooler::Job> PrivateSpooler::jobs(const QString& queue)
             continue;
         }
         if (!inJob)
-            found.push_back({0, queue, 0, 1, {}});
+            found.push_back({0, queue, 0, 1, {}, {}});
         inJob = true;
         const QByteArray key(name);
         if (key == "job-id")
@@ -349,6 +356,8 @@ std::vector<PrivateSpooler::Job> PrivateSpooler::jobs(const QString& queue)
             found.back().state = ippGetInteger(attribute, 0);
         else if (key == "copies")
             found.back().copies = ippGetInteger(attribute, 0);
+        else if (key == "sides")
+            found.back().sides = QString::fromUtf8(ippGetString(attribute, 0, nullptr));
         else if (key == "job-state-reasons")
             for (int i = 0; i < ippGetCount(attribute); ++i)
                 found.back().reasons << QString::fromUtf8(ippGetString(attribute, i, nullptr));

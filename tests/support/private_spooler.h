@@ -21,8 +21,8 @@
 class PrivateSpooler {
 public:
     struct Queue {
-        QString name;
-        QMarginsF margins;  // millimetres of the sheet outside the printable area
+        QString name{};
+        QMarginsF margins{};  // millimetres of the sheet outside the printable area
         enum class Paper {
             A4,             // A4 alone
             LetterOnly,     // a printer without A4
@@ -30,7 +30,7 @@ public:
         };
         Paper paper = Paper::A4;
         bool pdftopdf = false;     // through cups-filters' pdftopdf, as a real printer's queue
-        QStringList defaults;      // the queue's own job defaults, e.g. "number-up 2"
+        QStringList defaults{};    // the queue's own job defaults, e.g. "number-up 2"
         bool unwritable = false;   // its device cannot be opened: the job fails after it was taken
         bool failingFilter = false;  // its last filter exits with an error
     };
@@ -40,6 +40,7 @@ public:
         int state = 0;  // IPP job-state: 3 pending, 4 held, 5 processing, 9 completed
         int copies = 1;
         QStringList reasons;  // job-state-reasons
+        QString sides;
     };
 
     explicit PrivateSpooler(std::vector<Queue> queues);
