@@ -80,7 +80,10 @@ QString notFittingReport(const printing::FitReport& report, const QString& print
             sides << tr(text).arg(millimetres(mm));
     }
     QStringList lines;
-    lines << tr(texts::kFitPrinter).arg(printerName, listed(sides)) << QString() << tr(texts::kFitLost);
+    // Ink past a printable area that reaches the sheet's edge falls off the sheet.
+    lines << (sides.isEmpty() ? tr(texts::kFitOffSheet).arg(printerName)
+                              : tr(texts::kFitPrinter).arg(printerName, listed(sides)))
+          << QString() << tr(texts::kFitLost);
     for (const printing::FitReport::RowLoss& row : report.rows) {
         QStringList lost;
         if (row.cardLines == 1)
@@ -264,7 +267,7 @@ PrintOutcome printPage(printing::QtPrinterSurface& surface, const PrintTarget& t
             lost = noA4Report(printer.printerName(), *paper);
             question = noA4Text(printer.printerName(), *paper);
         } else {
-            const printing::FitReport fit = printing::checkFit(measured, surface.printableArea());
+            const printing::FitReport fit = printing::checkFit(measured, surface.printableArea(), surface.sheet());
             lost = notFittingReport(fit, printer.printerName());
             question = notFittingText(fit, printer.printerName());
         }

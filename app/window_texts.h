@@ -121,11 +121,14 @@ inline QString releaseText()
 // Print command: a page that runs past the printer's printable area. The question
 // names the printer, how much of the page it cannot print and, row by row, what is
 // lost, then asks whether to print anyway.
-inline constexpr char kFitPrinter[] = "La stampante \"%1\" non può stampare %2 della pagina.";
-inline constexpr char kFitBottom[] = "gli ultimi %1 mm in basso";
-inline constexpr char kFitRight[] = "gli ultimi %1 mm a destra";
-inline constexpr char kFitTop[] = "i primi %1 mm in alto";
-inline constexpr char kFitLeft[] = "i primi %1 mm a sinistra";
+// How far the page runs past the printable area, on the sheet: not the width of
+// the printer's blank band, which may be wider.
+inline constexpr char kFitPrinter[] = "La pagina va oltre l'area stampabile della stampante \"%1\" %2.";
+inline constexpr char kFitBottom[] = "di %1 mm in basso";
+inline constexpr char kFitRight[] = "di %1 mm a destra";
+inline constexpr char kFitTop[] = "di %1 mm in alto";
+inline constexpr char kFitLeft[] = "di %1 mm a sinistra";
+inline constexpr char kFitOffSheet[] = "La pagina va oltre il foglio della stampante \"%1\".";
 inline constexpr char kFitAnd[] = " e ";
 inline constexpr char kFitLost[] = "Resterebbero fuori:";
 inline constexpr char kFitRow[] = "- riga %1: ";

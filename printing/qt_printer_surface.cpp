@@ -270,6 +270,13 @@ void QtPrinterSurface::EndDoc()
     m_document = Document::None;
 }
 
+QRectF QtPrinterSurface::sheet() const
+{
+    const QPageLayout layout = m_device->pageLayout();
+    const QRectF paint = layout.paintRect(QPageLayout::Millimeter);
+    return layout.fullRect(QPageLayout::Millimeter).translated(-paint.topLeft());
+}
+
 QSizeF QtPrinterSurface::printableArea() const
 {
     return m_device->pageLayout().paintRect(QPageLayout::Millimeter).size();

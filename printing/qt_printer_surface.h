@@ -81,6 +81,8 @@ public:
     // The printer's printable area in millimetres for the page set up: where the
     // surface's origin lies and how far from it the printer can put ink.
     QSizeF printableArea() const;
+    // The whole sheet in the same millimetres: its corner lies at minus the margins.
+    QRectF sheet() const;
 
     // The smallest size drawn: a smaller or negative size (rows beyond 20 make
     // them) is drawn and measured at this one.

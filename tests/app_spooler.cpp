@@ -351,7 +351,7 @@ TEST_F(Spooler, APageThatDoesNotFitIsAskedAboutAndNoPrintsNothing)
     // The ink ends at the credit of the last row, 280 mm down; the printable area
     // is 297 - 2 x 12.7 = 271.6 mm high.
     EXPECT_EQ(m_ui.shown[0].text,
-              q("La stampante \"Margini\" non può stampare gli ultimi 8,4 mm in basso della pagina.\r\r"
+              q("La pagina va oltre l'area stampabile della stampante \"Margini\" di 8,4 mm in basso.\r\r"
                 "Resterebbero fuori:\r"
                 "- ultima riga (6): 2 linee di testo, i loghi e la dicitura dell'autore\r\r"
                 "Stampare comunque?"));
@@ -364,6 +364,24 @@ TEST_F(Spooler, APageThatDoesNotFitIsAskedAboutAndNoPrintsNothing)
     EXPECT_EQ(m_ui.shown.size(), 1u) << "asked again, then printed";
     EXPECT_EQ(onlyJob(kMargins).copies, 1);
     EXPECT_EQ(w.Linea()[1], q("Dott. Mario Rossi"));
+}
+
+// With 20 mm free all round the page runs 20 mm past the printable area at the
+// foot and at the right, as far as the sheet goes: the ink that would fall off
+// the sheet itself (3 and 6 mm more) is no band the printer leaves blank.
+TEST_F(Spooler, TheFitQuestionCountsTheMillimetresOnTheSheet)
+{
+    start();
+    choose(kWide);
+    m_ui.answers = {false};
+    print();
+    ASSERT_EQ(m_ui.shown.size(), 1u);
+    const QStringList lines = m_ui.shown[0].text.split(u'\r');
+    EXPECT_EQ(lines.value(0), q("La pagina va oltre l'area stampabile della stampante \"Bordi\" di 20,0 mm in basso e "
+                                "di 20,0 mm a destra."));
+    EXPECT_EQ(lines.value(3), q("- riga 1: 8 linee di testo"));
+    EXPECT_EQ(lines.value(8), q("- ultima riga (6): 8 linee di testo, i loghi, la dicitura dell'autore e i segni di taglio"));
+    EXPECT_TRUE(jobs(kWide).empty());
 }
 
 // A page the spooler does not take is said, with the printer and the spooler's
@@ -586,7 +604,7 @@ TEST_F(Spooler, TheCommandLinePrintsOnTheNamedQueueAndSaysWhatWentWrong)
     // Nobody is there to answer the question: the page goes, and the loss is said.
     const test_support::Ran margins = test_support::run({q("--print"), q("--printer"), kMargins, data});
     EXPECT_EQ(margins.status, 0) << margins.err.toStdString();
-    EXPECT_TRUE(margins.err.startsWith(q("La stampante \"Margini\" non può stampare gli ultimi "))) << margins.err.toStdString();
+    EXPECT_TRUE(margins.err.startsWith(q("La pagina va oltre l'area stampabile della stampante \"Margini\" di 8,4 mm in basso.\n"))) << margins.err.toStdString();
     EXPECT_TRUE(margins.err.contains(q("- ultima riga (6): "))) << margins.err.toStdString();
     EXPECT_TRUE(margins.err.endsWith(q("La pagina è stata mandata comunque alla stampante.\n")));
     onlyJob(kMargins);
