@@ -708,3 +708,21 @@ TEST_F(Spooler, TheCommandLineSaysTheSpoolerDoesNotAnswer)
 }
 
 }  // namespace
+
+namespace {
+
+// The spooler's library and the score it brings (TLS, Kerberos, service
+// discovery) are loaded at the first print only: the program does not name it
+// among the libraries loaded with it.
+TEST(SpoolerLibrary, IsNotAmongTheLibrariesLoadedAtStartUp)
+{
+    QProcess readelf;
+    readelf.start(QStringLiteral("readelf"), {QStringLiteral("-d"), test_support::kProgram});
+    if (!readelf.waitForFinished(30000) || readelf.exitCode() != 0)
+        GTEST_SKIP() << "readelf is not there to read the program's dynamic section";
+    const QString needed = QString::fromUtf8(readelf.readAllStandardOutput());
+    EXPECT_TRUE(needed.contains(QStringLiteral("libQt6Widgets"))) << needed.toStdString();
+    EXPECT_FALSE(needed.contains(QStringLiteral("libcups"))) << needed.toStdString();
+}
+
+}  // namespace
