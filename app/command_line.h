@@ -16,7 +16,7 @@ struct CommandLine {
         Version,  // --version
         Pdf,      // --pdf OUT.pdf [FILE]
         Print,    // --print [--printer NAME] [FILE]
-        Wrong,    // an unknown option, a missing value, an argument too many
+        Wrong,    // an unknown option, a missing value, an argument too many, a name that is not text
     };
     Mode mode = Mode::Window;
     QString pdf;       // Pdf: the PDF file to write

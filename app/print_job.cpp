@@ -5,10 +5,12 @@
 #include "qt_printer_surface.h"
 #include "spooler.h"
 #include "spooler_report.h"
+#include "text_lines.h"
 #include "window_texts.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QLocale>
 #include <QPageSize>
 #include <QPrinter>
@@ -16,9 +18,7 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <system_error>
 
 namespace app {
 
@@ -106,22 +106,6 @@ QString notFittingReport(const printing::FitReport& report, const QString& print
 
 namespace {
 
-QString cannotWrite(const QString& pdf, const QString& reason)
-{
-    return tr(texts::kPrintFileFailed) + u'\r' + QDir::toNativeSeparators(pdf) + u'\r' + reason;
-}
-
-// A PDF file that already exists is replaced only when this user may write it,
-// as a save treats its target: a file made read-only is kept from being
-// overwritten by mistake.
-QString writeProtected(const QString& pdf)
-{
-    const QFileInfo target(pdf);
-    if (target.isFile() && !target.isWritable())
-        return cannotWrite(pdf, QString::fromStdString(std::make_error_code(std::errc::permission_denied).message()));
-    return {};
-}
-
 PrintOutcome failed(QString text)
 {
     return {PrintOutcome::Status::Failed, std::move(text), {}};
@@ -133,12 +117,16 @@ PrintOutcome printToPdfFile(printing::QtPrinterSurface& surface, const QString& 
                             const printing::CardArt& art, data::Linea& linea,
                             const std::function<void()>& betweenCards)
 {
-    if (const QString problem = writeProtected(pdf); !problem.isEmpty())
-        return failed(problem);
+    // What would refuse the file (a folder that is missing or closed, a file made
+    // read-only) is said before the page is built.
+    if (const data::Outcome replaceable = data::checkReplaceable(pdf); !replaceable)
+        return failed(replaceable.message);
     const QByteArray bytes = printing::pagePdf(surface, printing::pdfFileLayout(), texts::programTitle(), page.R,
                                                page.C, page.values.campi, art, linea, betweenCards);
     if (bytes.isEmpty())
-        return failed(cannotWrite(pdf, u"Il file PDF non è stato creato."_s));
+        return failed(data::writeFailure(QDir::toNativeSeparators(QFileInfo(pdf).absoluteFilePath()),
+                                         u"Il file PDF non è stato creato."_s)
+                          .message);
     if (const data::Outcome written = data::replaceFile(pdf, bytes); !written)
         return failed(written.message);
     return {};
@@ -199,8 +187,14 @@ PrintOutcome sendToSpooler(printing::QtPrinterSurface& surface, QPrinter& printe
 {
     // Laid out on the printer's sheet as measured, its origin at the corner of the
     // printable area; the spooler is asked to put it on the sheet as it is.
+    // "Scala di grigi" chosen in the dialog: the pictures are the page's only
+    // colours, greyed as Qt's own PDF output for a printer greys them.
+    const bool grey = printer.colorMode() == QPrinter::GrayScale;
+    const QImage greyCG = grey ? printing::inGrey(art.pictureCG) : QImage();
+    const QImage greyCN = grey ? printing::inGrey(art.pictureCN) : QImage();
+    const printing::CardArt greyArt{greyCG, greyCN, art.credit};
     const QByteArray pdf = printing::pagePdf(surface, printer.pageLayout(), printer.docName(), page.R, page.C,
-                                             page.values.campi, art, linea, betweenCards);
+                                             page.values.campi, grey ? greyArt : art, linea, betweenCards);
     if (pdf.isEmpty())
         return failed(tr(texts::kPrinterFailed) + u"\r\r"_s + printer.printerName());
     const std::vector<printing::spooler::JobOption> options = printing::spooler::cardPageOptions(printer);
@@ -232,8 +226,8 @@ std::optional<CardPage> cardPage(const data::PersonalData& values, QString& prob
 PrintTarget PrintTarget::chosenOn(QPrinter& printer)
 {
     if (printer.outputFormat() == QPrinter::PdfFormat)
-        return {nullptr, printer.outputFileName()};
-    return {&printer, {}};
+        return {nullptr, printer.outputFileName(), printer.colorMode() == QPrinter::GrayScale};
+    return {&printer, {}, false};
 }
 
 QString noA4Report(const QString& printerName, const QString& paper)
@@ -251,6 +245,11 @@ PrintOutcome printPage(printing::QtPrinterSurface& surface, const PrintTarget& t
                        const std::function<void()>& betweenCards, const SpoolerWait& whileSpoolerWorks)
 {
     // A PDF file holds the whole sheet: nothing of the page is lost there.
+    if (!target.printer && target.grey) {
+        const QImage greyCG = printing::inGrey(art.pictureCG);
+        const QImage greyCN = printing::inGrey(art.pictureCN);
+        return printToPdfFile(surface, target.pdfFile, page, {greyCG, greyCN, art.credit}, linea, betweenCards);
+    }
     if (!target.printer)
         return printToPdfFile(surface, target.pdfFile, page, art, linea, betweenCards);
 

@@ -39,6 +39,7 @@ std::optional<CardPage> cardPage(const data::PersonalData& values, QString& prob
 struct PrintTarget {
     QPrinter* printer = nullptr;  // the printer; null for a PDF file
     QString pdfFile;              // with no printer: the file the PDF becomes
+    bool grey = false;            // the PDF in shades of grey ("Scala di grigi" in the dialog)
 
     // What the print dialog chose on `printer`: the printer itself, or the PDF file
     // of "Stampa su file (PDF)".

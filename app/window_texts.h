@@ -100,11 +100,11 @@ inline constexpr const char* kHelpLines[] = {
 inline constexpr char kExitQuestion[] = "Vuoi uscire dal programma?";
 
 // Print command: a rows or columns value it cannot print (the text typed follows
-// in quotes), and a page that could not be started.
+// in quotes), and a page the printer did not take. A PDF file that cannot be
+// written is said as every file is (data::writeFailure).
 inline constexpr char kRowsInvalid[] = "Numero di righe per pagina non valido: ";
 inline constexpr char kColumnsInvalid[] = "Numero di colonne per pagina non valido: ";
 inline constexpr char kLayoutRange[] = "Indicare un numero non inferiore a 1 e non superiore a 100.";
-inline constexpr char kPrintFileFailed[] = "Impossibile scrivere il file:";
 inline constexpr char kPrinterFailed[] = "Impossibile stampare sulla stampante:";
 
 inline QString programTitle()

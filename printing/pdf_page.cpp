@@ -42,4 +42,17 @@ QByteArray pagePdf(QtPrinterSurface& surface, const QPageLayout& layout, const Q
     return bytes;
 }
 
+QImage inGrey(const QImage& picture)
+{
+    QImage grey = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < grey.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(grey.scanLine(y));
+        for (int x = 0; x < grey.width(); ++x) {
+            const int level = qGray(line[x]);
+            line[x] = qRgba(level, level, level, qAlpha(line[x]));
+        }
+    }
+    return grey;
+}
+
 }  // namespace printing

@@ -3,6 +3,7 @@
 #include "card_print.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QPageLayout>
 #include <QString>
 
@@ -24,5 +25,10 @@ QPageLayout pdfFileLayout();
 // document that could not be made.
 QByteArray pagePdf(QtPrinterSurface& surface, const QPageLayout& layout, const QString& title, double R, double C,
                    const Fields& campi, const CardArt& art, Linea& linea, const std::function<void()>& betweenCards);
+
+// `picture` in shades of grey, each pixel as Qt's PDF writer greys a page printed
+// in "Scala di grigi" (qGray), transparency kept: a page in memory has no such
+// mode of its own, and the pictures are the page's only colours.
+QImage inGrey(const QImage& picture);
 
 }  // namespace printing

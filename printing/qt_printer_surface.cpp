@@ -36,21 +36,13 @@ QtPrinterSurface::~QtPrinterSurface()
 QtPrinterSurface::DrawingOn::DrawingOn(QtPrinterSurface& surface, QPrinter& printer)
     : m_surface(surface), m_device(surface.m_device), m_printer(surface.m_printer), m_writer(surface.m_writer)
 {
-    Q_ASSERT(m_surface.m_document != Document::Open);
-    m_surface.m_device = &printer;
-    m_surface.m_printer = &printer;
-    m_surface.m_writer = nullptr;
-    m_surface.m_current = nullptr;  // fonts are looked up for the device's resolution
+    m_surface.drawOn(&printer, &printer, nullptr);
 }
 
 QtPrinterSurface::DrawingOn::DrawingOn(QtPrinterSurface& surface, QPdfWriter& writer)
     : m_surface(surface), m_device(surface.m_device), m_printer(surface.m_printer), m_writer(surface.m_writer)
 {
-    Q_ASSERT(m_surface.m_document != Document::Open);
-    m_surface.m_device = &writer;
-    m_surface.m_printer = nullptr;
-    m_surface.m_writer = &writer;
-    m_surface.m_current = nullptr;
+    m_surface.drawOn(&writer, nullptr, &writer);
 }
 
 QtPrinterSurface::DrawingOn::~DrawingOn()
@@ -59,10 +51,16 @@ QtPrinterSurface::DrawingOn::~DrawingOn()
     if (m_surface.m_painter.isActive())
         m_surface.m_painter.end();
     m_surface.m_document = Document::None;
-    m_surface.m_device = m_device;
-    m_surface.m_printer = m_printer;
-    m_surface.m_writer = m_writer;
-    m_surface.m_current = nullptr;
+    m_surface.drawOn(m_device, m_printer, m_writer);
+}
+
+void QtPrinterSurface::drawOn(QPagedPaintDevice* device, QPrinter* printer, QPdfWriter* writer)
+{
+    Q_ASSERT(m_document != Document::Open);
+    m_device = device;
+    m_printer = printer;
+    m_writer = writer;
+    m_current = nullptr;  // fonts are looked up again for the device's resolution
 }
 
 int QtPrinterSurface::resolution() const

@@ -97,6 +97,7 @@ private:
     };
     using FontKey = std::tuple<QString, float, bool, bool, int>;  // name, points, bold, italic, dpi
 
+    void drawOn(QPagedPaintDevice* device, QPrinter* printer, QPdfWriter* writer);
     ResolvedFont& current();
     // Begins the document unless one is open: the first drawing of a page opens it.
     // False when it could not be begun.

@@ -31,6 +31,7 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 using test_support::fileOf;
+using test_support::entries;
 using test_support::readBytes;
 using test_support::writeBytes;
 
@@ -100,13 +101,6 @@ protected:
     QTemporaryDir m_own;     // the user's own folder: the data file, their notes
     QTemporaryDir m_shared;  // where the PDF goes
 };
-
-QStringList entries(const QString& folder)
-{
-    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    names.sort();
-    return names;
-}
 
 QString native(const QString& path)
 {
@@ -275,11 +269,9 @@ QStringList takeOver(const QString& shared, const QString& notes, bool link, con
 
 TEST_F(PdfFile, AnotherUserInASharedFolderCanNeitherRedirectNorReadThePdf)
 {
-#if defined(Q_OS_UNIX)
-    ASSERT_EQ(::chmod(QFile::encodeName(m_shared.path()).constData(), 01777), 0);  // like /tmp
-#else
-    GTEST_SKIP() << "a folder shared by users is a POSIX one here";
-#endif
+    if (!faults::canActAsAnotherUser())
+        GTEST_SKIP() << "only root can play a second user here";
+    ASSERT_TRUE(faults::shareLikeTmp(m_shared.path()));
     const QString notes = m_own.filePath(u"appunti.txt"_s);
     const QByteArray myNotes = "le mie note\n";
     ASSERT_TRUE(writeBytes(notes, myNotes));

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -129,6 +130,12 @@ protected:
     // Ends when the saver does; returns how it ended.
     static QString runToTheEnd(QProcess& process, const QString& program, const QStringList& arguments)
     {
+        // A build with the sanitizers looks for leaks at the end, which it cannot do
+        // under strace: the leaks are looked for by every other test.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const QString sanitizer = environment.value(u"ASAN_OPTIONS"_s);
+        environment.insert(u"ASAN_OPTIONS"_s, sanitizer + (sanitizer.isEmpty() ? u""_s : u":"_s) + u"detect_leaks=0"_s);
+        process.setProcessEnvironment(environment);
         process.start(program, arguments);
         if (!process.waitForFinished(30000)) {
             process.kill();

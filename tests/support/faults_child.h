@@ -4,7 +4,9 @@
 // refuses to let files grow past a few bytes, or the rights of an ordinary user
 // (root writes wherever it likes, so a read-only folder means nothing to it). The
 // child runs one piece of the test and hands back a list of texts; the parent then
-// looks at the files the child left. A named pipe, a file that never ends, is made
+// looks at the files the child left. A child can also run beside the test as a
+// second user (Alongside), in a folder shared as the system's temporary folder is.
+// A named pipe, a file that never ends, is made
 // here too, and a file-size limit for a while in the test's own process. This is the
 // one place with POSIX calls in the tests; elsewhere runInChild() and makePipe() say
 // they cannot, FileSizeLimit is never set, and the test skips.
@@ -300,6 +302,19 @@ inline ChildOutcome runInChild(const Child& how, const std::function<QStringList
     return detail::collect(started, how.timeoutSeconds);
 }
 
+// Whether a child can run as a user other than the test's own (Child::anotherUser).
+inline bool canActAsAnotherUser()
+{
+    return ::geteuid() == 0;
+}
+
+// Opens `folder` to every user as the system's temporary folder is: all may add
+// files, only a file's owner may remove or rename it (mode 1777).
+inline bool shareLikeTmp(const QString& folder)
+{
+    return ::chmod(QFile::encodeName(folder).constData(), 01777) == 0;
+}
+
 // A piece that runs in a child beside the test, from its making until finish():
 // another user at work in a shared folder while the test drives the program. The
 // piece loops until the function it is given says stop.
@@ -367,6 +382,16 @@ inline ChildOutcome runInChild(const Child&, const std::function<QStringList()>&
     ChildOutcome outcome;
     outcome.skipped = QStringLiteral("faults in a child process need a POSIX system");
     return outcome;
+}
+
+inline bool canActAsAnotherUser()
+{
+    return false;
+}
+
+inline bool shareLikeTmp(const QString&)
+{
+    return false;
 }
 
 class Alongside {
