@@ -468,28 +468,37 @@ TEST_F(Spooler, AJobThatFailsAfterTheSpoolerTookItIsSaid)
 {
     const QString data = m_program.filePath(q("anna.tsl"));
     ASSERT_TRUE(test_support::writeBytes(data, test_support::fileOf(mario())));
+    // The state in the program's words, then the spooler's own; the printer's
+    // message may or may not have changed yet ("Filter failed") when the job is seen.
     struct Case {
         QString queue;
-        const char* says;
+        const char* state;
+        QStringList says;
     };
     const Case cases[] = {
-        {kBroken, "il lavoro è stato fermato"},
-        {kFailing, "il lavoro è terminato con errori: the test printer is broken (job-completed-with-errors)"},
+        {kBroken, "il lavoro è stato fermato", {}},
+        {kFailing, "il lavoro è terminato con errori: ",
+         {q("the test printer is broken"), q("(job-completed-with-errors)")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.queue.toStdString());
-        const QString failed =
-            q("Impossibile stampare sulla stampante:\r\r") + c.queue + q("\r\rRisposta del sistema di stampa: ") + q(c.says);
+        const QString failed = q("Impossibile stampare sulla stampante:\r\r") + c.queue +
+                               q("\r\rRisposta del sistema di stampa: ") + q(c.state);
+        const auto expectSaid = [&](QString text, const QString& lineBreak) {
+            EXPECT_TRUE(text.replace(lineBreak, q("\r")).startsWith(failed)) << text.toStdString();
+            for (const QString& words : c.says)
+                EXPECT_TRUE(text.contains(words)) << text.toStdString();
+        };
         start();
         choose(c.queue);
         print();
         ASSERT_EQ(m_ui.shown.size(), 1u);
         EXPECT_FALSE(m_ui.shown[0].question);
-        EXPECT_EQ(m_ui.shown[0].text, failed);
+        expectSaid(m_ui.shown[0].text, q("\r"));
 
         const test_support::Ran ran = test_support::run({q("--print"), q("--printer"), c.queue, data});
         EXPECT_EQ(ran.status, 1);
-        EXPECT_EQ(ran.err, QString(failed).replace(u'\r', u'\n') + u'\n');
+        expectSaid(ran.err, q("\n"));
         EXPECT_EQ(jobs(c.queue).size(), 2u) << "both were taken";
     }
 }
