@@ -7,6 +7,7 @@
 #include "print_job.h"
 #include "program_info.h"
 #include "qt_printer_surface.h"
+#include "spooler_report.h"
 #include "window_texts.h"
 
 #include <QCommandLineOption>
@@ -264,6 +265,11 @@ CommandResult runCommand(const CommandLine& command, const QString& programFolde
     }
     if (command.mode == CommandLine::Mode::Print) {
         const PrintOutcome printed = printToPrinter(source, command.printer);
+        // A page the spooler holds is neither printed nor lost: a second run would
+        // print it twice once the queue goes on.
+        if (printed.status == PrintOutcome::Status::Waiting)
+            return {kExitWaiting, {}, terminalText(printed.warning.isEmpty() ? printed.failure
+                                                                            : printed.warning + u"\r\r"_s + printed.failure)};
         if (!printed.failure.isEmpty())
             return {kExitFailed, {}, terminalText(printed.failure)};
         return {kExitDone, {}, printed.warning.isEmpty() ? QString() : terminalText(printed.warning)};
@@ -322,6 +328,10 @@ PrintOutcome printToPrinter(const QString& dataFile, const QString& printerName)
     const std::optional<CardPage> page = readPage(dataFile, problem);
     if (!page)
         return {PrintOutcome::Status::Failed, problem, {}};
+    // Without an answer from the spooler Qt would find no printer, or wait for one
+    // for as long as the spooler takes: say what is wrong, and where.
+    if (const QString silent = spoolerSilence(printing::spooler::probe(), true); !silent.isEmpty())
+        return {PrintOutcome::Status::Failed, silent, {}};
     const QString name = printerName.isEmpty() ? QPrinterInfo::defaultPrinterName() : printerName;
     if (name.isEmpty())
         return {PrintOutcome::Status::Failed, u"Nessuna stampante predefinita: indicarne una con --printer NOME."_s, {}};

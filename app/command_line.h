@@ -26,9 +26,10 @@ struct CommandLine {
 };
 
 // Exit statuses of a run without the window.
-inline constexpr int kExitDone = 0;
-inline constexpr int kExitFailed = 1;  // the data or the PDF file let the command down
-inline constexpr int kExitUsage = 2;   // the command line itself is wrong
+inline constexpr int kExitDone = 0;     // the PDF is in place; the page is printed or on its way
+inline constexpr int kExitFailed = 1;   // nothing printed: the data, the PDF file, the printer or the spooler
+inline constexpr int kExitUsage = 2;    // the command line itself is wrong
+inline constexpr int kExitWaiting = 3;  // the spooler holds the page (stopped queue, held job): it prints later
 
 // `arguments` as the process got them, the program's name first.
 CommandLine readCommandLine(const QStringList& arguments);

@@ -1,9 +1,11 @@
 #include "main_window.h"
 
 #include "card_print.h"
+#include "keep_responsive.h"
 #include "print_job.h"
 #include "program_info.h"
 #include "qt_printer_surface.h"
+#include "spooler_report.h"
 #include "user_interface.h"
 #include "window_texts.h"
 
@@ -35,6 +37,15 @@ void MainWindow::cmdStampa_Click()
         return;
     }
 
+    // Qt's printer object and its print dialog ask the spooler for its printers and
+    // wait for the answer as long as it takes: a spooler that has stopped answering
+    // would freeze the window. Asked first, with a short time limit; with nothing
+    // there at all the dialog still offers printing to a PDF file.
+    if (const QString silent = spoolerSilence(probeResponsively(), false); !silent.isEmpty()) {
+        m_ui.showMessage(this, texts::programTitle(), silent);
+        return;
+    }
+
     // One printer for the whole run, so the printer and options chosen in the
     // dialog stay chosen for the next page. With no printer installed it writes
     // PDF, and the dialog offers printing to a PDF file.
@@ -60,9 +71,11 @@ void MainWindow::cmdStampa_Click()
     const auto askToPrintAnyway = [this](const QString& question) {
         return m_ui.askYesNo(this, texts::programTitle(), question);
     };
+    // The spooler's answers come within a few seconds; the window goes on meanwhile.
+    const auto whileSpoolerWorks = [](const std::function<void()>& work) { keepResponsiveWhile(work); };
     const PrintOutcome printed = printPage(*m_printerSurface, PrintTarget::chosenOn(*m_printer), *page, art, m_linea,
-                                           askToPrintAnyway, DoEvents);
-    if (printed.status == PrintOutcome::Status::Failed)
+                                           askToPrintAnyway, DoEvents, whileSpoolerWorks);
+    if (printed.status == PrintOutcome::Status::Failed || printed.status == PrintOutcome::Status::Waiting)
         m_ui.showMessage(this, texts::programTitle(), printed.failure);
 }
 

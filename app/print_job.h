@@ -49,12 +49,13 @@ struct PrintTarget {
 // How a page came out.
 struct PrintOutcome {
     enum class Status {
-        Printed,   // on the printer, or the PDF file is in place
+        Printed,   // on the printer (or on its way there), or the PDF file is in place
         Declined,  // the person did not want a page the printer cannot hold whole
         Failed,
+        Waiting,   // the spooler holds the page: a stopped queue, a held job
     };
     Status status = Status::Printed;
-    QString failure;  // Failed: what to tell (lines broken by CR)
+    QString failure;  // Failed, Waiting: what to tell (lines broken by CR)
     QString warning;  // Printed with nobody to ask: what of the page the printer cannot print
 };
 
@@ -63,12 +64,23 @@ struct PrintOutcome {
 // answer, and the page goes as the question's default Yes would send it.
 using FitQuestion = std::function<bool(const QString& question)>;
 
+// Runs `work`, a bounded exchange with the spooler, and returns when it is done:
+// the window keeps its events going meanwhile. An empty function just runs it.
+using SpoolerWait = std::function<void(const std::function<void()>& work)>;
+
 // Prints `page` on `target` through `surface`, which keeps its fonts for the next
 // page. `linea` gets the card lines of a page that was drawn. `betweenCards` runs
-// once per card, as in printCards.
+// once per card, as in printCards. Where the program talks to the spooler itself,
+// a printer's page goes to it as a PDF with the dialog's options, held to one A4
+// page a sheet at its true size, and is followed for a few seconds.
 PrintOutcome printPage(printing::QtPrinterSurface& surface, const PrintTarget& target, const CardPage& page,
                        const printing::CardArt& art, data::Linea& linea, const FitQuestion& fits,
-                       const std::function<void()>& betweenCards);
+                       const std::function<void()>& betweenCards, const SpoolerWait& whileSpoolerWorks = {});
+
+// That the printer `printerName` has no A4 paper, `paper` being its own; the same
+// followed by the question whether to print anyway.
+QString noA4Report(const QString& printerName, const QString& paper);
+QString noA4Text(const QString& printerName, const QString& paper);
 
 // What is wrong with the rows and columns texts, one line for each value that
 // cannot be printed; empty when both can.

@@ -121,11 +121,14 @@ inline QString releaseText()
 // Print command: a page that runs past the printer's printable area. The question
 // names the printer, how much of the page it cannot print and, row by row, what is
 // lost, then asks whether to print anyway.
-inline constexpr char kFitPrinter[] = "La stampante \"%1\" non può stampare %2 della pagina.";
-inline constexpr char kFitBottom[] = "gli ultimi %1 mm in basso";
-inline constexpr char kFitRight[] = "gli ultimi %1 mm a destra";
-inline constexpr char kFitTop[] = "i primi %1 mm in alto";
-inline constexpr char kFitLeft[] = "i primi %1 mm a sinistra";
+// How far the page runs past the printable area, on the sheet: not the width of
+// the printer's blank band, which may be wider.
+inline constexpr char kFitPrinter[] = "La pagina va oltre l'area stampabile della stampante \"%1\" %2.";
+inline constexpr char kFitBottom[] = "di %1 mm in basso";
+inline constexpr char kFitRight[] = "di %1 mm a destra";
+inline constexpr char kFitTop[] = "di %1 mm in alto";
+inline constexpr char kFitLeft[] = "di %1 mm a sinistra";
+inline constexpr char kFitOffSheet[] = "La pagina va oltre il foglio della stampante \"%1\".";
 inline constexpr char kFitAnd[] = " e ";
 inline constexpr char kFitLost[] = "Resterebbero fuori:";
 inline constexpr char kFitRow[] = "- riga %1: ";
@@ -141,6 +144,22 @@ inline constexpr char kFitQuestion[] = "Stampare comunque?";
 inline constexpr char kFitSentAnyway[] = "La pagina è stata mandata comunque alla stampante.";
 // A page the spooler did not take: after kPrinterFailed and the printer's name.
 inline constexpr char kSpoolerReason[] = "Risposta del sistema di stampa: ";
+// Also before any dialog, when the spooler does not answer: where it was looked for follows.
 inline constexpr char kSpoolerUnreachable[] = "Il sistema di stampa non risponde: ";
+// A page the spooler took and then did not print, or holds: the printer's name, then
+// kSpoolerReason with what the spooler says of the job and the printer.
+inline constexpr char kJobWaiting[] = "La pagina è in attesa sulla stampante:";
+inline constexpr char kJobWaitingEnd[] = "Uscirà quando la stampante potrà stamparla: non occorre stamparla di nuovo.";
+inline constexpr char kJobCompletedWithErrors[] = "il lavoro è terminato con errori";
+inline constexpr char kJobStopped[] = "il lavoro è stato fermato";
+inline constexpr char kJobCanceled[] = "il lavoro è stato annullato";
+inline constexpr char kJobAborted[] = "il lavoro è stato interrotto";
+inline constexpr char kJobHeld[] = "il lavoro è trattenuto";
+inline constexpr char kPrinterStopped[] = "la stampante è ferma";
+// A printer without A4 paper: its name and its own paper, then what would happen.
+inline constexpr char kNoA4[] = "La stampante \"%1\" non ha carta A4: la sua carta è %2.";
+inline constexpr char kNoA4TrueSize[] =
+    "La pagina sarebbe stampata a grandezza naturale su un foglio di un altro formato, e ciò che non vi entra "
+    "resterebbe fuori.";
 
 }  // namespace app::texts

@@ -1,7 +1,5 @@
 #include "qt_printer_surface.h"
 
-#include "spooler.h"
-
 #include <QFile>
 #include <QImage>
 #include <QPageLayout>
@@ -204,8 +202,6 @@ bool QtPrinterSurface::ensureDocumentOpen()
         return true;
     if (m_document == Document::Failed)
         return false;
-    m_failureReason.clear();
-    m_spoolerReached = true;
     m_failed = !m_painter.begin(m_device);
     if (m_failed) {
         m_document = Document::Failed;
@@ -268,14 +264,15 @@ void QtPrinterSurface::EndDoc()
     } else if (m_document == Document::Open && m_printer && m_printer->outputFormat() == QPrinter::PdfFormat) {
         if (!m_printer->outputFileName().isEmpty() && !pdfFileIsWhole(m_printer->outputFileName()))
             m_failed = true;
-    } else if (m_document == Document::Open && m_printer) {
-        // Qt's end of the page reports success whatever the spooler answered.
-        const spooler::Answer answer = spooler::lastSubmission(m_printer->printerName());
-        m_failed = !answer.accepted;
-        m_spoolerReached = answer.reached;
-        m_failureReason = answer.reason;
     }
     m_document = Document::None;
+}
+
+QRectF QtPrinterSurface::sheet() const
+{
+    const QPageLayout layout = m_device->pageLayout();
+    const QRectF paint = layout.paintRect(QPageLayout::Millimeter);
+    return layout.fullRect(QPageLayout::Millimeter).translated(-paint.topLeft());
 }
 
 QSizeF QtPrinterSurface::printableArea() const

@@ -72,18 +72,17 @@ public:
     void EndDoc() override;
 
     // True when the last document could not be started (no printer, or a file
-    // that cannot be written; nothing of it was drawn), or when the file a printer
-    // writes did not come out whole (a full disk). Reset when a new one begins.
-    // When a printer's spooler refused the last page (the queue rejects jobs or is
-    // gone, the spooler cannot be reached), also true, with the spooler's reason.
+    // that cannot be written; nothing of it was drawn), when the printer's print
+    // engine failed to end it, or when the file a printer writes did not come out
+    // whole (a full disk). Reset when a new one begins. What a spooler makes of a
+    // page is asked of the spooler itself (spooler.h).
     bool lastDocumentFailed() const { return m_failed; }
-    const QString& lastFailureReason() const { return m_failureReason; }
-    // False when the spooler could not be reached at all for the last page.
-    bool spoolerReached() const { return m_spoolerReached; }
 
     // The printer's printable area in millimetres for the page set up: where the
     // surface's origin lies and how far from it the printer can put ink.
     QSizeF printableArea() const;
+    // The whole sheet in the same millimetres: its corner lies at minus the margins.
+    QRectF sheet() const;
 
     // The smallest size drawn: a smaller or negative size (rows beyond 20 make
     // them) is drawn and measured at this one.
@@ -115,8 +114,6 @@ private:
     QPainter m_painter;
     Document m_document = Document::None;
     bool m_failed = false;
-    QString m_failureReason;
-    bool m_spoolerReached = true;
     const ResolvedFont* m_painterFont = nullptr;  // the font the painter holds
 
     // Before the first settings: the typeface of the lines, 10 points, plain.
