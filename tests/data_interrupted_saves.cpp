@@ -288,21 +288,25 @@ TEST_P(InterruptedSaves, AReaderMeetsOnlyWholeData)
     ASSERT_TRUE(saver.waitForStarted());
     const PersonalData old = shownFrom(save.before);
     data::NumberedFiles files;
-    int reads = 0;
-    int changes = 0;
-    PersonalData last = old;
-    for (; reads < 3000; ++reads) {
+    const auto readBack = [&](PersonalData& shown) {
         data::Linea linea;
-        PersonalData shown;
         const data::Outcome read = data::CaricaDatiDiDefault(files, m_target, linea, shown);
-        ASSERT_TRUE(read) << read.message.toStdString();
-        ASSERT_TRUE(shown == old || shown == save.after) << "read " << reads << " met a file being written";
-        changes += shown != last;
-        last = shown;
+        EXPECT_TRUE(read) << read.message.toStdString();
+        EXPECT_TRUE(shown == old || shown == save.after) << "a read met a file being written";
+    };
+    // Read from the moment the writer is at work (it starts as a new process), then
+    // on and on while it writes.
+    PersonalData shown = old;
+    for (int waited = 0; shown == old && waited < 20000 && !HasFailure(); ++waited) {
+        readBack(shown);
+        if (shown == old)
+            QThread::usleep(1000);
     }
+    ASSERT_EQ(shown, save.after) << "the writer never wrote";
+    for (int reads = 0; reads < 3000 && !HasFailure(); ++reads)
+        readBack(shown);
     saver.kill();
     saver.waitForFinished();
-    EXPECT_GT(changes, 0) << "the reader never saw the writer's work";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWays, InterruptedSaves, ::testing::Values(Way::Replaced, Way::InPlace),
