@@ -46,7 +46,11 @@ int main(int argc, char* argv[])
 {
     // The mode is known before any application object: a run without a window
     // must start without a display.
-    const app::CommandLine command = app::readCommandLine(app::terminal::arguments(argc, argv));
+#if defined(Q_OS_WIN)
+    const app::CommandLine command = app::readCommandLine(app::terminal::arguments());
+#else
+    const app::CommandLine command = app::readCommandLine(argc, argv);
+#endif
     if (app::needsPrinting(command))
         return printWithoutWindow(argc, argv);
     if (!app::needsWindow(command)) {

@@ -3,6 +3,7 @@
 #include "accessible_names.h"
 #include "card_print.h"
 #include "default_file.h"
+#include "file_replace.h"
 #include "line_field.h"
 #include "program_info.h"
 #include "qt_printer_surface.h"  // complete where the window is made and destroyed
@@ -340,6 +341,8 @@ void MainWindow::form_load()
     m_fileDefault = place.path;
     if (place.perUser)
         (void)data::makeFolderFor(m_fileDefault);  // a folder that cannot be made: the first save says so
+    // A save ended by a kill or a crash may have left a copy of the data beside the file.
+    data::clearLeftovers(QFileInfo(m_fileDefault).absolutePath());
 
     if (!place.startUpFile.isEmpty()) {
         const data::Outcome loaded = CaricaDatiDiDefault(place.startUpFile);

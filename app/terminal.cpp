@@ -87,10 +87,8 @@ void write(Stream stream, const QString& text)
         (void)writeUnits(console, lines);  // started from the desktop, there is nobody to tell
 }
 
-QStringList arguments(int, char*[])
+QStringList arguments()
 {
-    // argv holds the words in the system's 8-bit code page, which has no byte for
-    // many a name; the wide command line has them all.
     QStringList words;
     int count = 0;
     if (wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
@@ -111,14 +109,6 @@ void write(Stream stream, const QString& text)
     const QByteArray bytes = text.toLocal8Bit();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file);
     std::fflush(file);
-}
-
-QStringList arguments(int argc, char* argv[])
-{
-    QStringList words;
-    for (int i = 0; i < argc; ++i)
-        words << QString::fromLocal8Bit(argv[i]);
-    return words;
 }
 
 #endif

@@ -14,8 +14,10 @@ enum class Stream { Output, Error };
 // character; a file or a pipe gets UTF-8 (and on Windows CR LF line ends).
 void write(Stream stream, const QString& text);
 
+#if defined(Q_OS_WIN)
 // The command line as the user typed it, the program's name first, every
-// character of it kept.
-QStringList arguments(int argc, char* argv[]);
+// character of it kept: argv has them in the system's 8-bit code page.
+QStringList arguments();
+#endif
 
 }  // namespace app::terminal

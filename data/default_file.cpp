@@ -1,9 +1,10 @@
 #include "default_file.h"
 
+#include "file_replace.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 namespace data {
 
@@ -32,8 +33,7 @@ bool mayKeepFileAt(const QString& path)
         QFile probe(path);
         return probe.open(QIODevice::WriteOnly | QIODevice::Append);  // opened, not changed
     }
-    QTemporaryFile probe(file.absolutePath() + QStringLiteral("/Tessola-XXXXXX.tmp"));
-    return probe.open();  // removed again when `probe` goes
+    return mayCreateFileIn(file.absolutePath());
 }
 
 }  // namespace

@@ -22,12 +22,16 @@ namespace data {
 // - only ordinary files are read or written, and none past 64 MB is read;
 // - opening a file for output while the same file is open under the other number fails
 //   (Outcome::Kind::SameFile), whatever form of the path names it.
-// Output goes to a temporary file beside the target, which replaces the target in one
-// step when the number is closed, so a failed or interrupted write never leaves half a
-// file. Where no temporary file can be made or named beside it (a folder this user may
-// not write holding a file they may, a name with no room for a longer one), the target
-// is rewritten in place when the number is closed. discard() drops an output that must
-// not land.
+// Output replaces the target in one step when the number is closed (replaceFile,
+// file_replace.h), so a failed or interrupted write never leaves half a file; where
+// the folder takes no new file but the file may be written, it is rewritten in place
+// so that it still reads as the old text or the new. discard() drops an output that
+// must not land.
+// A file is held whole while its number is open. A data file is a few hundred
+// bytes: anything past this is a file chosen by mistake (a film, a disk image),
+// which would otherwise take all the memory there is.
+inline constexpr qint64 kLargestDataFile = qint64(64) << 20;
+
 class NumberedFiles {
 public:
     static constexpr int kCount = 2;
@@ -51,8 +55,6 @@ public:
 
 private:
     struct Slot;
-    static Outcome openInPlace(Slot& slot);   // the target itself, for a rewrite at the close
-    static Outcome writePending(Slot& slot);  // everything written so far, to the open output
     Slot* find(int number);  // null for a number outside 1 to kCount
     const Slot* find(int number) const;
     Outcome release(int number, Slot*& slot);  // finds the number and closes it for a new open

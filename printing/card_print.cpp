@@ -1,5 +1,6 @@
 #include "card_print.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -8,6 +9,10 @@
 namespace printing {
 
 namespace {
+
+// An exponent is read up to here: the number it belongs to is then out of any
+// double's range however many digits it has, and the sum below cannot overflow.
+constexpr long long kExponentCeiling = 1'000'000'000;
 
 bool isDigit(const QString& text, qsizetype at)
 {
@@ -68,21 +73,25 @@ double leadingNumber(const QString& text)
 
     // A number may be written with an exponent ("1e9" is a thousand million, and is
     // refused); it counts only when digits follow it ("2e" reads 2).
-    bool negativeExponent = false;
+    long long exponentValue = 0;
     if (at < text.size() && QStringView(u"eE").contains(text[at])) {
         qsizetype digits = at + 1;
         std::string exponent = "e";
+        bool negative = false;
         if (digits < text.size() && (text[digits] == u'+' || text[digits] == u'-')) {
-            negativeExponent = text[digits] == u'-';
+            negative = text[digits] == u'-';
             exponent += char(text[digits].unicode());
             ++digits;
         }
         if (isDigit(text, digits)) {
-            while (isDigit(text, digits))
+            while (isDigit(text, digits)) {
+                // Far past any double either way; the sign is what still counts.
+                exponentValue = std::min(exponentValue * 10 + (text[digits].unicode() - u'0'), kExponentCeiling);
                 exponent += char(text[digits++].unicode());
+            }
             number += exponent;
-        } else {
-            negativeExponent = false;
+            if (negative)
+                exponentValue = -exponentValue;
         }
     }
 
@@ -90,9 +99,15 @@ double leadingNumber(const QString& text)
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
     (void)end;
     if (error == std::errc::result_out_of_range) {
-        // Past what a double holds: beyond any accepted value, or too close to 0
-        // to be one; both are refused.
-        if (negativeExponent)
+        // Past what a double holds: beyond any accepted value, or too close to 0 to
+        // be one; both are refused. Which of the two it is, the place of the first
+        // digit that is not 0 tells, not the exponent's sign alone: 357 digits
+        // before the point with "e-2" are still far too many.
+        const std::size_t firstDigit = integer.find_first_not_of('0');
+        const long long place = firstDigit != std::string::npos
+                                    ? (long long)(integer.size() - firstDigit) - 1 + exponentValue
+                                    : -(long long)fraction.find_first_not_of('0') - 1 + exponentValue;
+        if (place < 0)
             return 0;
         const double infinity = std::numeric_limits<double>::infinity();
         return number.front() == '-' ? -infinity : infinity;

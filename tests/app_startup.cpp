@@ -17,6 +17,10 @@
 
 #include <memory>
 
+#if defined(Q_OS_UNIX)
+#include <unistd.h>
+#endif
+
 namespace {
 
 constexpr char kCredit[] = "by Tessolario Lab\rRel. 1.0.0\r© 2026 Tessolario";
@@ -111,6 +115,42 @@ TEST_F(StartUp, ExistingDataFileFillsTheWindowSilently)
     EXPECT_EQ(child<QComboBox>("cmbColonne")->currentText(), QStringLiteral("1"));
 }
 
+#if defined(Q_OS_UNIX)
+TEST_F(StartUp, ClearsWhatASaveEndedHalfWayLeftAndNothingElse)
+{
+    // A pid past the system's largest belongs to no process; pid 1 always runs.
+    QFile maxPid(QStringLiteral("/proc/sys/kernel/pid_max"));
+    const qint64 gone = maxPid.open(QIODevice::ReadOnly) ? maxPid.readAll().trimmed().toLongLong() + 1 : 99999999;
+    const QString ended = QStringLiteral(".tessolario-%1-a1B2c3.tmp").arg(gone);
+    const QStringList kept = {
+        QStringLiteral(".tessolario-1-a1B2c3.tmp"),                   // a save under way elsewhere
+        QStringLiteral(".tessolario-%1-a1B2c3.tmp.bak").arg(gone),    // not a name of the program's
+        QStringLiteral(".tessolario-%1-a1B.tmp").arg(gone),
+        QStringLiteral("Tessola.ini.a1B2c3"),
+        QStringLiteral("appunti.tmp"),
+    };
+    for (const QString& name : kept + QStringList{ended})
+        ASSERT_TRUE(test_support::writeBytes(m_dir.filePath(name), "Anna\r\n"));
+    const QString link = QStringLiteral(".tessolario-%1-l1nk00.tmp").arg(gone);
+    ASSERT_TRUE(QFile::link(m_dir.filePath(QStringLiteral("appunti.tmp")), m_dir.filePath(link)));
+    QStringList others;
+    if (::geteuid() == 0) {
+        // Another user's file of the same name is theirs to remove.
+        const QString theirs = QStringLiteral(".tessolario-%1-th31r5.tmp").arg(gone);
+        ASSERT_TRUE(test_support::writeBytes(m_dir.filePath(theirs), "Anna\r\n"));
+        ASSERT_EQ(::chown(QFile::encodeName(m_dir.filePath(theirs)).constData(), 65534, 65534), 0);
+        others << theirs;
+    }
+
+    start();
+
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(ended)));
+    for (const QString& name : kept + others + QStringList{link})
+        EXPECT_TRUE(QFileInfo(m_dir.filePath(name)).exists() || QFileInfo(m_dir.filePath(name)).isSymLink())
+            << name.toStdString();
+}
+#endif
+
 TEST_F(StartUp, UnreadableDataFileIsReportedAndTheProgramGoesOn)
 {
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("Tessola.ini")));  // exists, but cannot be read as a file
@@ -130,14 +170,18 @@ TEST_F(StartUp, LengthLimitsHoldForTypingAndForTextSetByTheProgram)
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
 
-    const QString seventy(70, QLatin1Char('w'));
-    auto* web = child<QLineEdit>("txtCampo_10");
-    QTest::keyClicks(web, seventy);
-    EXPECT_EQ(web->text(), seventy.left(60));
-
-    auto* postcode = child<QLineEdit>("txtCampo_5");
-    QTest::keyClicks(postcode, QStringLiteral("1234567"));
-    EXPECT_EQ(postcode->text(), QStringLiteral("12345"));
+    // The limits of the window's design, written out here rather than taken from the
+    // program: title, first names, surname, role, address, postcode, city, landline,
+    // mobile, e-mail, web site.
+    const int limits[data::kFieldCount] = {20, 25, 25, 35, 35, 5, 28, 18, 18, 50, 60};
+    for (int i = 0; i < data::kFieldCount; ++i) {
+        SCOPED_TRACE(i);
+        auto* box = child<QLineEdit>(QStringLiteral("txtCampo_%1").arg(i).toLatin1());
+        // Digits, which the postcode and telephone fields take too.
+        const QString typed(limits[i] + 3, QLatin1Char('0' + i % 10));
+        QTest::keyClicks(box, typed);
+        EXPECT_EQ(box->text(), typed.left(limits[i])) << "typing stops at the limit";
+    }
 
     data::PersonalData values;
     for (int i = 0; i < data::kFieldCount; ++i)
@@ -145,7 +189,7 @@ TEST_F(StartUp, LengthLimitsHoldForTypingAndForTextSetByTheProgram)
     values.righe = QString(40000, QLatin1Char('6'));  // past a line edit's default limit
     w.showData(values);
     for (int i = 0; i < data::kFieldCount; ++i)
-        EXPECT_EQ(field(i), values.campi[i].left(data::kFieldLimits[i])) << i;
+        EXPECT_EQ(field(i), values.campi[i].left(limits[i])) << i;
     EXPECT_EQ(child<QComboBox>("cmbRighe")->currentText(), values.righe) << "the combo boxes have no limit";
 }
 

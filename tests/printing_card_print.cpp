@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace Qt::Literals::StringLiterals;
+
 using printing::Fields;
 using printing::Linea;
 using test_support::RecordingSurface;
@@ -597,6 +599,21 @@ TEST(LeadingNumber, ReadsTheNumberAtTheStart)
     };
     for (const auto& [text, value] : cases)
         EXPECT_EQ(printing::leadingNumber(q(text)), value) << text;
+
+    // Out of a double's range, the first digit's place decides between too big and
+    // too small, whatever the exponent's sign.
+    const QString many = QString(357, u'7');
+    const std::pair<QString, double> far[] = {
+        {many + u".25e-2"_s, infinity},
+        {QString(906, u'9') + u"E-565"_s, infinity},
+        {u"-"_s + many + u"e-40"_s, -infinity},
+        {u"0."_s + QString(400, u'0') + u"1e+60"_s, 0},
+        {u"0.000"_s + many + u"e-340"_s, 0},
+        {u"1e-99999999999999999999999"_s, 0},
+        {u"1e99999999999999999999999"_s, infinity},
+    };
+    for (const auto& [text, value] : far)
+        EXPECT_EQ(printing::leadingNumber(text), value) << text.left(8).toStdString() << "... (" << text.size() << " characters)";
 }
 
 TEST(LeadingNumber, AcceptedValuesAreFromOneUpToAHundred)

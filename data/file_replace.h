@@ -1,0 +1,61 @@
+#pragma once
+
+#include "outcome.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+namespace data {
+
+// Files read and written whole, so that a file is at every moment either what it
+// was or what it becomes: never empty, never half written, whatever ends the
+// program (a kill, a full disk) and whoever reads it meanwhile.
+//
+// Every failure says which file and why, in the form of readFailure and
+// writeFailure (text_lines.h): "Impossibile scrivere il file:", the file with
+// native separators, the system's reason. The system calls behind this live in one
+// place per platform (file_replace_posix.cpp, file_replace_portable.cpp).
+
+// A file that cannot be replaced because its folder takes no new file (shared
+// read-only with a data file this user may write): refuse, or rewrite the file itself.
+enum class InPlace { Never, WhenFolderRefuses };
+
+// `bytes` become the file `path` in one step. They are written to a new file
+// beside it that only this user can read (created exclusively, never through a
+// link), flushed to the disk, given the mode of the file they replace (or the mode
+// a new file gets) and renamed over it. A link to the file that this user made is
+// followed; one that another user planted is not. The temporary file's name is
+// short whatever the target's, so every name the system allows can be written.
+//
+// In place, where allowed and needed, the room for a longer text is reserved
+// before anything is written, the new text goes over the old in one write from
+// the start and the file is then cut to its length: killed between the two, the
+// file begins with the whole new text, which a reader of the first lines takes.
+//
+// On failure the old file is as it was and no new file is left. Only an ordinary
+// file, or none, is replaced.
+Outcome replaceFile(const QString& path, QByteArrayView bytes, InPlace inPlace = InPlace::Never);
+
+// What replaceFile would meet at `path` before it writes anything: success when a
+// file can be put there (or, with InPlace::WhenFolderRefuses, rewritten there),
+// otherwise the reason. Changes nothing and leaves nothing behind.
+Outcome checkReplaceable(const QString& path, InPlace inPlace = InPlace::Never);
+
+// The whole of the ordinary file `path`, at most `limit` bytes. The limit holds for
+// what is read, not for the size the file system reports (files of /proc report
+// 0 and never end), and a pipe or a device put in the file's place is refused
+// without waiting on it. A rewrite in place that is under way is waited for, briefly.
+Outcome readFile(const QString& path, qint64 limit, QByteArray& bytes);
+
+// Whether this user may create a file in `folder`, asked of the file system itself
+// (access lists, read-only mounts and an administrator's rights included). Nothing
+// is left behind, even if the program is killed while it asks.
+bool mayCreateFileIn(const QString& folder);
+
+// Removes what replaceFile leaves behind when the program is ended in the middle of
+// a save: in `folder`, files of its temporary names that belong to this user and
+// whose program is no longer running. Never any other file.
+void clearLeftovers(const QString& folder);
+
+}  // namespace data
