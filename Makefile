@@ -77,7 +77,7 @@ fuzz: fuzz-build
 #                     installer end to end: silent install, the page against Linux's, uninstall
 WINDOWS_BUILD ?= build-windows
 WINDOWS_CACHE ?= $(HOME)/.cache/tessolario
-WINDOWS_PACKAGES = g++-mingw-w64-x86-64-posix ninja-build dpkg-dev nsis zip unzip \
+WINDOWS_PACKAGES = g++-mingw-w64-x86-64-posix ninja-build dpkg-dev perl nsis zip unzip \
 	wine64 fonts-wine xvfb xauth xdotool util-linux
 WINDOWS_WINE = $(abspath $(WINDOWS_BUILD))/wine
 

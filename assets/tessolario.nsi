@@ -27,14 +27,12 @@ VIAddVersionKey /LANG=1040 "Comments" "${CREDIT}"
 VIAddVersionKey /LANG=1040 "CompanyName" "${CREDIT}"
 VIAddVersionKey /LANG=1040 "LegalCopyright" "${COPYRIGHT}"
 
+; The pages show the program's own icon and no pictures of NSIS's.
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
-!define MUI_FINISHPAGE_RUN "$INSTDIR\tessolario.exe"
-!insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
-!insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "Italian"
