@@ -8,6 +8,7 @@
 #include "pdf_page.h"
 #include "program_info.h"
 #include "qt_printer_surface.h"
+#include "run_benchmarks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -220,10 +221,5 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }
