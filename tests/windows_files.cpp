@@ -99,11 +99,14 @@ protected:
 TEST_F(WindowsNames, TheDefaultDataFileUnderAnyOfItsWindowsNamesChangesNothing)
 {
     const QString native = QDir::toNativeSeparators(dataFile());
-    const QString forms[] = {native, native.toUpper(), native.toLower(), shortName(dataFile())};
+    QStringList forms{native, native.toUpper(), native.toLower()};
+    // A volume may keep no short names; Wine may not find one while other
+    // folders come and go beside the test's.
+    if (const QString brief = shortName(dataFile()); !brief.isEmpty())
+        forms << brief;
     const QByteArray before = readBytes(dataFile());
     for (const QString& form : forms) {
         SCOPED_TRACE(form.toStdString());
-        ASSERT_FALSE(form.isEmpty());
         m_ui.shown.clear();
         m_ui.openAnswers = {form};
         m_window->cmdCarica_Click();
