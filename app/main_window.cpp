@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "accessible_controls.h"
 #include "accessible_names.h"
 #include "default_file.h"
 #include "file_replace.h"
@@ -125,6 +126,7 @@ MainWindow::MainWindow(UserInterface& ui, QString programFolder, QWidget* parent
       m_pictureCG(QStringLiteral(":/assets/logo_cg.ico")),
       m_pictureCN(QStringLiteral(":/assets/tessolario.ico"))
 {
+    installAccessibleControls();  // before the first control: a screen reader asks from the start
     setObjectName(QStringLiteral("frmTessolario"));
     setFont(sansSerif(8.25));
     setWindowIcon(QIcon(QPixmap::fromImage(m_pictureCN)));
@@ -216,7 +218,7 @@ void MainWindow::createControls()
     frmPagina->setToolTip(QString::fromUtf8(texts::kFramePaginaHint));
     lblFormato = label(frmPagina, QStringLiteral("lblFormato"), {120, 300, 1640, 255}, texts::kFormato,
                        Qt::AlignLeft);
-    txta4 = new QLineEdit(QString::fromUtf8(texts::kA4), frmPagina);
+    txta4 = new LineField(QString::fromUtf8(texts::kA4), frmPagina);
     txta4->setObjectName(QStringLiteral("txta4"));
     place(txta4, {2005, 220, 350, 285});
     txta4->setAlignment(Qt::AlignCenter);
@@ -226,7 +228,7 @@ void MainWindow::createControls()
     txta4->installEventFilter(this);
 
     auto combo = [&](const char* name, const Rect& r, int count, const char* text, const char* hint) {
-        auto* c = new QComboBox(frmPagina);
+        auto* c = new LabelledComboBox(frmPagina);
         c->setObjectName(QLatin1String(name));
         place(c, r);
         c->setEditable(true);
