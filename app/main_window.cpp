@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "access_keys.h"
 #include "accessible_controls.h"
 #include "accessible_names.h"
 #include "default_file.h"
@@ -179,6 +180,7 @@ void MainWindow::createControls()
         b->setToolTip(QString::fromUtf8(hint));
         b->setFont(sansSerif(8.25, bold));
         b->setAutoDefault(false);
+        pressAtOnce(*b);
         return b;
     };
 
