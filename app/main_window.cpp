@@ -4,6 +4,7 @@
 #include "accessible_controls.h"
 #include "accessible_names.h"
 #include "default_file.h"
+#include "focus_frame.h"
 #include "file_replace.h"
 #include "line_field.h"
 #include "program_info.h"
@@ -135,6 +136,7 @@ MainWindow::MainWindow(UserInterface& ui, QString programFolder, QWidget* parent
     setFixedSize(twips(6915), twips(4515));
     createControls();
     describeForScreenReaders(*this);
+    showFocusWithin(*this);
 }
 
 MainWindow::~MainWindow() = default;
