@@ -336,8 +336,11 @@ void MainWindow::form_load()
     const data::DefaultDataFile place = data::locateDefaultDataFile(
         m_programFolder, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     m_fileDefault = place.path;
-    if (place.perUser)
+    if (place.perUser) {
         (void)data::makeFolderFor(m_fileDefault);  // a folder that cannot be made: the first save says so
+        // The user's own files are not beside the program either.
+        m_cdbOpenSave.InitDir = userDocumentsFolder();
+    }
     // A save ended by a kill or a crash may have left a copy of the data beside the file.
     data::clearLeftovers(QFileInfo(m_fileDefault).absolutePath());
 
