@@ -104,6 +104,14 @@ void setTextColour(QWidget* widget, const QColor& colour)
 
 }  // namespace
 
+QPoint centredOnScreen(QSize screen, QSize outer, int dpi)
+{
+    const float twipsPerPixel = 1440.0f / float(dpi);
+    const float top = float(screen.height()) * twipsPerPixel / 2 - float(outer.height()) * twipsPerPixel / 2;
+    const float left = float(screen.width()) * twipsPerPixel / 2 - float(outer.width()) * twipsPerPixel / 2;
+    return {qRound(left / twipsPerPixel), qRound(top / twipsPerPixel)};
+}
+
 void installFontSubstitutes()
 {
     // Metric twins from fonts-liberation keep every caption inside its control.
@@ -311,15 +319,12 @@ void MainWindow::form_load()
     const QString title = texts::programTitle();
     setWindowTitle(title);
 
-    // Centred on the whole screen by the outer size, in single precision, as the
-    // design computes it; a screen smaller than the window gives negative positions.
-    const float twipsPerPixel = 1440.0f / float(logicalDpiX());
+    // Centred on the whole screen by the outer size. Before the window is first
+    // shown its frame is not known: the window is centred again once it is (event()).
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize screenSize = screen ? screen->geometry().size() : QSize();
     const QSize outer = frameGeometry().size();
-    const float top = float(screenSize.height()) * twipsPerPixel / 2 - float(outer.height()) * twipsPerPixel / 2;
-    const float left = float(screenSize.width()) * twipsPerPixel / 2 - float(outer.width()) * twipsPerPixel / 2;
-    move(qRound(left / twipsPerPixel), qRound(top / twipsPerPixel));
+    move(centredOnScreen(screen ? screen->geometry().size() : QSize(), outer, logicalDpiX()));
+    const float twipsPerPixel = 1440.0f / float(logicalDpiX());
 
     // From here on relative names resolve in the program's folder.
     QDir::setCurrent(m_programFolder);
@@ -390,6 +395,21 @@ data::Outcome MainWindow::CaricaDatiDiDefault(const QString& FileDaCaricare)
 void MainWindow::reportFailure(const data::Outcome& outcome)
 {
     m_ui.showMessage(this, texts::programTitle(), outcome.message);
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    // The window manager gives the window its frame once it is shown, and the
+    // window reads the frame's size a moment later: from then on the outer size is
+    // known, and the window is centred by it, once. No frame, nothing to mend.
+    if (!m_centredByFrame && isVisible() &&
+        (event->type() == QEvent::Show || event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        frameGeometry().size() != size()) {
+        m_centredByFrame = true;
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            move(centredOnScreen(screen->geometry().size(), frameGeometry().size(), logicalDpiX()));
+    }
+    return QWidget::event(event);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
