@@ -30,8 +30,15 @@ bench: build
 		fi; \
 	done
 
+# What `make run` keeps beside the program is the user's data: the data file and
+# the copies saved there stay, everything built goes.
 clean:
-	rm -rf $(BUILD)
+	@if [ -d "$(BUILD)" ]; then \
+		find "$(BUILD)" -mindepth 1 -maxdepth 1 ! -name app -exec rm -rf {} +; \
+		if [ -d "$(BUILD)/app" ]; then \
+			find "$(BUILD)/app" -mindepth 1 -maxdepth 1 ! -name Tessola.ini ! -name '*.tsl' -exec rm -rf {} +; \
+		fi; \
+	fi
 
 # make check - the whole test suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
 #              then every fuzz target briefly (CHECK_FUZZ_SECONDS each)

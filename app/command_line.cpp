@@ -7,20 +7,16 @@
 #include "print_job.h"
 #include "program_info.h"
 #include "qt_printer_surface.h"
+#include "spooler_report.h"
 #include "window_texts.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QTemporaryFile>
-
-#include <filesystem>
-#include <system_error>
 
 namespace app {
 
@@ -29,30 +25,86 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // The options, with the texts of the help; --print [--printer NAME] joins them here.
+// The parser's answers are asked for by each option's long name.
 struct OptionText {
-    QStringList names;
+    QStringList names;  // the last is the long name
     QString valueName;  // empty for an option without a value
     QString description;
+    QString noValue;  // what is said when the value is missing
 };
 
 const QList<OptionText>& optionTexts()
 {
     static const QList<OptionText> options = {
-        {{u"h"_s, u"help"_s}, {}, u"Mostra questo aiuto ed esce."_s},
-        {{u"v"_s, u"version"_s}, {}, u"Mostra la versione del programma ed esce."_s},
+        {{u"h"_s, u"help"_s}, {}, u"Mostra questo aiuto ed esce."_s, {}},
+        {{u"v"_s, u"version"_s}, {}, u"Mostra la versione del programma ed esce."_s, {}},
         {{u"pdf"_s}, u"FILE.pdf"_s,
-         u"Stampa la pagina di biglietti nel file PDF indicato, senza aprire la finestra."_s},
-        {{u"print"_s}, {}, u"Stampa la pagina di biglietti sulla stampante predefinita, senza aprire la finestra."_s},
-        {{u"printer"_s}, u"NOME"_s, u"Con --print: la stampante (coda di stampa) da usare."_s},
+         u"Stampa la pagina di biglietti nel file PDF indicato, senza aprire la finestra."_s,
+         u"Manca il nome del file PDF dopo --pdf."_s},
+        {{u"print"_s}, {}, u"Stampa la pagina di biglietti sulla stampante predefinita, senza aprire la finestra."_s,
+         {}},
+        {{u"printer"_s}, u"NOME"_s, u"Con --print: la stampante (coda di stampa) da usare."_s,
+         u"Manca il nome della stampante dopo --printer."_s},
     };
     return options;
+}
+
+const OptionText& option(const QString& longName)
+{
+    for (const OptionText& text : optionTexts()) {
+        if (text.names.constLast() == longName)
+            return text;
+    }
+    Q_UNREACHABLE();
+}
+
+// The option an argument names, in any of the forms the parser takes ("--pdf",
+// "-pdf", "--pdf=x.pdf"); null for an argument that names none of them.
+const OptionText* optionNamed(const QString& argument)
+{
+    if (!argument.startsWith(u'-') || argument == u"-"_s || argument == u"--"_s)
+        return nullptr;
+    const QString name = argument.mid(argument.startsWith(u"--"_s) ? 2 : 1).section(u'=', 0, 0);
+    for (const OptionText& text : optionTexts()) {
+        if (text.names.contains(name))
+            return &text;
+    }
+    return nullptr;
+}
+
+QString dashed(const QString& name)
+{
+    return (name.size() == 1 ? u"-"_s : u"--"_s) + name;
+}
+
+// The bytes of an argument as a person can read them: the characters it holds,
+// and each byte that is no part of one as \xNN.
+QString shownBytes(const QByteArray& bytes)
+{
+    QString shown;
+    for (qsizetype i = 0; i < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const qsizetype length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                                 : lead >= 0xF0 && lead <= 0xF4                   ? 4
+                                                                                  : 0;
+        const QByteArray piece = bytes.mid(i, length);
+        const QString character = QString::fromUtf8(piece);
+        if (length > 0 && piece.size() == length && character.toUtf8() == piece && lead >= 0x20 && lead != 0x7F) {
+            shown += character;
+            i += length;
+        } else {
+            shown += u"\\x"_s + QString::number(lead, 16).toUpper().rightJustified(2, u'0');
+            ++i;
+        }
+    }
+    return shown;
 }
 
 QString optionLabel(const OptionText& option)
 {
     QStringList forms;
     for (const QString& name : option.names)
-        forms << (name.size() == 1 ? u"-"_s : u"--"_s) + name;
+        forms << dashed(name);
     QString label = forms.join(u", "_s);
     if (!option.valueName.isEmpty())
         label += u' ' + option.valueName;
@@ -76,83 +128,90 @@ CommandLine wrong(const QString& problem)
     return command;
 }
 
-QString cannotWrite(const QString& pdf, const QString& reason)
-{
-    return QString::fromUtf8(texts::kPrintFileFailed) + u'\r' + QDir::toNativeSeparators(pdf) + u'\r' + reason;
-}
-
-// A name beside `target` that no other file has, for the PDF until it is whole.
-// The name is reserved and freed again, so the writer creates the file itself
-// with the rights a new file gets.
-QString partName(const QString& target, QString& reason)
-{
-    const QFileInfo info(target);
-    QTemporaryFile reserve(info.absolutePath() + u"/."_s + info.fileName() + u"-XXXXXX.part"_s);
-    if (!reserve.open()) {
-        reason = reserve.errorString();
-        return {};
-    }
-    return reserve.fileName();  // removed when `reserve` goes
-}
-
 }  // namespace
 
 CommandLine readCommandLine(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    QList<QCommandLineOption> options;
-    for (const OptionText& text : optionTexts()) {
-        options << QCommandLineOption(text.names, text.description, text.valueName);
-        parser.addOption(options.last());
-    }
-    const QCommandLineOption& help = options[0];
-    const QCommandLineOption& version = options[1];
-    const QCommandLineOption& pdf = options[2];
-    const QCommandLineOption& print = options[3];
-    const QCommandLineOption& printer = options[4];
-    const QString noPdfName = u"Manca il nome del file PDF dopo --pdf."_s;
-    const QString noPrinterName = u"Manca il nome della stampante dopo --printer."_s;
+    for (const OptionText& text : optionTexts())
+        parser.addOption(QCommandLineOption(text.names, text.description, text.valueName));
 
     if (!parser.parse(arguments)) {
-        if (!parser.unknownOptionNames().isEmpty()) {
-            const QString name = parser.unknownOptionNames().constFirst();
-            return wrong(u"Opzione sconosciuta: "_s + (name.size() == 1 ? u"-"_s : u"--"_s) + name);
+        if (!parser.unknownOptionNames().isEmpty())
+            return wrong(u"Opzione sconosciuta: "_s + dashed(parser.unknownOptionNames().constFirst()));
+        // The parser stops at an option whose value is missing, which only the last
+        // argument can be; or at a value given to an option that takes none.
+        if (const OptionText* last = optionNamed(arguments.value(arguments.size() - 1));
+            last && !last->valueName.isEmpty() && !arguments.constLast().contains(u'='))
+            return wrong(last->noValue);
+        for (const QString& argument : arguments.mid(1)) {
+            if (const OptionText* named = optionNamed(argument); named && named->valueName.isEmpty() &&
+                                                                argument.contains(u'='))
+                return wrong(u"L'opzione "_s + dashed(named->names.constLast()) + u" non vuole un valore: "_s + argument);
         }
-        // A value is missing only after the last argument.
-        const QString last = arguments.value(arguments.size() - 1);
-        return wrong(last.endsWith(u"printer"_s) ? noPrinterName : noPdfName);
+        return wrong(parser.errorText());
     }
     CommandLine command;
-    if (parser.isSet(help)) {
+    if (parser.isSet(u"help"_s)) {
         command.mode = CommandLine::Mode::Help;
         return command;
     }
-    if (parser.isSet(version)) {
+    if (parser.isSet(u"version"_s)) {
         command.mode = CommandLine::Mode::Version;
         return command;
     }
+    const bool pdf = parser.isSet(u"pdf"_s);
+    const bool print = parser.isSet(u"print"_s);
     const QStringList rest = parser.positionalArguments();
-    if (parser.isSet(pdf) && parser.isSet(print))
+    if (pdf && print)
         return wrong(u"--pdf e --print non vanno insieme: una pagina per volta."_s);
-    if (parser.isSet(printer) && !parser.isSet(print))
+    if (parser.isSet(u"printer"_s) && !print)
         return wrong(u"--printer vale solo con --print."_s);
-    if (!parser.isSet(pdf) && !parser.isSet(print)) {
+    if (!pdf && !print) {
         if (!rest.isEmpty())
             return wrong(u"Argomento inatteso: "_s + rest.constFirst());
         return command;
     }
-    if (parser.isSet(pdf) && parser.value(pdf).isEmpty())
-        return wrong(noPdfName);
-    if (parser.isSet(printer) && parser.value(printer).isEmpty())
-        return wrong(noPrinterName);
+    for (const QString& name : {u"pdf"_s, u"printer"_s}) {
+        if (!parser.isSet(name))
+            continue;
+        const QString value = parser.value(name);
+        if (value.isEmpty())
+            return wrong(option(name).noValue);
+        // "--pdf --print" takes "--print" for the file's name: an option forgotten
+        // is far likelier than a file of that name, which "./--print" still names.
+        if (value.startsWith(u"--"_s) || optionNamed(value))
+            return wrong(option(name).noValue.chopped(1) + u": \""_s + value + u"\" è un'opzione."_s +
+                         (name == u"pdf"_s ? u" Un file con questo nome si indica come ./"_s + value + u'.' : QString()));
+    }
     if (rest.size() > 1)
         return wrong(u"Un solo file di dati, non "_s + QString::number(rest.size()) + u": "_s + rest.join(u' '));
-    command.mode = parser.isSet(pdf) ? CommandLine::Mode::Pdf : CommandLine::Mode::Print;
-    command.pdf = parser.value(pdf);
-    command.printer = parser.value(printer);
+    command.mode = pdf ? CommandLine::Mode::Pdf : CommandLine::Mode::Print;
+    command.pdf = parser.value(u"pdf"_s);
+    command.printer = parser.value(u"printer"_s);
     command.dataFile = rest.value(0);
     return command;
+}
+
+CommandLine readCommandLine(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        const QByteArray bytes(argv[i]);
+        arguments << QString::fromLocal8Bit(bytes);
+#if !defined(Q_OS_WIN)
+        // A file's name here is bytes, and Qt holds names as UTF-8 text: bytes that
+        // are not would become other characters, and the program would read or
+        // write a file of another name. Windows hands Qt its arguments as text.
+        if (i > 0 && arguments.constLast().toLocal8Bit() != bytes)
+            return wrong(u"Nome non valido: \""_s + shownBytes(bytes) +
+                         u"\".\nContiene byte che non sono testo UTF-8 (qui scritti come \\x seguito da due cifre): "
+                         u"il programma leggerebbe o scriverebbe un file di nome diverso. Rinominare il file con un "
+                         u"nome in UTF-8."_s);
+#endif
+    }
+    return readCommandLine(arguments);
 }
 
 QString helpText()
@@ -206,6 +265,11 @@ CommandResult runCommand(const CommandLine& command, const QString& programFolde
     }
     if (command.mode == CommandLine::Mode::Print) {
         const PrintOutcome printed = printToPrinter(source, command.printer);
+        // A page the spooler holds is neither printed nor lost: a second run would
+        // print it twice once the queue goes on.
+        if (printed.status == PrintOutcome::Status::Waiting)
+            return {kExitWaiting, {}, terminalText(printed.warning.isEmpty() ? printed.failure
+                                                                            : printed.warning + u"\r\r"_s + printed.failure)};
         if (!printed.failure.isEmpty())
             return {kExitFailed, {}, terminalText(printed.failure)};
         return {kExitDone, {}, printed.warning.isEmpty() ? QString() : terminalText(printed.warning)};
@@ -218,25 +282,22 @@ CommandResult runCommand(const CommandLine& command, const QString& programFolde
 
 namespace {
 
-// The page's data from `dataFile`, or what keeps it from being printed.
-struct PageData {
-    data::PersonalData values;  // a short file keeps the window's first layout, 6 by 2
-    double R = 0;
-    double C = 0;
-};
-
-QString readPage(const QString& dataFile, PageData& page)
+// The page of the data in `dataFile`, or in `problem` what keeps it from being printed.
+std::optional<CardPage> readPage(const QString& dataFile, QString& problem)
 {
     const QFileInfo data(dataFile);
-    if (!data.exists())
-        return u"Il file dei dati non esiste:\r"_s + QDir::toNativeSeparators(data.absoluteFilePath());
+    if (!data.exists()) {
+        problem = u"Il file dei dati non esiste:\r"_s + QDir::toNativeSeparators(data.absoluteFilePath());
+        return std::nullopt;
+    }
     data::NumberedFiles files;
     data::Linea linea;
-    if (const data::Outcome read = data::CaricaDatiDiDefault(files, dataFile, linea, page.values); !read)
-        return read.message;
-    page.R = printing::leadingNumber(page.values.righe);
-    page.C = printing::leadingNumber(page.values.colonne);
-    return layoutProblem(page.values.righe, page.R, page.values.colonne, page.C);
+    data::PersonalData values;  // a short file keeps the window's first layout, 6 by 2
+    if (const data::Outcome read = data::CaricaDatiDiDefault(files, dataFile, linea, values); !read) {
+        problem = read.message;
+        return std::nullopt;
+    }
+    return cardPage(values, problem);
 }
 
 // What every card carries besides its lines, as the window shows it.
@@ -250,62 +311,34 @@ struct Art {
 
 QString printToPdf(const QString& dataFile, const QString& pdf)
 {
-    PageData page;
-    if (const QString problem = readPage(dataFile, page); !problem.isEmpty())
+    QString problem;
+    const std::optional<CardPage> page = readPage(dataFile, problem);
+    if (!page)
         return problem;
-
-    // An existing target must be an ordinary file this user may write: the finished
-    // PDF replaces it, and a folder or a device must not be swapped for a file.
-    const QFileInfo target(pdf);
-    if (target.exists()) {
-        if (!target.isFile())
-            return cannotWrite(pdf, u"Non è un file ordinario."_s);
-        if (QFile probe(pdf); !probe.open(QIODevice::WriteOnly | QIODevice::Append))
-            return cannotWrite(pdf, probe.errorString());
-    }
-    QString reason;
-    const QString part = partName(pdf, reason);
-    if (part.isEmpty())
-        return cannotWrite(pdf, reason);
-
-    // The printer and the surface as the print command makes them, with PDF chosen.
     installFontSubstitutes();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(texts::programTitle());
-    printer.setOutputFileName(part);
-    printer.setOutputFormat(QPrinter::PdfFormat);
     const Art art;
-    bool whole = false;
-    {
-        data::Linea linea;
-        printing::QtPrinterSurface surface(printer);
-        whole = printing::printCards(surface, page.R, page.C, page.values.campi, art.card, linea, {}) &&
-                !surface.lastDocumentFailed();
-    }
-    if (!whole) {
-        QFile::remove(part);
-        return cannotWrite(pdf, u"Il file PDF non è stato scritto per intero."_s);
-    }
-    std::error_code error;
-    std::filesystem::rename(QFileInfo(part).filesystemAbsoluteFilePath(), target.filesystemAbsoluteFilePath(), error);
-    if (error) {
-        QFile::remove(part);
-        return cannotWrite(pdf, QString::fromStdString(error.message()));
-    }
-    return {};
+    printing::QtPrinterSurface surface;
+    data::Linea linea;
+    return printPage(surface, {nullptr, pdf}, *page, art.card, linea, {}, {}).failure;
 }
 
 PrintOutcome printToPrinter(const QString& dataFile, const QString& printerName)
 {
-    PageData page;
-    if (const QString problem = readPage(dataFile, page); !problem.isEmpty())
-        return {problem, {}};
+    QString problem;
+    const std::optional<CardPage> page = readPage(dataFile, problem);
+    if (!page)
+        return {PrintOutcome::Status::Failed, problem, {}};
+    // Without an answer from the spooler Qt would find no printer, or wait for one
+    // for as long as the spooler takes: say what is wrong, and where.
+    if (const QString silent = spoolerSilence(printing::spooler::probe(), true); !silent.isEmpty())
+        return {PrintOutcome::Status::Failed, silent, {}};
     const QString name = printerName.isEmpty() ? QPrinterInfo::defaultPrinterName() : printerName;
     if (name.isEmpty())
-        return {u"Nessuna stampante predefinita: indicarne una con --printer NOME."_s, {}};
+        return {PrintOutcome::Status::Failed, u"Nessuna stampante predefinita: indicarne una con --printer NOME."_s, {}};
     // Qt falls back to a PDF file for a name it does not know: say so instead.
     if (!QPrinterInfo::availablePrinterNames().contains(name))
-        return {u"La stampante \"%1\" non esiste.\rStampanti disponibili: %2"_s.arg(
+        return {PrintOutcome::Status::Failed,
+                u"La stampante \"%1\" non esiste.\rStampanti disponibili: %2"_s.arg(
                     name, QPrinterInfo::availablePrinterNames().join(u", "_s)),
                 {}};
 
@@ -314,19 +347,11 @@ PrintOutcome printToPrinter(const QString& dataFile, const QString& printerName)
     printer.setDocName(texts::programTitle());
     printer.setPrinterName(name);
     const Art art;
-    printing::QtPrinterSurface surface(printer);
+    printing::QtPrinterSurface surface;
+    data::Linea linea;
     // Nobody is there to answer the window's question: the page goes, as Yes would
     // send it, and what the printer cannot print is said.
-    const printing::MeasuredPage measured =
-        printing::measurePage(surface, page.R, page.C, page.values.campi, art.card);
-    QString warning = notFittingReport(printing::checkFit(measured, surface.printableArea()), name);
-    if (!warning.isEmpty())
-        warning += u"\r\rLa pagina è stata mandata comunque alla stampante."_s;
-    data::Linea linea;
-    printing::printCards(surface, page.R, page.C, page.values.campi, art.card, linea, {});
-    if (const QString failure = printFailureText(printer, surface); !failure.isEmpty())
-        return {failure, {}};
-    return {{}, warning};
+    return printPage(surface, {&printer, {}}, *page, art.card, linea, {}, {});
 }
 
 }  // namespace app

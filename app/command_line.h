@@ -1,5 +1,7 @@
 #pragma once
 
+#include "print_job.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,7 +16,7 @@ struct CommandLine {
         Version,  // --version
         Pdf,      // --pdf OUT.pdf [FILE]
         Print,    // --print [--printer NAME] [FILE]
-        Wrong,    // an unknown option, a missing value, an argument too many
+        Wrong,    // an unknown option, a missing value, an argument too many, a name that is not text
     };
     Mode mode = Mode::Window;
     QString pdf;       // Pdf: the PDF file to write
@@ -24,12 +26,17 @@ struct CommandLine {
 };
 
 // Exit statuses of a run without the window.
-inline constexpr int kExitDone = 0;
-inline constexpr int kExitFailed = 1;  // the data or the PDF file let the command down
-inline constexpr int kExitUsage = 2;   // the command line itself is wrong
+inline constexpr int kExitDone = 0;     // the PDF is in place; the page is printed or on its way
+inline constexpr int kExitFailed = 1;   // nothing printed: the data, the PDF file, the printer or the spooler
+inline constexpr int kExitUsage = 2;    // the command line itself is wrong
+inline constexpr int kExitWaiting = 3;  // the spooler holds the page (stopped queue, held job): it prints later
 
 // `arguments` as the process got them, the program's name first.
 CommandLine readCommandLine(const QStringList& arguments);
+// The same from main()'s own. Where arguments are bytes, one that is not UTF-8
+// text cannot be handed on unchanged: it is refused (Mode::Wrong), never read as a
+// name with other characters.
+CommandLine readCommandLine(int argc, char* argv[]);
 
 inline bool needsWindow(const CommandLine& command)
 {
@@ -58,19 +65,15 @@ struct CommandResult {
 CommandResult runCommand(const CommandLine& command, const QString& programFolder, const QString& userFolder);
 
 // The page of cards for the data in `dataFile`, exactly as the print command draws
-// it, into the PDF file `pdf`, A4. The PDF is written beside its final name and
-// takes that name only when it is whole; on failure nothing is left and the
-// message says why (lines broken by CR).
+// it, into the PDF file `pdf`: the print job of the window's Stampa with "Stampa su
+// file (PDF)". The file appears whole or not at all; on failure the message says
+// why (lines broken by CR), and is empty when the PDF is in place.
 QString printToPdf(const QString& dataFile, const QString& pdf);
 
 // The same page on the printer `printerName` (empty: the system's default), with
 // no dialog and no question. `failure` says what kept the page from the printer,
 // the spooler's refusal included; `warning`, for a page that was sent, what of it
 // the printer cannot print.
-struct PrintOutcome {
-    QString failure;
-    QString warning;
-};
 PrintOutcome printToPrinter(const QString& dataFile, const QString& printerName);
 
 }  // namespace app

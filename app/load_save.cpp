@@ -64,14 +64,26 @@ void MainWindow::cmdCarica_Click()
         return;
     const QString chosen = m_cdbOpenSave.FileName;
 
-    // Any file chosen becomes the default data file, content unchecked.
+    // Any file chosen becomes the default data file; one that plainly is not a data
+    // file (a PDF picked by mistake) only when the user says so.
+    if (data::holdsBinaryData(chosen)) {
+        const QString question = QString::fromUtf8(texts::kOverwriteBefore) + QStringLiteral("\r\r") + chosen +
+                                 QStringLiteral("\r\r") + QString::fromUtf8(texts::kNotADataFile) +
+                                 QStringLiteral("\r\r") + QString::fromUtf8(texts::kLoadAnyway);
+        if (!m_ui.askYesNo(this, texts::programTitle(), question))
+            return;
+    }
     copyAndConfirm(chosen, m_fileDefault, chosen, texts::kConfirmLoaded);
 }
 
 void MainWindow::copyAndConfirm(const QString& source, const QString& target, const QString& chosen,
                                 const char* confirmation)
 {
-    data::Outcome done = data::copyDataFile(m_files, m_programFolder, source, target);
+    // The program's folder current first, as the commands have always had it: relative
+    // names resolve there from now on.
+    data::Outcome done = data::makeFolderCurrent(m_programFolder);
+    if (done)
+        done = data::copyDataFile(m_files, source, target);
     if (done)
         done = CaricaDatiDiDefault(chosen);  // the chosen file read back into the window
     if (!done) {

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QStandardPaths>
-#include <QStringList>
 #include <QTranslator>
 
 #include <cstdio>
@@ -49,10 +48,7 @@ int main(int argc, char* argv[])
 {
     // The mode is known before any application object: a run without a window
     // must start without a display.
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    const app::CommandLine command = app::readCommandLine(arguments);
+    const app::CommandLine command = app::readCommandLine(argc, argv);
     if (app::needsPrinting(command))
         return printWithoutWindow(argc, argv);
     if (!app::needsWindow(command)) {

@@ -111,7 +111,7 @@ private:
     data::NumberedFiles m_files;
     CommonDialog m_cdbOpenSave;
     std::unique_ptr<QPrinter> m_printer;  // made at the first print, kept for the run
-    // Draws on m_printer and lives as long: the fonts it has looked up stay cached.
+    // Lives as long: the fonts it has looked up stay cached for every page, printed or PDF.
     std::unique_ptr<printing::QtPrinterSurface> m_printerSurface;
     bool m_busy = false;                  // a command is running (the page loop lets events in)
     bool m_centredByFrame = false;        // centred again once the frame's size was known

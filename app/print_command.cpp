@@ -1,16 +1,17 @@
 #include "main_window.h"
 
 #include "card_print.h"
+#include "keep_responsive.h"
 #include "print_job.h"
 #include "program_info.h"
 #include "qt_printer_surface.h"
+#include "spooler_report.h"
 #include "user_interface.h"
 #include "window_texts.h"
 
 #include <QCoreApplication>
 #include <QPrinter>
 #include <QScopeGuard>
-#include <QStringList>
 
 namespace app {
 
@@ -28,13 +29,20 @@ void MainWindow::cmdStampa_Click()
     m_busy = true;
     const auto idle = qScopeGuard([this] { m_busy = false; });
 
-    const data::PersonalData values = currentData();
-    const double R = printing::leadingNumber(values.righe);
-    const double C = printing::leadingNumber(values.colonne);
-    // Zero rows or columns would divide by zero, a huge number would keep the
-    // program building one page for hours: say so before any dialog.
-    if (const QString problem = layoutProblem(values.righe, R, values.colonne, C); !problem.isEmpty()) {
+    // A wrong rows or columns value is said before any dialog opens.
+    QString problem;
+    const std::optional<CardPage> page = cardPage(currentData(), problem);
+    if (!page) {
         m_ui.showMessage(this, texts::programTitle(), problem);
+        return;
+    }
+
+    // Qt's printer object and its print dialog ask the spooler for its printers and
+    // wait for the answer as long as it takes: a spooler that has stopped answering
+    // would freeze the window. Asked first, with a short time limit; with nothing
+    // there at all the dialog still offers printing to a PDF file.
+    if (const QString silent = spoolerSilence(probeResponsively(), false); !silent.isEmpty()) {
+        m_ui.showMessage(this, texts::programTitle(), silent);
         return;
     }
 
@@ -44,7 +52,7 @@ void MainWindow::cmdStampa_Click()
     if (!m_printer) {
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         m_printer->setDocName(texts::programTitle());
-        m_printerSurface.reset(new printing::QtPrinterSurface(*m_printer));
+        m_printerSurface = std::make_unique<printing::QtPrinterSurface>();
     }
     // A cancel ends the command, nothing printed and Linea as it was, whatever the
     // load and save commands have left on the dialog control.
@@ -60,11 +68,15 @@ void MainWindow::cmdStampa_Click()
     const printing::CardArt art{m_pictureCG, m_pictureCN, QString::fromUtf8(program_info::kAuthorCredit)};
     // A page the printer cannot hold whole is printed only when the user says so;
     // a No ends the command with nothing printed and Linea as it was.
-    if (!confirmPageFits(m_ui, this, *m_printerSurface, m_printer->printerName(), R, C, values.campi, art))
-        return;
-    printing::printCards(*m_printerSurface, R, C, values.campi, art, m_linea, DoEvents);
-    if (const QString failure = printFailureText(*m_printer, *m_printerSurface); !failure.isEmpty())
-        m_ui.showMessage(this, texts::programTitle(), failure);
+    const auto askToPrintAnyway = [this](const QString& question) {
+        return m_ui.askYesNo(this, texts::programTitle(), question);
+    };
+    // The spooler's answers come within a few seconds; the window goes on meanwhile.
+    const auto whileSpoolerWorks = [](const std::function<void()>& work) { keepResponsiveWhile(work); };
+    const PrintOutcome printed = printPage(*m_printerSurface, PrintTarget::chosenOn(*m_printer), *page, art, m_linea,
+                                           askToPrintAnyway, DoEvents, whileSpoolerWorks);
+    if (printed.status == PrintOutcome::Status::Failed || printed.status == PrintOutcome::Status::Waiting)
+        m_ui.showMessage(this, texts::programTitle(), printed.failure);
 }
 
 }  // namespace app

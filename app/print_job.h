@@ -1,12 +1,15 @@
 #pragma once
 
 #include "card_print.h"
+#include "data_file.h"
 #include "page_fit.h"
 
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 class QPrinter;
-class QWidget;
 
 namespace printing {
 class QtPrinterSurface;
@@ -14,10 +17,70 @@ class QtPrinterSurface;
 
 namespace app {
 
-class UserInterface;
+// One printed page, the same for every way of asking for one: the window's
+// Stampa, `--pdf` and `--print`. The rows and columns are checked first; a page
+// for a printer is measured against what it can print, and printed only when the
+// person says so or nobody is there to ask; the page goes to the printer, or into
+// a PDF file that appears whole or not at all; and a failure comes back with its
+// reason, with nothing claimed.
 
-// The checks around one printed page, shared by every way of printing one: after
-// the printer is chosen and before the page is built, and after it is sent.
+// A page that can be printed: the data with its rows and columns read as numbers.
+struct CardPage {
+    data::PersonalData values;
+    double R = 0;  // the rows value
+    double C = 0;  // the columns value
+};
+
+// The page of `values`; nothing when its rows or columns cannot be printed, and
+// `problem` then says why (lines broken by CR).
+std::optional<CardPage> cardPage(const data::PersonalData& values, QString& problem);
+
+// Where the page goes: a printer, or a PDF file.
+struct PrintTarget {
+    QPrinter* printer = nullptr;  // the printer; null for a PDF file
+    QString pdfFile;              // with no printer: the file the PDF becomes
+    bool grey = false;            // the PDF in shades of grey ("Scala di grigi" in the dialog)
+
+    // What the print dialog chose on `printer`: the printer itself, or the PDF file
+    // of "Stampa su file (PDF)".
+    static PrintTarget chosenOn(QPrinter& printer);
+};
+
+// How a page came out.
+struct PrintOutcome {
+    enum class Status {
+        Printed,   // on the printer (or on its way there), or the PDF file is in place
+        Declined,  // the person did not want a page the printer cannot hold whole
+        Failed,
+        Waiting,   // the spooler holds the page: a stopped queue, a held job
+    };
+    Status status = Status::Printed;
+    QString failure;  // Failed, Waiting: what to tell (lines broken by CR)
+    QString warning;  // Printed with nobody to ask: what of the page the printer cannot print
+};
+
+// Asked, with the text of the question, whether to print a page that runs past
+// the printer's printable area; true to print it. An empty function: nobody can
+// answer, and the page goes as the question's default Yes would send it.
+using FitQuestion = std::function<bool(const QString& question)>;
+
+// Runs `work`, a bounded exchange with the spooler, and returns when it is done:
+// the window keeps its events going meanwhile. An empty function just runs it.
+using SpoolerWait = std::function<void(const std::function<void()>& work)>;
+
+// Prints `page` on `target` through `surface`, which keeps its fonts for the next
+// page. `linea` gets the card lines of a page that was drawn. `betweenCards` runs
+// once per card, as in printCards. Where the program talks to the spooler itself,
+// a printer's page goes to it as a PDF with the dialog's options, held to one A4
+// page a sheet at its true size, and is followed for a few seconds.
+PrintOutcome printPage(printing::QtPrinterSurface& surface, const PrintTarget& target, const CardPage& page,
+                       const printing::CardArt& art, data::Linea& linea, const FitQuestion& fits,
+                       const std::function<void()>& betweenCards, const SpoolerWait& whileSpoolerWorks = {});
+
+// That the printer `printerName` has no A4 paper, `paper` being its own; the same
+// followed by the question whether to print anyway.
+QString noA4Report(const QString& printerName, const QString& paper);
+QString noA4Text(const QString& printerName, const QString& paper);
 
 // What is wrong with the rows and columns texts, one line for each value that
 // cannot be printed; empty when both can.
@@ -28,16 +91,5 @@ QString layoutProblem(const QString& righe, double R, const QString& colonne, do
 QString notFittingReport(const printing::FitReport& report, const QString& printerName);
 // The same, followed by the question whether to print anyway.
 QString notFittingText(const printing::FitReport& report, const QString& printerName);
-
-// Measures the page on `surface` with the layout code that draws it and, when
-// some of it falls outside the printer's printable area, asks (Yes, print anyway,
-// is the default). True to go on: the page fits, it goes to a PDF file, or Yes.
-bool confirmPageFits(UserInterface& ui, QWidget* parent, printing::QtPrinterSurface& surface,
-                     const QString& printerName, double R, double C, const printing::Fields& campi,
-                     const printing::CardArt& art);
-
-// What to tell when the last page on `surface` did not come out (a file that could
-// not be written, a page the spooler refused, with its reason); empty when it did.
-QString printFailureText(const QPrinter& printer, const printing::QtPrinterSurface& surface);
 
 }  // namespace app

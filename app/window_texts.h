@@ -70,6 +70,11 @@ inline constexpr char kOverwriteAfter[] = "esiste già: sovrascrivo?";
 inline constexpr char kConfirmBefore[] = "Il file ";
 inline constexpr char kConfirmSaved[] = " è stato salvato!";
 inline constexpr char kConfirmLoaded[] = " è stato caricato!";
+// A file chosen for Carica that holds bytes no text has: after kOverwriteBefore and the path.
+inline constexpr char kNotADataFile[] =
+    "non sembra un file di dati personali: contiene caratteri che un testo non ha.\r"
+    "Caricandolo, prenderebbe il posto dei dati attuali.";
+inline constexpr char kLoadAnyway[] = "Caricarlo comunque?";
 
 // Field input rules: what the postcode and telephone fields take from the keyboard.
 inline constexpr char kAcceptedPhoneKeys[] = "+0123456789";
@@ -96,11 +101,11 @@ inline constexpr const char* kHelpLines[] = {
 inline constexpr char kExitQuestion[] = "Vuoi uscire dal programma?";
 
 // Print command: a rows or columns value it cannot print (the text typed follows
-// in quotes), and a page that could not be started.
+// in quotes), and a page the printer did not take. A PDF file that cannot be
+// written is said as every file is (data::writeFailure).
 inline constexpr char kRowsInvalid[] = "Numero di righe per pagina non valido: ";
 inline constexpr char kColumnsInvalid[] = "Numero di colonne per pagina non valido: ";
 inline constexpr char kLayoutRange[] = "Indicare un numero non inferiore a 1 e non superiore a 100.";
-inline constexpr char kPrintFileFailed[] = "Impossibile scrivere il file:";
 inline constexpr char kPrinterFailed[] = "Impossibile stampare sulla stampante:";
 
 inline QString programTitle()
@@ -117,11 +122,14 @@ inline QString releaseText()
 // Print command: a page that runs past the printer's printable area. The question
 // names the printer, how much of the page it cannot print and, row by row, what is
 // lost, then asks whether to print anyway.
-inline constexpr char kFitPrinter[] = "La stampante \"%1\" non può stampare %2 della pagina.";
-inline constexpr char kFitBottom[] = "gli ultimi %1 mm in basso";
-inline constexpr char kFitRight[] = "gli ultimi %1 mm a destra";
-inline constexpr char kFitTop[] = "i primi %1 mm in alto";
-inline constexpr char kFitLeft[] = "i primi %1 mm a sinistra";
+// How far the page runs past the printable area, on the sheet: not the width of
+// the printer's blank band, which may be wider.
+inline constexpr char kFitPrinter[] = "La pagina va oltre l'area stampabile della stampante \"%1\" %2.";
+inline constexpr char kFitBottom[] = "di %1 mm in basso";
+inline constexpr char kFitRight[] = "di %1 mm a destra";
+inline constexpr char kFitTop[] = "di %1 mm in alto";
+inline constexpr char kFitLeft[] = "di %1 mm a sinistra";
+inline constexpr char kFitOffSheet[] = "La pagina va oltre il foglio della stampante \"%1\".";
 inline constexpr char kFitAnd[] = " e ";
 inline constexpr char kFitLost[] = "Resterebbero fuori:";
 inline constexpr char kFitRow[] = "- riga %1: ";
@@ -133,8 +141,26 @@ inline constexpr char kFitLogos[] = "i loghi";
 inline constexpr char kFitCredit[] = "la dicitura dell'autore";
 inline constexpr char kFitCutMarks[] = "i segni di taglio";
 inline constexpr char kFitQuestion[] = "Stampare comunque?";
+// The same loss said on the command line, where nobody can answer the question.
+inline constexpr char kFitSentAnyway[] = "La pagina è stata mandata comunque alla stampante.";
 // A page the spooler did not take: after kPrinterFailed and the printer's name.
 inline constexpr char kSpoolerReason[] = "Risposta del sistema di stampa: ";
+// Also before any dialog, when the spooler does not answer: where it was looked for follows.
 inline constexpr char kSpoolerUnreachable[] = "Il sistema di stampa non risponde: ";
+// A page the spooler took and then did not print, or holds: the printer's name, then
+// kSpoolerReason with what the spooler says of the job and the printer.
+inline constexpr char kJobWaiting[] = "La pagina è in attesa sulla stampante:";
+inline constexpr char kJobWaitingEnd[] = "Uscirà quando la stampante potrà stamparla: non occorre stamparla di nuovo.";
+inline constexpr char kJobCompletedWithErrors[] = "il lavoro è terminato con errori";
+inline constexpr char kJobStopped[] = "il lavoro è stato fermato";
+inline constexpr char kJobCanceled[] = "il lavoro è stato annullato";
+inline constexpr char kJobAborted[] = "il lavoro è stato interrotto";
+inline constexpr char kJobHeld[] = "il lavoro è trattenuto";
+inline constexpr char kPrinterStopped[] = "la stampante è ferma";
+// A printer without A4 paper: its name and its own paper, then what would happen.
+inline constexpr char kNoA4[] = "La stampante \"%1\" non ha carta A4: la sua carta è %2.";
+inline constexpr char kNoA4TrueSize[] =
+    "La pagina sarebbe stampata a grandezza naturale su un foglio di un altro formato, e ciò che non vi entra "
+    "resterebbe fuori.";
 
 }  // namespace app::texts

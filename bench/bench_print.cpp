@@ -1,7 +1,10 @@
 // One page of cards into a PDF file through the QPainter surface, against the
 // floor: the same texts, lines and pictures drawn with QPainter straight into a
-// PDF, with no surface and no layout.
+// PDF, with no surface and no layout. BM_PdfFile is the way the program writes a
+// PDF file: the page in memory, then the file replaced in one step.
 #include "card_print.h"
+#include "file_replace.h"
+#include "pdf_page.h"
 #include "program_info.h"
 #include "qt_printer_surface.h"
 
@@ -72,6 +75,22 @@ void BM_Page(benchmark::State& state, double R, double C)
     for (auto _ : state) {
         printing::printCards(surface, R, C, campi, art(), linea, {});
         if (surface.lastDocumentFailed())
+            state.SkipWithError("the PDF file could not be written");
+    }
+}
+
+// A PDF file as the program makes one: the page in memory, then put in place whole.
+void BM_PdfFile(benchmark::State& state, double R, double C)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(q("pagina.pdf"));
+    printing::QtPrinterSurface surface;
+    printing::Linea linea;
+    const printing::Fields campi = everyField();
+    for (auto _ : state) {
+        const QByteArray bytes =
+            printing::pagePdf(surface, printing::pdfFileLayout(), q("Tessolario"), R, C, campi, art(), linea, {});
+        if (bytes.isEmpty() || !data::replaceFile(pdf, bytes))
             state.SkipWithError("the PDF file could not be written");
     }
 }
@@ -185,8 +204,10 @@ void BM_Floor(benchmark::State& state, double R, double C)
 }
 
 BENCHMARK_CAPTURE(BM_Page, six_by_two_split, 6, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PdfFile, six_by_two_split, 6, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Floor, six_by_two_split, 6, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Page, one_by_one, 1, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PdfFile, one_by_one, 1, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Floor, one_by_one, 1, 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "data_file.h"
 
+#include "file_replace.h"
 #include "text_lines.h"
 
 #include <QDir>
@@ -54,17 +55,60 @@ void takeLines(const Linea& linea, int read, PersonalData& values)
         values.colonne = linea[kColonneLine];
 }
 
+// The file's lines for `values`, in order, to `writeLine`; the first failure ends it.
+template <typename WriteLine>
+Outcome writeLines(const PersonalData& values, WriteLine&& writeLine)
+{
+    for (const QString& line : fileLines(values)) {
+        if (Outcome written = writeLine(line); !written)
+            return written;
+    }
+    return Outcome::success();
+}
+
+// Up to 21 lines into Linea, from a reader with atEnd() and readLine(QString&); then
+// `values` from the ones this file set. Entries past the file's last line keep what
+// an earlier read or the print command left in them.
+template <typename Lines>
+Outcome readLines(Lines&& lines, Linea& linea, PersonalData& values)
+{
+    int read = 0;
+    for (; read < kLineaSize && !lines.atEnd(); ++read) {
+        if (Outcome line = lines.readLine(linea[read]); !line)
+            return line;
+    }
+    takeLines(linea, read, values);
+    return Outcome::success();
+}
+
+// Input number 1 as the lines of readLines.
+struct InputLines {
+    NumberedFiles& files;
+    bool atEnd() const { return files.atEnd(kFile); }
+    Outcome readLine(QString& line) { return files.readLine(kFile, line); }
+};
+
+// A data file's bytes as the lines of readLines.
+struct ByteLines {
+    LineReader reader;
+    bool atEnd() const { return reader.atEnd(); }
+    Outcome readLine(QString& line)
+    {
+        line = reader.readLine();
+        return Outcome::success();
+    }
+};
+
 }  // namespace
 
 Outcome MemorizzaDati(NumberedFiles& files, const QString& fileDefault, const PersonalData& values)
 {
     if (Outcome opened = files.openOutput(kFile, fileDefault); !opened)
         return opened;
-    for (const QString& line : fileLines(values)) {
-        if (Outcome written = files.writeLine(kFile, line); !written) {
-            files.discard(kFile);  // the old file stays whole
-            return written;
-        }
+    if (Outcome written = writeLines(values, [&](const QString& line) { return files.writeLine(kFile, line); });
+        !written) {
+        files.discard(kFile);  // the old file stays whole
+        return written;
     }
     return files.close(kFile);
 }
@@ -74,19 +118,10 @@ Outcome CaricaDatiDiDefault(NumberedFiles& files, const QString& fileDaCaricare,
 {
     if (Outcome opened = files.openInput(kFile, fileDaCaricare); !opened)
         return opened;
-
-    // Entries past the file's last line keep what an earlier read or the print
-    // command left in them; only `read` of them come from this file.
-    int read = 0;
-    for (; read < kLineaSize && !files.atEnd(kFile); ++read) {
-        if (Outcome line = files.readLine(kFile, linea[read]); !line) {
-            (void)files.close(kFile);  // an input closes without fail
-            return line;
-        }
-    }
-    (void)files.close(kFile);
-    takeLines(linea, read, values);
-    return Outcome::success();
+    // The window's values change only once the whole file is read.
+    const Outcome read = readLines(InputLines{files}, linea, values);
+    (void)files.close(kFile);  // an input closes without fail
+    return read;
 }
 
 Outcome copyLines(NumberedFiles& files, int from, int to)
@@ -104,17 +139,18 @@ Outcome copyLines(NumberedFiles& files, int from, int to)
     return Outcome::success();
 }
 
-Outcome copyDataFile(NumberedFiles& files, const QString& programFolder, const QString& source,
-                     const QString& target)
+Outcome makeFolderCurrent(const QString& folder)
 {
-    // No drive of its own off Windows: the folder alone is made current.
     std::error_code failed;
-    std::filesystem::current_path(QFileInfo(programFolder).filesystemAbsoluteFilePath(), failed);
+    std::filesystem::current_path(QFileInfo(folder).filesystemAbsoluteFilePath(), failed);
     if (failed)
         return Outcome::failure(u"Impossibile rendere corrente la cartella del programma:\r\r"_s +
-                                QDir::toNativeSeparators(programFolder) + u'\r' +
-                                QString::fromStdString(failed.message()));
+                                QDir::toNativeSeparators(folder) + u'\r' + QString::fromStdString(failed.message()));
+    return Outcome::success();
+}
 
+Outcome copyDataFile(NumberedFiles& files, const QString& source, const QString& target)
+{
     constexpr int kSource = 1;
     constexpr int kTarget = 2;
     if (Outcome opened = files.openInput(kSource, source); !opened)
@@ -133,21 +169,25 @@ Outcome copyDataFile(NumberedFiles& files, const QString& programFolder, const Q
     return landed;
 }
 
+bool holdsBinaryData(const QString& path)
+{
+    QByteArray bytes;
+    return readFile(path, kLargestDataFile, bytes) && bytes.contains('\0');
+}
+
 void readDataFile(const QByteArray& bytes, Linea& linea, PersonalData& values)
 {
-    LineReader reader(bytes);
-    int read = 0;
-    for (; read < kLineaSize && !reader.atEnd(); ++read)
-        linea[read] = reader.readLine();
-    takeLines(linea, read, values);
+    (void)readLines(ByteLines{LineReader(bytes)}, linea, values);  // bytes in memory read without fail
 }
 
 Outcome writeDataFile(QIODevice& device, const QString& shownPath, const PersonalData& values)
 {
     LineWriter writer;
-    for (const QString& line : fileLines(values))
+    (void)writeLines(values, [&](const QString& line) {  // lines in memory are written without fail
         writer.writeLine(line);
-    return writeWhole(device, writer.bytes(), shownPath);
+        return Outcome::success();
+    });
+    return writeWhole(device, shownPath, writer.bytes());
 }
 
 }  // namespace data

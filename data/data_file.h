@@ -40,14 +40,22 @@ Outcome CaricaDatiDiDefault(NumberedFiles& files, const QString& fileDaCaricare,
 // so on failure the caller discards the target.
 Outcome copyLines(NumberedFiles& files, int from, int to);
 
-// The copy of the load and save commands, once a name is chosen: the program's folder
-// made current (relative names resolve there from now on), then every line of
+// Makes `folder` the process's current folder, as the load and save commands make
+// the program's folder current before their copy: relative names resolve there from
+// then on. (No drive of its own off Windows: the folder alone is made current.)
+Outcome makeFolderCurrent(const QString& folder);
+
+// The copy of the load and save commands, once a name is chosen: every line of
 // `source` (number 1) copied to `target` (number 2), both closed again. The target
 // replaces the old file only when the copy is whole: one that fails part-way is
 // dropped and the old target stays as it was. Outcome::Kind::SameFile when `target`
 // is `source` under any name; nothing is copied then.
-Outcome copyDataFile(NumberedFiles& files, const QString& programFolder, const QString& source,
-                     const QString& target);
+Outcome copyDataFile(NumberedFiles& files, const QString& source, const QString& target);
+
+// Whether `path` plainly is no data file: its bytes hold a NUL, which no text has
+// (a picture, a PDF or a program chosen by mistake). False as well when it cannot be
+// read: the copy then says why.
+bool holdsBinaryData(const QString& path);
 
 // The same data file in memory, for a caller that holds the bytes rather than a file
 // name: `bytes` read as CaricaDatiDiDefault reads its file, and `values` written to an

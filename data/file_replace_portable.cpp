@@ -24,14 +24,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString kNotOrdinary = u"Non è un file ordinario."_s;
 const QString kTemporaryPrefix = u".tessolario-"_s;
 const QString kTemporarySuffix = u".tmp"_s;
-
-QString tooLarge(qint64 limit)
-{
-    return u"Il file è troppo grande per essere un file di dati (più di %1 MB)."_s.arg(limit >> 20);
-}
 
 QString shown(const QString& path)
 {
@@ -45,17 +39,6 @@ QString temporaryName(const QString& folder)
     for (int i = 0; i < 6; ++i)
         name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))]);
     return folder + u'/' + name + kTemporarySuffix;
-}
-
-bool writeAll(QFile& file, QByteArrayView bytes)
-{
-    while (!bytes.isEmpty()) {
-        const qint64 written = file.write(bytes.data(), bytes.size());
-        if (written <= 0)
-            return false;
-        bytes = bytes.sliced(written);
-    }
-    return true;
 }
 
 // Why no file can be created in `folder`; empty when one can. The probe is gone again
@@ -80,8 +63,10 @@ Outcome rewriteInPlace(const QString& target, QByteArrayView bytes, const QStrin
         file.resize(oldSize);
         return writeFailure(shownPath, why);
     }
-    if (!file.seek(0) || !writeAll(file, bytes))
+    if (!file.seek(0))
         return writeFailure(shownPath, file.errorString());
+    if (Outcome written = writeWhole(file, shownPath, bytes); !written)
+        return written;
     if (bytes.size() < oldSize && !file.resize(bytes.size()))
         return writeFailure(shownPath, file.errorString());
     file.close();
@@ -97,7 +82,7 @@ Outcome checkReplaceable(const QString& path, InPlace inPlace)
     const QFileInfo info(path);
     const QString shownPath = shown(path);
     if (info.exists() && !info.isFile())
-        return writeFailure(shownPath, kNotOrdinary);
+        return writeFailure(shownPath, notOrdinaryReason());
     if (info.exists() && !info.isWritable())  // made read-only: kept so
         return writeFailure(shownPath, qt_error_string(EACCES));
     const QString refused = creationRefusal(info.absolutePath());
@@ -117,7 +102,7 @@ Outcome replaceFile(const QString& path, QByteArrayView bytes, InPlace inPlace)
     const QString target = info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath();
     const QString shownPath = shown(path);
     if (info.exists() && !info.isFile())
-        return writeFailure(shownPath, kNotOrdinary);
+        return writeFailure(shownPath, notOrdinaryReason());
     if (info.exists() && !info.isWritable())
         return writeFailure(shownPath, qt_error_string(EACCES));
     const QString folder = QFileInfo(target).absolutePath();
@@ -126,7 +111,9 @@ Outcome replaceFile(const QString& path, QByteArrayView bytes, InPlace inPlace)
     QFile temporary;
     for (int attempt = 0; attempt < 16 && !temporary.isOpen(); ++attempt) {
         temporary.setFileName(temporaryName(folder));
-        if (!temporary.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered) &&
+        // Only this user's until it takes the target's place.
+        if (!temporary.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered,
+                            QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
             !temporary.exists())
             break;
     }
@@ -140,10 +127,14 @@ Outcome replaceFile(const QString& path, QByteArrayView bytes, InPlace inPlace)
         temporary.remove();
         return writeFailure(shownPath, why);
     };
-    if (!writeAll(temporary, bytes))
-        return dropTemporary(temporary.errorString());
-    if (info.isFile())
-        temporary.setPermissions(QFile::permissions(target));
+    if (Outcome written = writeWhole(temporary, shownPath, bytes); !written) {
+        temporary.close();
+        temporary.remove();
+        return written;
+    }
+    const QFileDevice::Permissions rights =
+        info.isFile() ? QFile::permissions(target)
+                      : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     temporary.close();
     if (temporary.error() != QFileDevice::NoError)
         return dropTemporary(temporary.errorString());
@@ -152,6 +143,7 @@ Outcome replaceFile(const QString& path, QByteArrayView bytes, InPlace inPlace)
                             QFileInfo(target).filesystemAbsoluteFilePath(), failed);
     if (failed)
         return dropTemporary(QString::fromStdString(failed.message()));
+    QFile::setPermissions(target, rights);  // the file is in place whether or not this takes
     return Outcome::success();
 }
 
@@ -160,19 +152,13 @@ Outcome readFile(const QString& path, qint64 limit, QByteArray& bytes)
     const QFileInfo info(path);
     const QString shownPath = shown(path);
     if (info.exists() && !info.isFile())
-        return readFailure(shownPath, kNotOrdinary);
+        return readFailure(shownPath, notOrdinaryReason());
     if (info.size() > limit)
-        return readFailure(shownPath, tooLarge(limit));
+        return readFailure(shownPath, tooLargeReason(limit));
     QFile file(info.absoluteFilePath());
     if (!file.open(QIODevice::ReadOnly))
         return readFailure(shownPath, file.errorString());
-    QByteArray read = file.read(limit + 1);
-    if (file.error() != QFileDevice::NoError)
-        return readFailure(shownPath, file.errorString());
-    if (read.size() > limit)
-        return readFailure(shownPath, tooLarge(limit));
-    bytes = std::move(read);
-    return Outcome::success();
+    return readWhole(file, shownPath, limit, bytes);
 }
 
 bool mayCreateFileIn(const QString& folder)

@@ -29,7 +29,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString kNotOrdinary = u"Non è un file ordinario."_s;
 
 // How long a reader or a writer waits for another one's lock: a rewrite takes a
 // fraction of a millisecond, so only a stuck program holds it this long, and then
@@ -38,11 +37,6 @@ constexpr int kLockAttempts = 100;
 constexpr unsigned long kLockPauseMs = 10;
 // Links followed from one name to the file, as the system itself allows.
 constexpr int kMostLinks = 40;
-
-QString tooLarge(qint64 limit)
-{
-    return u"Il file è troppo grande per essere un file di dati (più di %1 MB)."_s.arg(limit >> 20);
-}
 
 QString reason(int error)
 {
@@ -178,21 +172,35 @@ int creationRefusal(const QByteArray& folder)
     return ::access(folder.constData(), W_OK | X_OK) == 0 ? 0 : errno;
 }
 
-// What is at the target: 0 when it is an ordinary file or nothing, otherwise the
-// reason, with `notOrdinary` set for a folder, a device or a pipe.
-int inspectTarget(const QByteArray& target, struct stat& existing, bool& exists, bool& notOrdinary)
+// The file a save is to put in place, as the system sees it before the save.
+struct Target {
+    QString shownPath;  // as the user knows it, for the messages
+    QByteArray path;    // where the file lands, links of this user's followed
+    struct stat existing {};
+    bool exists = false;  // a file, or a link that is not followed, is there
+};
+
+// `path` looked up for a save: a failure when what is there cannot be replaced (a
+// folder, a device, a pipe, a file made read-only), with the system's reason.
+Outcome findTarget(const QString& path, Target& target)
 {
-    exists = false;
-    notOrdinary = false;
-    if (::lstat(target.constData(), &existing) != 0)
-        return errno == ENOENT ? 0 : errno;
-    exists = true;
-    notOrdinary = !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode);
+    target.shownPath = shown(path);
+    target.path = resolvedTarget(path);
+    if (::lstat(target.path.constData(), &target.existing) != 0) {
+        if (errno == ENOENT)
+            return Outcome::success();
+        return writeFailure(target.shownPath, reason(errno));
+    }
+    target.exists = true;
+    // The finished file takes the target's name: a folder, a device or a pipe would be
+    // swapped for an ordinary file.
+    if (!S_ISREG(target.existing.st_mode) && !S_ISLNK(target.existing.st_mode))
+        return writeFailure(target.shownPath, notOrdinaryReason());
     // A file made read-only is kept so, though its folder would let another take its
     // place: the system's own answer for writing it is the answer.
-    if (S_ISREG(existing.st_mode) && ::access(target.constData(), W_OK) != 0)
-        return errno;
-    return 0;
+    if (S_ISREG(target.existing.st_mode) && ::access(target.path.constData(), W_OK) != 0)
+        return writeFailure(target.shownPath, reason(errno));
+    return Outcome::success();
 }
 
 // Links the unnamed file open on `fd` into `folder` under a temporary name, set in
@@ -228,7 +236,7 @@ Outcome rewriteInPlace(const QByteArray& target, QByteArrayView bytes, const QSt
     if (::fstat(fd.get(), &now) != 0)
         return writeFailure(shownPath, reason(errno));
     if (!S_ISREG(now.st_mode))
-        return writeFailure(shownPath, kNotOrdinary);
+        return writeFailure(shownPath, notOrdinaryReason());
     lock(fd.get(), LOCK_EX);  // a reader of the program waits for the whole text
     const off_t oldSize = now.st_size;
     const off_t newSize = off_t(bytes.size());
@@ -257,41 +265,30 @@ Outcome rewriteInPlace(const QByteArray& target, QByteArrayView bytes, const QSt
 
 Outcome checkReplaceable(const QString& path, InPlace inPlace)
 {
-    const QString shownPath = shown(path);
-    const QByteArray target = resolvedTarget(path);
-    struct stat existing;
-    bool exists = false;
-    bool notOrdinary = false;
-    if (const int failed = inspectTarget(target, existing, exists, notOrdinary); failed != 0)
-        return writeFailure(shownPath, reason(failed));
-    if (notOrdinary)
-        return writeFailure(shownPath, kNotOrdinary);
-    const int refused = creationRefusal(folderOf(target));
+    Target target;
+    if (Outcome found = findTarget(path, target); !found)
+        return found;
+    const int refused = creationRefusal(folderOf(target.path));
     if (refused == 0)
         return Outcome::success();
-    if (inPlace == InPlace::Never || !exists)
-        return writeFailure(shownPath, reason(refused));
+    if (inPlace == InPlace::Never || !target.exists)
+        return writeFailure(target.shownPath, reason(refused));
     // Opened, not changed: the rewrite in place will open it the same way.
-    Descriptor fd(openFile(target, O_WRONLY | O_NOFOLLOW | O_NONBLOCK));
+    Descriptor fd(openFile(target.path, O_WRONLY | O_NOFOLLOW | O_NONBLOCK));
     if (!fd)
-        return writeFailure(shownPath, reason(errno));
+        return writeFailure(target.shownPath, reason(errno));
     return Outcome::success();
 }
 
 Outcome replaceFile(const QString& path, QByteArrayView bytes, InPlace inPlace)
 {
-    const QString shownPath = shown(path);
-    const QByteArray target = resolvedTarget(path);
-    struct stat existing;
-    bool exists = false;
-    bool notOrdinary = false;
-    if (const int failed = inspectTarget(target, existing, exists, notOrdinary); failed != 0)
-        return writeFailure(shownPath, reason(failed));
-    // The finished file takes the target's name: a folder, a device or a pipe would
-    // be swapped for an ordinary file.
-    if (notOrdinary)
-        return writeFailure(shownPath, kNotOrdinary);
-    const QByteArray folder = folderOf(target);
+    Target target;
+    if (Outcome found = findTarget(path, target); !found)
+        return found;
+    const QString& shownPath = target.shownPath;
+    const struct stat& existing = target.existing;
+    const bool exists = target.exists;
+    const QByteArray folder = folderOf(target.path);
     clearLeftovers(QFile::decodeName(folder));
 
     // Only this user can read it while it is written. Where the system can, it has no
@@ -315,7 +312,7 @@ Outcome replaceFile(const QString& path, QByteArrayView bytes, InPlace inPlace)
         const int refused = errno;
         const bool folderRefuses = refused == EACCES || refused == EPERM || refused == EROFS;
         if (inPlace == InPlace::WhenFolderRefuses && folderRefuses && exists && S_ISREG(existing.st_mode))
-            return rewriteInPlace(target, bytes, shownPath);
+            return rewriteInPlace(target.path, bytes, shownPath);
         return writeFailure(shownPath, reason(refused));
     }
 
@@ -337,7 +334,7 @@ Outcome replaceFile(const QString& path, QByteArrayView bytes, InPlace inPlace)
     // The whole file gets a name beside the target only for the rename.
     if (unnamed && !giveName(fd.get(), folder, temporary))
         return dropTemporary(errno);
-    if (::rename(temporary.constData(), target.constData()) != 0)
+    if (::rename(temporary.constData(), target.path.constData()) != 0)
         return dropTemporary(errno);
     // Only now the replaced file's mode, or the mode a new file of this user gets, so
     // that a copy of the data under the temporary name is never readable by others.
@@ -363,9 +360,9 @@ Outcome readFile(const QString& path, qint64 limit, QByteArray& bytes)
     if (S_ISDIR(opened.st_mode))
         return readFailure(shownPath, reason(EISDIR));
     if (!S_ISREG(opened.st_mode))
-        return readFailure(shownPath, kNotOrdinary);
+        return readFailure(shownPath, notOrdinaryReason());
     if (opened.st_size > limit)
-        return readFailure(shownPath, tooLarge(limit));
+        return readFailure(shownPath, tooLargeReason(limit));
     lock(fd.get(), LOCK_SH);  // a rewrite in place under way ends first
 
     QByteArray read;
@@ -373,7 +370,7 @@ Outcome readFile(const QString& path, qint64 limit, QByteArray& bytes)
     for (;;) {
         const qsizetype at = read.size();
         if (at > limit)
-            return readFailure(shownPath, tooLarge(limit));
+            return readFailure(shownPath, tooLargeReason(limit));
         read.resize(at + kBlock);
         const ssize_t got = ::read(fd.get(), read.data() + at, size_t(kBlock));
         if (got < 0 && errno == EINTR) {
@@ -387,7 +384,7 @@ Outcome readFile(const QString& path, qint64 limit, QByteArray& bytes)
             break;
     }
     if (read.size() > limit)
-        return readFailure(shownPath, tooLarge(limit));
+        return readFailure(shownPath, tooLargeReason(limit));
     bytes = std::move(read);
     return Outcome::success();
 }

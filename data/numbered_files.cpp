@@ -16,11 +16,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// A file is held whole while its number is open. A data file is a few hundred
-// bytes: anything past this is a file chosen by mistake (a film, a disk image),
-// which would otherwise take all the memory there is.
-constexpr qint64 kLargestInput = qint64(64) << 20;
-
 // The program only ever uses numbers 1 and 2 in the right way; these say what went wrong
 // if a caller does not.
 Outcome badNumber(int number)
@@ -108,7 +103,7 @@ Outcome NumberedFiles::openInput(int number, const QString& path)
     // such as /dev/zero, a pipe, or a file of /proc that never ends is refused.
     const QFileInfo info(path);
     QByteArray bytes;
-    if (Outcome read = readFile(info.absoluteFilePath(), kLargestInput, bytes); !read)
+    if (Outcome read = readFile(info.absoluteFilePath(), kLargestDataFile, bytes); !read)
         return read;
 
     slot->absolutePath = info.absoluteFilePath();

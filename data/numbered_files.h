@@ -27,6 +27,11 @@ namespace data {
 // the folder takes no new file but the file may be written, it is rewritten in place
 // so that it still reads as the old text or the new. discard() drops an output that
 // must not land.
+// A file is held whole while its number is open. A data file is a few hundred
+// bytes: anything past this is a file chosen by mistake (a film, a disk image),
+// which would otherwise take all the memory there is.
+inline constexpr qint64 kLargestDataFile = qint64(64) << 20;
+
 class NumberedFiles {
 public:
     static constexpr int kCount = 2;

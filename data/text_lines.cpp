@@ -78,6 +78,16 @@ void LineWriter::writeLine(QStringView line)
     m_bytes += "\r\n";
 }
 
+QString notOrdinaryReason()
+{
+    return u"Non è un file ordinario."_s;
+}
+
+QString tooLargeReason(qint64 limit)
+{
+    return u"Il file è troppo grande per essere un file di dati (più di %1 MB)."_s.arg(limit >> 20);
+}
+
 Outcome readFailure(const QString& shownPath, const QString& reason)
 {
     return Outcome::failure(u"Impossibile leggere il file:"_s + kBreak + shownPath + kBreak + reason);
@@ -88,14 +98,16 @@ Outcome writeFailure(const QString& shownPath, const QString& reason)
     return Outcome::failure(u"Impossibile scrivere il file:"_s + kBreak + shownPath + kBreak + reason);
 }
 
-Outcome readWhole(QIODevice& device, const QString& shownPath, QByteArray& bytes)
+Outcome readWhole(QIODevice& device, const QString& shownPath, qint64 limit, QByteArray& bytes)
 {
     // read() says -1 when the device fails, and 0 at its end.
     constexpr qsizetype kBlock = 64 * 1024;
     QByteArray read;
-    read.reserve(device.bytesAvailable() + kBlock);  // a file in one block, and its end
+    read.reserve(qMin(device.bytesAvailable(), limit) + kBlock);  // a file in one block, and its end
     for (;;) {
         const qsizetype at = read.size();
+        if (at > limit)
+            return readFailure(shownPath, tooLargeReason(limit));
         read.resize(at + kBlock);
         const qint64 got = device.read(read.data() + at, kBlock);
         if (got < 0 || fileFailed(device))
@@ -104,11 +116,13 @@ Outcome readWhole(QIODevice& device, const QString& shownPath, QByteArray& bytes
         if (got == 0)
             break;
     }
+    if (read.size() > limit)
+        return readFailure(shownPath, tooLargeReason(limit));
     bytes = std::move(read);
     return Outcome::success();
 }
 
-Outcome writeWhole(QIODevice& device, QByteArrayView bytes, const QString& shownPath)
+Outcome writeWhole(QIODevice& device, const QString& shownPath, QByteArrayView bytes)
 {
     // A short write is tried again for the rest: the full disk or the size limit that
     // cut it then refuses outright, with its own reason.

@@ -49,9 +49,15 @@ private:
 Outcome readFailure(const QString& shownPath, const QString& reason);
 Outcome writeFailure(const QString& shownPath, const QString& reason);
 
-// What is left to read on an open `device`, whole.
-Outcome readWhole(QIODevice& device, const QString& shownPath, QByteArray& bytes);
+// What is left to read on an open `device`, whole, at most `limit` bytes: more is
+// refused as too large for a data file, whatever size the device reported.
+Outcome readWhole(QIODevice& device, const QString& shownPath, qint64 limit, QByteArray& bytes);
 // `bytes` written whole to an open `device`; a failure carries the device's reason.
-Outcome writeWhole(QIODevice& device, QByteArrayView bytes, const QString& shownPath);
+Outcome writeWhole(QIODevice& device, const QString& shownPath, QByteArrayView bytes);
+
+// Why a file is refused: it is no ordinary file (a folder, a device, a pipe); it
+// holds more than `limit` bytes, more than any data file.
+QString notOrdinaryReason();
+QString tooLargeReason(qint64 limit);
 
 }  // namespace data

@@ -61,7 +61,7 @@ MeasuredPage measurePage(PrinterSurface& surface, double R, double C, const Fiel
     return page;
 }
 
-FitReport checkFit(const MeasuredPage& page, const QSizeF& printable)
+FitReport checkFit(const MeasuredPage& page, const QSizeF& printable, const QRectF& sheet)
 {
     FitReport report;
     const PageLayout& layout = page.layout;
@@ -78,10 +78,12 @@ FitReport checkFit(const MeasuredPage& page, const QSizeF& printable)
         const double top = -box.top();
         const double right = box.right() - printable.width();
         const double bottom = box.bottom() - printable.height();
-        report.beyondLeft = std::max(report.beyondLeft, left);
-        report.beyondTop = std::max(report.beyondTop, top);
-        report.beyondRight = std::max(report.beyondRight, right);
-        report.beyondBottom = std::max(report.beyondBottom, bottom);
+        // The band between the printable area and the sheet's edge is what the
+        // printer leaves blank; beyond the sheet there is no paper to leave blank.
+        report.beyondLeft = std::max(report.beyondLeft, -std::max(box.left(), sheet.left()));
+        report.beyondTop = std::max(report.beyondTop, -std::max(box.top(), sheet.top()));
+        report.beyondRight = std::max(report.beyondRight, std::min(box.right(), sheet.right()) - printable.width());
+        report.beyondBottom = std::max(report.beyondBottom, std::min(box.bottom(), sheet.bottom()) - printable.height());
         if (std::max({left, top, right, bottom}) <= kEdgeTolerance)
             continue;
 

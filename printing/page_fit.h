@@ -65,7 +65,8 @@ MeasuredPage measurePage(PrinterSurface& surface, double R, double C, const Fiel
 
 // What of a page falls outside a printer's printable area.
 struct FitReport {
-    // How far the ink reaches past each edge of the printable area, in millimetres.
+    // How far the ink reaches past each edge of the printable area and still on the
+    // sheet, in millimetres: ink that would fall off the sheet itself is not counted.
     double beyondLeft = 0;
     double beyondTop = 0;
     double beyondRight = 0;
@@ -87,8 +88,9 @@ struct FitReport {
 };
 
 // Which marks fall, wholly or in part, outside the printable area: the rectangle
-// of `printable` size at the surface's origin. A mark belongs to the card whose
-// cell holds its middle; a cut mark to the row whose top boundary it marks.
-FitReport checkFit(const MeasuredPage& page, const QSizeF& printable);
+// of `printable` size at the surface's origin, on the sheet `sheet` (in the same
+// coordinates, so its corner lies at minus the margins). A mark belongs to the card
+// whose cell holds its middle; a cut mark to the row whose top boundary it marks.
+FitReport checkFit(const MeasuredPage& page, const QSizeF& printable, const QRectF& sheet);
 
 }  // namespace printing

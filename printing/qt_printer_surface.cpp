@@ -1,11 +1,10 @@
 #include "qt_printer_surface.h"
 
-#include "spooler.h"
-
 #include <QFile>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPdfWriter>
 #include <QPen>
 #include <QPrinter>
 
@@ -22,7 +21,11 @@ constexpr qsizetype kMeasuredTextsPerFont = 1024;
 
 }  // namespace
 
-QtPrinterSurface::QtPrinterSurface(QPrinter& printer) : m_printer(printer) {}
+QtPrinterSurface::QtPrinterSurface() = default;
+
+QtPrinterSurface::QtPrinterSurface(QPrinter& printer) : m_device(&printer), m_printer(&printer) {}
+
+QtPrinterSurface::QtPrinterSurface(QPdfWriter& writer) : m_device(&writer), m_writer(&writer) {}
 
 QtPrinterSurface::~QtPrinterSurface()
 {
@@ -30,31 +33,69 @@ QtPrinterSurface::~QtPrinterSurface()
         m_painter.end();
 }
 
+QtPrinterSurface::DrawingOn::DrawingOn(QtPrinterSurface& surface, QPrinter& printer)
+    : m_surface(surface), m_device(surface.m_device), m_printer(surface.m_printer), m_writer(surface.m_writer)
+{
+    m_surface.drawOn(&printer, &printer, nullptr);
+}
+
+QtPrinterSurface::DrawingOn::DrawingOn(QtPrinterSurface& surface, QPdfWriter& writer)
+    : m_surface(surface), m_device(surface.m_device), m_printer(surface.m_printer), m_writer(surface.m_writer)
+{
+    m_surface.drawOn(&writer, nullptr, &writer);
+}
+
+QtPrinterSurface::DrawingOn::~DrawingOn()
+{
+    // A page left open (drawn but never ended) is ended on its own device.
+    if (m_surface.m_painter.isActive())
+        m_surface.m_painter.end();
+    m_surface.m_document = Document::None;
+    m_surface.drawOn(m_device, m_printer, m_writer);
+}
+
+void QtPrinterSurface::drawOn(QPagedPaintDevice* device, QPrinter* printer, QPdfWriter* writer)
+{
+    Q_ASSERT(m_document != Document::Open);
+    m_device = device;
+    m_printer = printer;
+    m_writer = writer;
+    m_current = nullptr;  // fonts are looked up again for the device's resolution
+}
+
+int QtPrinterSurface::resolution() const
+{
+    // The resolution a printer or writer was given; the metric of a printer's
+    // device context may be another on some systems.
+    Q_ASSERT(m_device);
+    return m_printer ? m_printer->resolution() : m_writer->resolution();
+}
+
 double QtPrinterSurface::device(double mm) const
 {
     // The painter is left unscaled: fonts sized in points would scale with it.
     // Its origin is already the top-left corner of the printable area.
-    return mm * m_printer.resolution() / kMillimetresPerInch;
+    return mm * resolution() / kMillimetresPerInch;
 }
 
 double QtPrinterSurface::millimetres(double pixels) const
 {
-    return pixels * kMillimetresPerInch / m_printer.resolution();
+    return pixels * kMillimetresPerInch / resolution();
 }
 
 void QtPrinterSurface::PaperSize(int code)
 {
     if (code == 9)
-        m_printer.setPageSize(QPageSize(QPageSize::A4));
+        m_device->setPageSize(QPageSize(QPageSize::A4));
     // No other paper is ever asked for; any other code leaves the paper as it is.
 }
 
 void QtPrinterSurface::Orientation(int code)
 {
     if (code == 1)
-        m_printer.setPageOrientation(QPageLayout::Portrait);
+        m_device->setPageOrientation(QPageLayout::Portrait);
     else if (code == 2)
-        m_printer.setPageOrientation(QPageLayout::Landscape);
+        m_device->setPageOrientation(QPageLayout::Landscape);
 }
 
 void QtPrinterSurface::ScaleMode(int)
@@ -64,10 +105,10 @@ void QtPrinterSurface::ScaleMode(int)
     m_current = nullptr;
     // The origin is the corner of the printer's printable area. Qt keeps margins of
     // its own (10 points) on a printer that prints to the edge of the sheet; the
-    // printer's own margins replace them. A PDF file keeps Qt's.
-    if (m_printer.outputFormat() == QPrinter::NativeFormat) {
-        const QPageLayout layout = m_printer.pageLayout();
-        m_printer.setPageMargins(layout.minimumMargins(), layout.units());
+    // printer's own margins replace them. A PDF keeps the margins it was given.
+    if (m_printer && m_printer->outputFormat() == QPrinter::NativeFormat) {
+        const QPageLayout layout = m_printer->pageLayout();
+        m_printer->setPageMargins(layout.minimumMargins(), layout.units());
     }
 }
 
@@ -104,7 +145,7 @@ QtPrinterSurface::ResolvedFont& QtPrinterSurface::current()
     if (m_current)
         return *m_current;
     const float points = m_points < kMinimumPoints ? kMinimumPoints : m_points;
-    const FontKey key{m_name, points, m_bold, m_italic, m_printer.resolution()};
+    const FontKey key{m_name, points, m_bold, m_italic, resolution()};
     auto found = m_fonts.find(key);
     if (found == m_fonts.end()) {
         // The platform's substitution resolves the name: with fonts-liberation
@@ -115,8 +156,8 @@ QtPrinterSurface::ResolvedFont& QtPrinterSurface::current()
         font.setBold(m_bold);
         font.setItalic(m_italic);
         font.setHintingPreference(QFont::PreferNoHinting);
-        // Measured on the printer, not on the screen: widths at its own resolution.
-        QFontMetricsF metrics(font, &m_printer);
+        // Measured on the device, not on the screen: widths at its own resolution.
+        QFontMetricsF metrics(font, m_device);
         found = m_fonts.emplace(key, ResolvedFont{font, metrics, {}}).first;
     }
     m_current = &found->second;
@@ -161,9 +202,7 @@ bool QtPrinterSurface::ensureDocumentOpen()
         return true;
     if (m_document == Document::Failed)
         return false;
-    m_failureReason.clear();
-    m_spoolerReached = true;
-    m_failed = !m_painter.begin(&m_printer);
+    m_failed = !m_painter.begin(m_device);
     if (m_failed) {
         m_document = Document::Failed;
         return false;
@@ -203,7 +242,7 @@ void QtPrinterSurface::PaintPicture(const QImage& picture, float x, float y)
         return;
     // drawImage at a point would draw one picture pixel per device pixel, a speck at
     // 1200 dots an inch: the picture gets its natural size as a rectangle.
-    const double scale = m_printer.resolution() / kPictureDotsPerInch;
+    const double scale = resolution() / kPictureDotsPerInch;
     m_painter.drawImage(QRectF(device(x), device(y), picture.width() * scale, picture.height() * scale), picture);
 }
 
@@ -222,27 +261,23 @@ void QtPrinterSurface::EndDoc()
     ensureDocumentOpen();  // a page with nothing on it is still a page
     if (m_document == Document::Open && !m_painter.end()) {
         m_failed = true;
-    } else if (m_document == Document::Open && m_printer.outputFormat() == QPrinter::PdfFormat) {
-        if (!m_printer.outputFileName().isEmpty() && !pdfFileIsWhole(m_printer.outputFileName()))
+    } else if (m_document == Document::Open && m_printer && m_printer->outputFormat() == QPrinter::PdfFormat) {
+        if (!m_printer->outputFileName().isEmpty() && !pdfFileIsWhole(m_printer->outputFileName()))
             m_failed = true;
-    } else if (m_document == Document::Open) {
-        // Qt's end of the page reports success whatever the spooler answered.
-        const spooler::Answer answer = spooler::lastSubmission(m_printer.printerName());
-        m_failed = !answer.accepted;
-        m_spoolerReached = answer.reached;
-        m_failureReason = answer.reason;
     }
     m_document = Document::None;
 }
 
-QSizeF QtPrinterSurface::printableArea() const
+QRectF QtPrinterSurface::sheet() const
 {
-    return m_printer.pageLayout().paintRect(QPageLayout::Millimeter).size();
+    const QPageLayout layout = m_device->pageLayout();
+    const QRectF paint = layout.paintRect(QPageLayout::Millimeter);
+    return layout.fullRect(QPageLayout::Millimeter).translated(-paint.topLeft());
 }
 
-bool QtPrinterSurface::toFile() const
+QSizeF QtPrinterSurface::printableArea() const
 {
-    return m_printer.outputFormat() == QPrinter::PdfFormat;
+    return m_device->pageLayout().paintRect(QPageLayout::Millimeter).size();
 }
 
 }  // namespace printing

@@ -12,19 +12,45 @@
 #include <map>
 #include <tuple>
 
+class QPagedPaintDevice;
+class QPdfWriter;
 class QPrinter;
 
 namespace printing {
 
-// The printer surface over QPainter on a QPrinter: a real printer, or the PDF
-// file the print dialog chose (text stays text, fonts embedded). The page begins
-// at the first drawing and ends at EndDoc; the next drawing begins a new document
-// on the same printer. Keep one surface for as long as the printer: the fonts it
-// has resolved and measured stay cached for every later page.
+// The printer surface over QPainter on a paged device: a real printer, or a PDF
+// writer (text stays text, fonts embedded). The page begins at the first drawing
+// and ends at EndDoc; the next drawing begins a new document on the same device.
+// Keep one surface for as long as the program prints: the fonts it has resolved
+// and measured stay cached for every later page, and the font the last page left
+// is the one the next page's name split is measured in, whatever device either
+// page went to.
 class QtPrinterSurface final : public PrinterSurface {
 public:
+    // Draws nowhere until a DrawingOn gives it a device.
+    QtPrinterSurface();
+    // Draws on `printer` (`writer`), which must outlive the surface.
     explicit QtPrinterSurface(QPrinter& printer);
+    explicit QtPrinterSurface(QPdfWriter& writer);
     ~QtPrinterSurface() override;  // a page still open is ended and sent
+
+    // While it lives, the surface's pages go to `printer` or `writer` instead of
+    // the device it had, which it gets back at the end. Made and ended between
+    // pages only.
+    class DrawingOn {
+    public:
+        DrawingOn(QtPrinterSurface& surface, QPrinter& printer);
+        DrawingOn(QtPrinterSurface& surface, QPdfWriter& writer);
+        ~DrawingOn();
+        DrawingOn(const DrawingOn&) = delete;
+        DrawingOn& operator=(const DrawingOn&) = delete;
+
+    private:
+        QtPrinterSurface& m_surface;
+        QPagedPaintDevice* m_device;
+        QPrinter* m_printer;
+        QPdfWriter* m_writer;
+    };
 
     QtPrinterSurface(const QtPrinterSurface&) = delete;
     QtPrinterSurface& operator=(const QtPrinterSurface&) = delete;
@@ -46,20 +72,17 @@ public:
     void EndDoc() override;
 
     // True when the last document could not be started (no printer, or a file
-    // that cannot be written; nothing of it was drawn), or when its file did not
-    // come out whole (a full disk). Reset when a new one begins.
-    // When a printer's spooler refused the last page (the queue rejects jobs or is
-    // gone, the spooler cannot be reached), also true, with the spooler's reason.
+    // that cannot be written; nothing of it was drawn), when the printer's print
+    // engine failed to end it, or when the file a printer writes did not come out
+    // whole (a full disk). Reset when a new one begins. What a spooler makes of a
+    // page is asked of the spooler itself (spooler.h).
     bool lastDocumentFailed() const { return m_failed; }
-    const QString& lastFailureReason() const { return m_failureReason; }
-    // False when the spooler could not be reached at all for the last page.
-    bool spoolerReached() const { return m_spoolerReached; }
 
     // The printer's printable area in millimetres for the page set up: where the
     // surface's origin lies and how far from it the printer can put ink.
     QSizeF printableArea() const;
-    // True when the page goes to a PDF file rather than a printer.
-    bool toFile() const;
+    // The whole sheet in the same millimetres: its corner lies at minus the margins.
+    QRectF sheet() const;
 
     // The smallest size drawn: a smaller or negative size (rows beyond 20 make
     // them) is drawn and measured at this one.
@@ -74,21 +97,23 @@ private:
     };
     using FontKey = std::tuple<QString, float, bool, bool, int>;  // name, points, bold, italic, dpi
 
+    void drawOn(QPagedPaintDevice* device, QPrinter* printer, QPdfWriter* writer);
     ResolvedFont& current();
     // Begins the document unless one is open: the first drawing of a page opens it.
     // False when it could not be begun.
     bool ensureDocumentOpen();
+    int resolution() const;  // dots an inch of the device
     double device(double mm) const;
     double millimetres(double pixels) const;
 
     enum class Document { None, Open, Failed };
 
-    QPrinter& m_printer;
+    QPagedPaintDevice* m_device = nullptr;
+    QPrinter* m_printer = nullptr;   // m_device when it is a printer
+    QPdfWriter* m_writer = nullptr;  // m_device when it is a PDF writer
     QPainter m_painter;
     Document m_document = Document::None;
     bool m_failed = false;
-    QString m_failureReason;
-    bool m_spoolerReached = true;
     const ResolvedFont* m_painterFont = nullptr;  // the font the painter holds
 
     // Before the first settings: the typeface of the lines, 10 points, plain.

@@ -1,6 +1,7 @@
 #include "spooler.h"
 
-// Built without a spooler library: Qt's print engine is the only judge.
+// Built without a spooler library: Qt's print support sends the page and is the
+// only judge of it.
 namespace printing::spooler {
 
 bool available()
@@ -8,9 +9,22 @@ bool available()
     return false;
 }
 
-Answer lastSubmission(const QString&)
+Presence probe(std::chrono::milliseconds)
 {
     return {};
+}
+
+Papers papersOf(const QString&)
+{
+    return {};
+}
+
+JobReport printPdf(const QString&, const QString&, const QByteArray&, const std::vector<JobOption>&,
+                   std::chrono::milliseconds)
+{
+    JobReport report;
+    report.outcome = JobReport::Outcome::Unreachable;
+    return report;
 }
 
 }  // namespace printing::spooler

@@ -1,6 +1,7 @@
 // The installed program run from a script: the built executable as a child process,
 // with no display and no platform chosen, as a cron job or a shell without X meets it.
 
+#include "command_line.h"
 #include "main_window.h"
 #include "run_program.h"
 #include "scripted_ui.h"
@@ -19,23 +20,18 @@
 #include <QXmlStreamReader>
 
 #include <memory>
+#include <vector>
 
 
 namespace {
 
 using test_support::kProgram;
 using test_support::Ran;
+using test_support::entries;
 using test_support::readBytes;
 using test_support::run;
 using test_support::writeBytes;
 using namespace Qt::Literals::StringLiterals;
-
-QStringList entries(const QString& folder)
-{
-    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    names.sort();
-    return names;
-}
 
 // Every word of a PDF with its box, as pdftotext places it, one text a word.
 QStringList wordsOf(const QString& pdf)
@@ -146,6 +142,17 @@ TEST_F(CommandLine, WrongCommandLinePrintsTheUsageAndEndsWithStatusTwo)
         {{u"--pdf="_s, path(u"a.tsl"_s)}, u"Manca il nome del file PDF dopo --pdf."_s},
         {{path(u"a.tsl"_s)}, u"Argomento inatteso: "_s + path(u"a.tsl"_s)},
         {{u"--pdf"_s, path(u"x.pdf"_s), path(u"a.tsl"_s), path(u"b.tsl"_s)}, u"Un solo file di dati, non 2"_s},
+        // An option forgotten after another, never a file named after it.
+        {{u"--pdf"_s, u"--print"_s, path(u"a.tsl"_s)},
+         u"Manca il nome del file PDF dopo --pdf: \"--print\" è un'opzione. Un file con questo nome si indica come "
+         u"./--print."_s},
+        {{u"--pdf"_s, u"-print"_s, path(u"a.tsl"_s)}, u"Manca il nome del file PDF dopo --pdf: \"-print\""_s},
+        {{u"--pdf"_s, u"--altro"_s, path(u"a.tsl"_s)}, u"Manca il nome del file PDF dopo --pdf: \"--altro\""_s},
+        {{u"--print"_s, u"--printer"_s, u"--pdf"_s}, u"Manca il nome della stampante dopo --printer: \"--pdf\""_s},
+        // The option is named, not guessed from how the last argument ends.
+        {{u"--print=sì"_s, path(u"a.tsl"_s)}, u"L'opzione --print non vuole un valore: --print=sì"_s},
+        {{u"--pdf"_s, path(u"x.pdf"_s), u"-printer"_s}, u"Manca il nome della stampante dopo --printer."_s},
+        {{u"--print"_s, u"--printer"_s, u"Ufficio"_s, u"--pdf"_s}, u"Manca il nome del file PDF dopo --pdf."_s},
     };
     ASSERT_TRUE(writeBytes(path(u"a.tsl"_s), kAnna));
     for (const Case& c : cases) {
@@ -157,7 +164,85 @@ TEST_F(CommandLine, WrongCommandLinePrintsTheUsageAndEndsWithStatusTwo)
         EXPECT_TRUE(r.err.contains(u"Uso: tessolario [opzioni]"_s)) << r.err.toStdString();
     }
     EXPECT_EQ(entries(m_dir.path()), QStringList{u"a.tsl"_s}) << "no PDF written, nothing else left";
+    EXPECT_FALSE(QFileInfo::exists(u"--print"_s));
 }
+
+// main()'s own arguments are bytes. A name that is not UTF-8 text would reach Qt
+// with other characters in it, and name another file.
+TEST(CommandLineBytes, AnArgumentThatIsNotUtf8IsRefusedAndShownByteForByte)
+{
+    struct Case {
+        std::vector<QByteArray> arguments;
+        const char* shown;  // nothing: read as it is
+    };
+    const Case cases[] = {
+        {{"--pdf", "caf\xe9\xff.pdf"}, "caf\\xE9\\xFF.pdf"},
+        {{"--pdf", "x.pdf", "d\xe9ti.tsl"}, "d\\xE9ti.tsl"},
+        {{"--print", "--printer", "Uff\xc3"}, "Uff\\xC3"},
+        {{"--pdf", "caff\xc3\xa8 \xed\xa0\x80.pdf"}, "caffè \\xED\\xA0\\x80.pdf"},  // a lone surrogate is no text
+        {{"--pdf", "a\x01\xc0\xaf.pdf"}, "a\\x01\\xC0\\xAF.pdf"},               // nor is an overlong slash
+        {{"--pdf", "caff\xc3\xa8.pdf", "d\xc3\xa0ti.tsl"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::vector<QByteArray> bytes{"tessolario"};
+        bytes.insert(bytes.end(), c.arguments.begin(), c.arguments.end());
+        std::vector<char*> argv;
+        for (QByteArray& argument : bytes)
+            argv.push_back(argument.data());
+        SCOPED_TRACE(bytes.back().toStdString());
+        const app::CommandLine command = app::readCommandLine(int(argv.size()), argv.data());
+#if defined(Q_OS_WIN)
+        GTEST_SKIP() << "Windows hands its arguments to Qt as text";
+#endif
+        if (!c.shown) {
+            EXPECT_EQ(command.mode, app::CommandLine::Mode::Pdf);
+            EXPECT_EQ(command.pdf, QString::fromUtf8(c.arguments[1]));
+            EXPECT_EQ(command.dataFile, QString::fromUtf8(c.arguments[2]));
+            continue;
+        }
+        EXPECT_EQ(command.mode, app::CommandLine::Mode::Wrong);
+        EXPECT_TRUE(command.problem.startsWith(u"Nome non valido: \""_s + QString::fromUtf8(c.shown) + u"\".\n"_s))
+            << command.problem.toStdString();
+        EXPECT_TRUE(command.problem.contains(u"non sono testo UTF-8"_s));
+    }
+}
+
+#if defined(Q_OS_UNIX)
+// The same from a shell, which hands the program any bytes: nothing is written
+// under another name and the run ends with status 2, also for a data file that exists.
+TEST_F(CommandLine, ANameThatIsNotUtf8EndsWithStatusTwoAndWritesNothing)
+{
+    ASSERT_TRUE(writeBytes(path(u"anna.tsl"_s), kAnna));
+    const auto shell = [&](const QString& script) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(u"DISPLAY"_s);
+        environment.insert(u"PROGRAM"_s, kProgram);
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(m_dir.path());
+        process.start(u"/bin/sh"_s, {u"-c"_s, script});
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return Ran{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                   QString::fromUtf8(process.readAllStandardError())};
+    };
+    const Ran pdf = shell(u"exec \"$PROGRAM\" --pdf \"$(printf 'caf\\351\\377.pdf')\" anna.tsl"_s);
+    EXPECT_EQ(pdf.status, 2);
+    EXPECT_TRUE(pdf.err.startsWith(u"Nome non valido: \"caf\\xE9\\xFF.pdf\"."_s)) << pdf.err.toStdString();
+    EXPECT_EQ(entries(m_dir.path()), QStringList{u"anna.tsl"_s}) << "no PDF under any name";
+
+    const Ran data =
+        shell(u"cp anna.tsl \"$(printf 'd\\351ti.tsl')\" && exec \"$PROGRAM\" --pdf x.pdf \"$(printf 'd\\351ti.tsl')\""_s);
+    EXPECT_EQ(data.status, 2);
+    EXPECT_TRUE(data.err.startsWith(u"Nome non valido: \"d\\xE9ti.tsl\"."_s)) << data.err.toStdString();
+    EXPECT_FALSE(data.err.contains(u"non esiste"_s)) << "the file is there: it is not said to be missing";
+    EXPECT_FALSE(QFileInfo::exists(path(u"x.pdf"_s)));
+
+    // A name in UTF-8 is used byte for byte.
+    const Ran accented = shell(u"exec \"$PROGRAM\" --pdf \"$(printf 'caff\\303\\250.pdf')\" anna.tsl"_s);
+    EXPECT_EQ(accented.status, 0) << accented.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(path(u"caffè.pdf"_s)));
+}
+#endif
 
 TEST_F(CommandLine, PdfIsExactlyThePageThePrintCommandMakes)
 {

@@ -19,7 +19,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QPrinter>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -524,6 +523,10 @@ TEST_F(AppFaults, BadFilesLoadAsTheirLinesAndSaveBackAsTheWindowHoldsThem)
         app::MainWindow& window = start();
 
         m_ui.script.openAnswers = {chosen};
+        // Bytes no text holds: the load asks first, and Yes loads the file all the same.
+        const bool asks = c.bytes.contains('\0');
+        if (asks)
+            m_ui.script.answers = {true};
         window.cmdCarica_Click();
 
         // The default data file is the chosen file's lines, each ended by CR LF.
@@ -544,8 +547,9 @@ TEST_F(AppFaults, BadFilesLoadAsTheirLinesAndSaveBackAsTheWindowHoldsThem)
         if (lines.size() > 12)
             expected.colonne = data::fromWindows1252(lines[12]);
         EXPECT_EQ(window.currentData(), expected);
-        ASSERT_EQ(m_ui.script.shown.size(), 1u);
-        EXPECT_EQ(m_ui.script.shown[0].text,
+        ASSERT_EQ(m_ui.script.shown.size(), asks ? 2u : 1u);
+        EXPECT_EQ(m_ui.script.shown[0].question, asks);
+        EXPECT_EQ(m_ui.script.shown.back().text,
                   QStringLiteral("Il file ") + native(chosen) + QStringLiteral(" è stato caricato!"));
 
         // A save stores what the window holds, byte for byte.
@@ -572,27 +576,6 @@ TEST_F(AppFaults, ADeviceChosenInTheOpenDialogIsRefusedAndChangesNothing)
     expectToldOnce(seen(), kCannotRead, device, QStringLiteral("Non è un file ordinario."));
     EXPECT_EQ(snapshot(m_program.path()), program) << "the default data file is not emptied";
     EXPECT_EQ(window.currentData(), oldData());
-}
-
-// --- Printing into a file on a disk that fills up ----------------------------------------
-
-TEST_F(AppFaults, DiskFullWhileThePageIsWrittenToAPdfFileIsReported)
-{
-    const QString pdf = userFile(QStringLiteral("biglietti.pdf"));
-    m_ui.script.onPrinter = [pdf](QPrinter& printer) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        return true;
-    };
-    // A page of twelve cards is some tens of kilobytes: the disk takes the first four.
-    const auto seen = inChild({4 * 1024, {}}, [&](app::MainWindow& window) {
-        window.showData(anna());
-        window.cmdStampa_Click();
-    });
-    SKIP_UNLESS(seen);
-    ASSERT_EQ(seen->shown.size(), 1u) << "the user is told the page did not come out";
-    EXPECT_EQ(seen->shown[0].title, kTitle);
-    EXPECT_EQ(seen->shown[0].text, QStringLiteral("Impossibile scrivere il file:\r\r") + native(pdf));
 }
 
 }  // namespace

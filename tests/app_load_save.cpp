@@ -274,6 +274,35 @@ TEST_F(LoadSave, LoadedFileBecomesTheDefaultAndIsShownAgainAtTheNextStart)
     EXPECT_EQ(shown(), mario());
 }
 
+TEST_F(LoadSave, AFileThatIsPlainlyNoDataFileIsLoadedOnlyWhenTheUserSaysSo)
+{
+    // A PDF chosen by mistake: its bytes hold NULs, which no data file has.
+    const QString pdf = userFile(QStringLiteral("biglietti.pdf"));
+    ASSERT_TRUE(writeBytes(pdf, QByteArray("%PDF-1.4\n%\xe2\xe3\n1 0 obj\n<< /Length 4 >>\nstream\n\0\0\x01\x02\r\n", 47)));
+    const QString question = QStringLiteral("Il file:\r\r") + native(pdf) +
+                             QStringLiteral("\r\rnon sembra un file di dati personali: contiene caratteri che un "
+                                            "testo non ha.\rCaricandolo, prenderebbe il posto dei dati attuali."
+                                            "\r\rCaricarlo comunque?");
+    app::MainWindow& w = start();
+    const QByteArray before = readBytes(dataFile());
+
+    m_ui.openAnswers = {pdf};
+    m_ui.answers = {false};
+    w.cmdCarica_Click();
+    expectMessages({question});
+    EXPECT_TRUE(m_ui.shown[0].question);
+    EXPECT_EQ(readBytes(dataFile()), before) << "No changes nothing";
+    EXPECT_EQ(shown(), giulia());
+
+    m_ui.shown.clear();
+    m_ui.openAnswers = {pdf};
+    m_ui.answers = {true};
+    w.cmdCarica_Click();
+    expectMessages({question, loaded(pdf)});
+    EXPECT_NE(readBytes(dataFile()), before);
+    EXPECT_EQ(shown().campi[0], QStringLiteral("%PDF-1.4\n%âã\n1 0 obj"));  // cut to the title's 20
+}
+
 TEST_F(LoadSave, LoadCopiesEveryLineAndEndsEachWithCrLf)
 {
     struct Case {

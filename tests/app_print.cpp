@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFileInfo>
+#include <QImage>
 #include <QMetaObject>
 #include <QPrinter>
 #include <QProcess>
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -265,6 +267,42 @@ TEST_F(Print, NoCommandStartsWhileThePageIsBuilt)
     EXPECT_EQ(m_ui.shown.size(), 1u);
 }
 
+// "Scala di grigi" chosen in the dialog for a PDF file: the logos, the page's only
+// colours, come out grey, as Qt's own PDF output greys a page.
+TEST_F(Print, GreyChosenInTheDialogGreysTheLogosOfAPdf)
+{
+    start();
+    // The logos of the first card, from the printable area's corner (10 points in).
+    const auto logoPixels = [&](bool grey) {
+        m_ui.onPrinter = [&](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            printer.setColorMode(grey ? QPrinter::GrayScale : QPrinter::Color);
+            return true;
+        };
+        click("cmdStampa");
+        EXPECT_TRUE(m_ui.shown.empty());
+        QProcess render;
+        const QString png = m_output.filePath(q("pagina"));
+        render.start(q("pdftoppm"), {q("-r"), q("150"), q("-png"), q("-singlefile"), pdf, png});
+        EXPECT_TRUE(render.waitForFinished(60000));
+        const QImage page(png + q(".png"));
+        std::vector<QColor> pixels;
+        const double dots = 150 / 25.4;
+        const double originMm = 10 * 25.4 / 72;
+        for (double x = 5; x < 5 + 18.4; x += 0.2) {
+            for (double y = 32.5; y < 32.5 + 8.4; y += 0.2)
+                pixels.push_back(page.pixelColor(int((originMm + x) * dots), int((originMm + y) * dots)));
+        }
+        return pixels;
+    };
+    const auto coloured = [](const std::vector<QColor>& pixels) {
+        return std::count_if(pixels.begin(), pixels.end(), [](const QColor& c) { return c.hsvSaturation() > 40; });
+    };
+    EXPECT_GT(coloured(logoPixels(false)), 100) << "the logos in their colours";
+    EXPECT_EQ(coloured(logoPixels(true)), 0) << "the logos in grey";
+}
+
 TEST_F(Print, AFileThatCannotBeWrittenIsReported)
 {
     start();
@@ -273,7 +311,10 @@ TEST_F(Print, AFileThatCannotBeWrittenIsReported)
     click("cmdStampa");
     ASSERT_EQ(m_ui.shown.size(), 1u);
     EXPECT_EQ(m_ui.shown[0].title, kTitle);
-    EXPECT_EQ(m_ui.shown[0].text, q("Impossibile scrivere il file:\r\r") + QDir::toNativeSeparators(missing));
+    // The file, then the system's reason.
+    const QString said = m_ui.shown[0].text;
+    const QString before = q("Impossibile scrivere il file:\r") + QDir::toNativeSeparators(missing) + q("\r");
+    EXPECT_TRUE(said.startsWith(before) && said.size() > before.size()) << said.toStdString();
 }
 
 }  // namespace

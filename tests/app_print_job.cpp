@@ -38,20 +38,28 @@ TEST(NotFitting, SaysHowManyMillimetresAreLostAndWhatEachRowLoses)
     everyEdge.rowCount = 3;
     everyEdge.rows = {{1, 0, 0, true, false}, {3, 5, 0, false, true}};
 
+    FitReport offSheet;  // the printable area reaches the sheet's foot, the page runs off it
+    offSheet.rowCount = 6;
+    offSheet.rows = {{6, 0, 2, true, false}};
+
     const Case cases[] = {
         {"fits", FitReport{}, ""},
+        {"off the sheet", offSheet,
+         "La pagina va oltre il foglio della stampante \"Coda\".\r\r"
+         "Resterebbero fuori:\r"
+         "- ultima riga (6): i loghi e la dicitura dell'autore"},
         {"the last of six rows", lastRow,
-         "La stampante \"Coda\" non può stampare gli ultimi 8,4 mm in basso della pagina.\r\r"
+         "La pagina va oltre l'area stampabile della stampante \"Coda\" di 8,4 mm in basso.\r\r"
          "Resterebbero fuori:\r"
          "- ultima riga (6): 2 linee di testo, i loghi e la dicitura dell'autore"},
         {"one row, two edges", corner,
-         "La stampante \"Coda\" non può stampare gli ultimi 0,1 mm in basso e gli ultimi 1,0 mm a destra della "
-         "pagina.\r\r"
+         "La pagina va oltre l'area stampabile della stampante \"Coda\" di 0,1 mm in basso e di 1,0 mm a "
+         "destra.\r\r"
          "Resterebbero fuori:\r"
          "- riga 1: una linea di testo, un logo e i segni di taglio"},
         {"three edges, two rows", everyEdge,
-         "La stampante \"Coda\" non può stampare gli ultimi 12,5 mm in basso, i primi 2,0 mm in alto e i primi "
-         "3,3 mm a sinistra della pagina.\r\r"
+         "La pagina va oltre l'area stampabile della stampante \"Coda\" di 12,5 mm in basso, di 2,0 mm in alto "
+         "e di 3,3 mm a sinistra.\r\r"
          "Resterebbero fuori:\r"
          "- riga 1: la dicitura dell'autore\r"
          "- ultima riga (3): 5 linee di testo e i segni di taglio"},

@@ -12,10 +12,14 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QImage>
+#include <QPrintEngine>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <map>
@@ -40,19 +44,50 @@ const QString kMargins = q("Margini");
 const QString kRejecting = q("Respinge");
 const QString kStopped = q("Ferma");
 const QString kVanishing = q("Sparisce");
+// Queues that go the way a real printer's do, through cups-filters' pdftopdf: the
+// same margins as Margini; Letter paper alone; A4 and Letter with Letter the
+// default; two pages a sheet by default; 20 mm free all round, which the right
+// column runs into; a device that cannot be opened; a filter that fails.
+const QString kReal = q("Reale");
+const QString kLetter = q("Lettera");
+const QString kLetterDefault = q("LetteraPredefinita");
+const QString kTwoUp = q("DuePagine");
+const QString kWide = q("Bordi");
+const QString kBroken = q("Guasta");
+const QString kFailing = q("FiltroRotto");
+const QMarginsF kOfficeMargins(6.35, 12.7, 6.35, 12.7);
 
 // One spooler for every test of the suite: starting it is most of what a test costs.
 class Spooler : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        spooler = new PrivateSpooler({{kWhole, {}},
-                                      {kMargins, QMarginsF(6.35, 12.7, 6.35, 12.7)},
-                                      {kRejecting, {}},
-                                      {kStopped, {}},
-                                      {kVanishing, {}}});
+        spooler = new PrivateSpooler(queues());
         if (!spooler->start())
             startError = spooler->error();
+    }
+    static std::vector<PrivateSpooler::Queue> queues()
+    {
+        using Paper = PrivateSpooler::Queue::Paper;
+        return {{.name = kWhole},
+                {.name = kMargins, .margins = kOfficeMargins},
+                {.name = kRejecting},
+                {.name = kStopped},
+                {.name = kVanishing},
+                {.name = kReal, .margins = kOfficeMargins, .pdftopdf = true},
+                {.name = kLetter, .paper = Paper::LetterOnly, .pdftopdf = true},
+                {.name = kLetterDefault, .paper = Paper::LetterDefault, .pdftopdf = true},
+                {.name = kTwoUp, .pdftopdf = true, .defaults = {q("number-up 2")}},
+                {.name = kWide, .margins = QMarginsF(20, 20, 20, 20), .pdftopdf = true},
+                {.name = kBroken, .pdftopdf = true, .unwritable = true},
+                {.name = kFailing, .pdftopdf = true, .failingFilter = true}};
+    }
+    // For the tests that come later in the same run, after one that ended it.
+    static void restartSpooler()
+    {
+        delete spooler;
+        spooler = new PrivateSpooler(queues());
+        ASSERT_TRUE(spooler->start()) << spooler->error().toStdString();
     }
     static void TearDownTestSuite()
     {
@@ -65,8 +100,8 @@ protected:
         ASSERT_TRUE(startError.isEmpty()) << startError.toStdString();
         ASSERT_TRUE(m_program.isValid());
         // The queues serve every test of the run: a test looks at its own jobs only.
-        for (const QString& queue : {kWhole, kMargins, kRejecting, kStopped, kVanishing}) {
-            for (const PrivateSpooler::Job& job : spooler->jobs(queue))
+        for (const PrivateSpooler::Queue& queue : queues()) {
+            for (const PrivateSpooler::Job& job : spooler->jobs(queue.name))
                 m_before = std::max(m_before, job.id);
         }
     }
@@ -96,13 +131,18 @@ protected:
         return *m_window;
     }
 
-    // The person picks the queue in the print dialog, and the number of copies;
+    // The person picks the queue in the print dialog, the number of copies, what
+    // Qt's CUPS dialog offers beyond QPrinter's settings (`dialog`, name and value in
+    // turn, kept where its print engine reads them) and both sides or not;
     // `whileOpen` runs before the dialog closes.
-    void choose(const QString& queue, int copies = 1, std::function<void()> whileOpen = {})
+    void choose(const QString& queue, int copies = 1, std::function<void()> whileOpen = {},
+                const QStringList& dialog = {}, QPrinter::DuplexMode duplex = QPrinter::DuplexNone)
     {
         m_ui.onPrinter = [=](QPrinter& printer) {
             printer.setPrinterName(queue);
             printer.setCopyCount(copies);
+            printer.setDuplex(duplex);
+            printer.printEngine()->setProperty(QPrintEngine::PrintEnginePropertyKey(0xfe00), dialog);
             EXPECT_EQ(printer.outputFormat(), QPrinter::NativeFormat);
             if (whileOpen)
                 whileOpen();
@@ -131,6 +171,42 @@ protected:
     ScriptedUserInterface m_ui;
     std::unique_ptr<app::MainWindow> m_window;
 };
+
+// The page on the queue's paper is the card page at its true size, however it was
+// placed there: the rows 47.5 mm apart, the columns 104.5 mm, the line pitch
+// 3.4375 mm, as the six-by-two design has them.
+void expectTrueSize(const QString& pdf)
+{
+    int pages = 0;
+    const auto words = test_support::wordsOf(pdf, &pages);
+    EXPECT_EQ(pages, 1);
+    std::vector<test_support::Word> roles;
+    std::vector<test_support::Word> streets;
+    for (const test_support::Word& word : words) {
+        if (word.text == q("Presidente"))
+            roles.push_back(word);
+        if (word.text == q("Via"))
+            streets.push_back(word);
+    }
+    ASSERT_EQ(roles.size(), 12u) << "every card, whole";
+    ASSERT_EQ(streets.size(), 12u);
+    const auto byPlace = [](const auto& a, const auto& b) {
+        return std::lround(a.yMax) != std::lround(b.yMax) ? a.yMax < b.yMax : a.xMin < b.xMin;
+    };
+    std::sort(roles.begin(), roles.end(), byPlace);
+    std::sort(streets.begin(), streets.end(), byPlace);
+    constexpr double kTolerance = 0.05;
+    for (size_t i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        if (i % 2 == 1) {
+            EXPECT_NEAR(roles[i].xMin - roles[i - 1].xMin, 104.5, kTolerance);
+        }
+        if (i >= 2) {
+            EXPECT_NEAR(roles[i].yMax - roles[i - 2].yMax, 47.5, kTolerance);
+        }
+        EXPECT_NEAR(streets[i].yMax - roles[i].yMax, 3.4375, kTolerance);
+    }
+}
 
 PrivateSpooler* Spooler::spooler = nullptr;
 QString Spooler::startError;
@@ -171,7 +247,7 @@ TEST_F(Spooler, ThePageReachesTheQueueWithItsOriginAtThePrintableArea)
         QPointF origin;  // the printable area's corner on the sheet, millimetres
         bool asks;       // the 12.7 mm bottom margin cuts the last row
     };
-    const Case cases[] = {{kWhole, {0, 0}, false}, {kMargins, {6.35, 12.7}, true}};
+    const Case cases[] = {{kWhole, {0, 0}, false}, {kMargins, {6.35, 12.7}, true}, {kReal, {6.35, 12.7}, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.queue.toStdString());
         start();
@@ -190,13 +266,15 @@ TEST_F(Spooler, ThePageReachesTheQueueWithItsOriginAtThePrintableArea)
         int pages = 0;
         const auto words = test_support::wordsOf(pdf, &pages);
         ASSERT_EQ(pages, 1);
-        EXPECT_TRUE(test_support::run(q("pdfinfo"), {pdf}).contains(q("595 x 842 pts (A4)")));
+        EXPECT_TRUE(test_support::run(q("pdfinfo"), {pdf}).contains(q("pts (A4)")));
         const QStringList texts = {q("Dott. Mario Rossi"), q("Presidente"), q("Via Roma 1"), q("00100 Roma"),
                                    q("Tel.: 06 123 456"), q("Cell.: 333 1"), q("e-mail: mario@example.org"),
                                    q("Internet: www.example.org")};
         const QString credit = q("by ") + QString::fromUtf8(program_info::kAuthorCredit);
         constexpr double kLeadingAllowance = 0.2;  // pdftotext ends a word at the descent, above the line box
-        constexpr double kEdge = 0.01;
+        // Qt writes A4 as 595 x 842 points, the PPD's A4 is 595.28 x 841.89, and
+        // pdftopdf centres the one on the other: 0.05 mm sideways.
+        const double kEdge = c.queue == kReal ? 0.06 : 0.01;
         for (int r = 0; r < 6; ++r) {
             for (int col = 0; col < 2; ++col) {
                 SCOPED_TRACE(testing::Message() << "card " << r << "," << col);
@@ -225,14 +303,18 @@ TEST_F(Spooler, ThePageReachesTheQueueWithItsOriginAtThePrintableArea)
         const auto pixel = [&](double x, double y) {
             return page.pixelColor(int((c.origin.x() + x) * 200 / 25.4), int((c.origin.y() + y) * 200 / 25.4));
         };
+        // A 0.1 mm line is under one pixel high here: the darkest within a pixel of it.
+        const auto line = [&](double x, double y) {
+            return std::min({pixel(x, y - 0.127).lightness(), pixel(x, y).lightness(), pixel(x, y + 0.127).lightness()});
+        };
         for (int r = 0; r < 6; ++r) {
             SCOPED_TRACE(r);
             const double logoTop = 5 + r * 47.5 + 27.5;
             EXPECT_NE(pixel(5 + 4, logoTop + 4), QColor(Qt::white)) << "first logo";
             EXPECT_NE(pixel(15 + 4, logoTop + 4), QColor(Qt::white)) << "second logo";
             if (r > 0) {
-                EXPECT_LT(pixel(6, r * 47.5).lightness(), 160) << "left tick";
-                EXPECT_LT(pixel(195, r * 47.5).lightness(), 160) << "right tick";
+                EXPECT_LT(line(6, r * 47.5), 160) << "left tick";
+                EXPECT_LT(line(195, r * 47.5), 160) << "right tick";
                 EXPECT_LT(pixel(100, r * 47.5 - 0.8).lightness(), 160) << "middle tick";
                 EXPECT_EQ(pixel(8, r * 47.5), QColor(Qt::white));
             }
@@ -269,7 +351,7 @@ TEST_F(Spooler, APageThatDoesNotFitIsAskedAboutAndNoPrintsNothing)
     // The ink ends at the credit of the last row, 280 mm down; the printable area
     // is 297 - 2 x 12.7 = 271.6 mm high.
     EXPECT_EQ(m_ui.shown[0].text,
-              q("La stampante \"Margini\" non può stampare gli ultimi 8,4 mm in basso della pagina.\r\r"
+              q("La pagina va oltre l'area stampabile della stampante \"Margini\" di 8,4 mm in basso.\r\r"
                 "Resterebbero fuori:\r"
                 "- ultima riga (6): 2 linee di testo, i loghi e la dicitura dell'autore\r\r"
                 "Stampare comunque?"));
@@ -282,6 +364,24 @@ TEST_F(Spooler, APageThatDoesNotFitIsAskedAboutAndNoPrintsNothing)
     EXPECT_EQ(m_ui.shown.size(), 1u) << "asked again, then printed";
     EXPECT_EQ(onlyJob(kMargins).copies, 1);
     EXPECT_EQ(w.Linea()[1], q("Dott. Mario Rossi"));
+}
+
+// With 20 mm free all round the page runs 20 mm past the printable area at the
+// foot and at the right, as far as the sheet goes: the ink that would fall off
+// the sheet itself (3 and 6 mm more) is no band the printer leaves blank.
+TEST_F(Spooler, TheFitQuestionCountsTheMillimetresOnTheSheet)
+{
+    start();
+    choose(kWide);
+    m_ui.answers = {false};
+    print();
+    ASSERT_EQ(m_ui.shown.size(), 1u);
+    const QStringList lines = m_ui.shown[0].text.split(u'\r');
+    EXPECT_EQ(lines.value(0), q("La pagina va oltre l'area stampabile della stampante \"Bordi\" di 20,0 mm in basso e "
+                                "di 20,0 mm a destra."));
+    EXPECT_EQ(lines.value(3), q("- riga 1: 8 linee di testo"));
+    EXPECT_EQ(lines.value(8), q("- ultima riga (6): 8 linee di testo, i loghi, la dicitura dell'autore e i segni di taglio"));
+    EXPECT_TRUE(jobs(kWide).empty());
 }
 
 // A page the spooler does not take is said, with the printer and the spooler's
@@ -317,24 +417,176 @@ TEST_F(Spooler, ARejectingQueueAndAQueueDeletedAfterTheDialogAreReported)
     }
 }
 
-// A stopped queue holds the job until it is started again: that is no failure.
-TEST_F(Spooler, AStoppedQueueHoldsTheJobAndSaysNothing)
+// A stopped queue keeps the job until it is started again, and the spooler says
+// why it stopped: the page is said to wait, with those words, and nobody is told
+// to print it again. A job held at the user's own wish waits the same way.
+TEST_F(Spooler, APageTheSpoolerHoldsIsSaidToWaitWithTheReason)
 {
-    ASSERT_TRUE(spooler->run(q("cupsdisable"), {kStopped})) << spooler->error().toStdString();
+    ASSERT_TRUE(spooler->run(q("cupsdisable"), {q("-r"), q("carta finita"), kStopped})) << spooler->error().toStdString();
+    const QString waiting = q("La pagina è in attesa sulla stampante:\r\rFerma\r\rRisposta del sistema di stampa: "
+                              "la stampante è ferma: carta finita (paused)\r\r"
+                              "Uscirà quando la stampante potrà stamparla: non occorre stamparla di nuovo.");
     start();
     choose(kStopped);
     print();
-    EXPECT_TRUE(m_ui.shown.empty());
+    ASSERT_EQ(m_ui.shown.size(), 1u);
+    EXPECT_FALSE(m_ui.shown[0].question);
+    EXPECT_EQ(m_ui.shown[0].text, waiting);
+
+    const QString data = m_program.filePath(q("anna.tsl"));
+    ASSERT_TRUE(test_support::writeBytes(data, test_support::fileOf(mario())));
+    const test_support::Ran ran = test_support::run({q("--print"), q("--printer"), kStopped, data});
+    EXPECT_EQ(ran.status, 3);
+    EXPECT_EQ(ran.err, QString(waiting).replace(u'\r', u'\n') + u'\n');
+
     const auto held = jobs(kStopped);
-    ASSERT_EQ(held.size(), 1u);
+    ASSERT_EQ(held.size(), 2u);
     EXPECT_EQ(held[0].state, 3) << "pending";
     EXPECT_FALSE(QFileInfo::exists(spooler->output(kStopped)));
-
     ASSERT_TRUE(spooler->run(q("cupsenable"), {kStopped}));
-    EXPECT_TRUE(spooler->waitUntilCompleted(kStopped, held[0].id));
+    EXPECT_TRUE(spooler->waitUntilCompleted(kStopped, held[1].id));
     int pages = 0;
     EXPECT_GT(test_support::wordsOf(spooler->output(kStopped), &pages).size(), 0u);
-    EXPECT_EQ(pages, 1);
+
+    // Held until someone releases it, as chosen in the dialog.
+    m_ui.shown.clear();
+    choose(kWhole, 1, [] {}, {q("job-hold-until"), q("indefinite")});
+    print();
+    ASSERT_EQ(m_ui.shown.size(), 1u);
+    EXPECT_EQ(m_ui.shown[0].text,
+              q("La pagina è in attesa sulla stampante:\r\rIntera\r\rRisposta del sistema di stampa: "
+                "il lavoro è trattenuto (job-hold-until-specified)\r\r"
+                "Uscirà quando la stampante potrà stamparla: non occorre stamparla di nuovo."));
+    ASSERT_EQ(jobs(kWhole).size(), 1u);
+    EXPECT_EQ(jobs(kWhole)[0].state, 4) << "held";
+}
+
+// The spooler took the page and then could not print it: a device it cannot open,
+// a filter that fails. Said with the spooler's words, in the window and from a
+// script, whose exit status says nothing was printed.
+TEST_F(Spooler, AJobThatFailsAfterTheSpoolerTookItIsSaid)
+{
+    const QString data = m_program.filePath(q("anna.tsl"));
+    ASSERT_TRUE(test_support::writeBytes(data, test_support::fileOf(mario())));
+    // The state in the program's words, then the spooler's own; the printer's
+    // message may or may not have changed yet ("Filter failed") when the job is seen.
+    struct Case {
+        QString queue;
+        const char* state;
+        QStringList says;
+    };
+    const Case cases[] = {
+        {kBroken, "il lavoro è stato fermato", {}},
+        {kFailing, "il lavoro è terminato con errori: ",
+         {q("the test printer is broken"), q("(job-completed-with-errors)")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.queue.toStdString());
+        const QString failed = q("Impossibile stampare sulla stampante:\r\r") + c.queue +
+                               q("\r\rRisposta del sistema di stampa: ") + q(c.state);
+        const auto expectSaid = [&](QString text, const QString& lineBreak) {
+            EXPECT_TRUE(text.replace(lineBreak, q("\r")).startsWith(failed)) << text.toStdString();
+            for (const QString& words : c.says)
+                EXPECT_TRUE(text.contains(words)) << text.toStdString();
+        };
+        start();
+        choose(c.queue);
+        print();
+        ASSERT_EQ(m_ui.shown.size(), 1u);
+        EXPECT_FALSE(m_ui.shown[0].question);
+        expectSaid(m_ui.shown[0].text, q("\r"));
+
+        const test_support::Ran ran = test_support::run({q("--print"), q("--printer"), c.queue, data});
+        EXPECT_EQ(ran.status, 1);
+        expectSaid(ran.err, q("\n"));
+        EXPECT_EQ(jobs(c.queue).size(), 2u) << "both were taken";
+    }
+}
+
+// A printer that has no A4 paper: Qt gives the missing paper no margins, so the
+// page would seem to fit, and the spooler would shrink it onto Letter. The user is
+// asked first; Yes prints the page at its true size on the printer's paper. A
+// printer with A4 among its papers gets an A4 page whatever its default.
+TEST_F(Spooler, APrinterWithoutA4IsAskedAboutAndThePageIsNeverScaled)
+{
+    const QString noA4 = q("La stampante \"Lettera\" non ha carta A4: la sua carta è Letter / ANSI A.\r\r"
+                           "La pagina sarebbe stampata a grandezza naturale su un foglio di un altro formato, "
+                           "e ciò che non vi entra resterebbe fuori.");
+    start();
+    choose(kLetter);
+    m_ui.answers = {false};
+    print();
+    ASSERT_EQ(m_ui.shown.size(), 1u);
+    EXPECT_TRUE(m_ui.shown[0].question);
+    EXPECT_EQ(m_ui.shown[0].text, noA4 + q("\r\rStampare comunque?"));
+    EXPECT_TRUE(jobs(kLetter).empty()) << "nothing sent";
+
+    m_ui.shown.clear();
+    m_ui.answers = {true};
+    print();
+    EXPECT_EQ(m_ui.shown.size(), 1u) << "asked again, then printed";
+    onlyJob(kLetter);
+    EXPECT_TRUE(test_support::run(q("pdfinfo"), {spooler->output(kLetter)}).contains(q("612 x 792 pts (letter)")));
+    expectTrueSize(spooler->output(kLetter));
+
+    const QString data = m_program.filePath(q("anna.tsl"));
+    ASSERT_TRUE(test_support::writeBytes(data, test_support::fileOf(mario())));
+    const test_support::Ran ran = test_support::run({q("--print"), q("--printer"), kLetter, data});
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.err, QString(noA4).replace(u'\r', u'\n') + q("\n\nLa pagina è stata mandata comunque alla stampante.\n"));
+
+    m_ui.shown.clear();
+    choose(kLetterDefault);
+    print();
+    EXPECT_TRUE(m_ui.shown.empty());
+    onlyJob(kLetterDefault);
+    EXPECT_TRUE(test_support::run(q("pdfinfo"), {spooler->output(kLetterDefault)}).contains(q("pts (A4)")));
+    expectTrueSize(spooler->output(kLetterDefault));
+}
+
+// Pages per sheet, fitting, a set or range of pages or another paper, chosen in
+// the dialog's Proprietà or set as the queue's own default, would shrink, turn or
+// leave out the page of cards: it always goes one to a sheet, upright, at its
+// true size. What the user may choose still reaches the job: copies, both sides.
+TEST_F(Spooler, OnePagePerSheetAtTrueSizeWhateverTheDialogOrTheQueueSays)
+{
+    struct Case {
+        QString queue;
+        QStringList dialog;  // what Qt's CUPS dialog keeps on the printer, name and value in turn
+    };
+    const Case cases[] = {
+        {kTwoUp, {}},
+        {kReal, {q("number-up"), q("2"), q("number-up-layout"), q("lrtb"), q("fit-to-page"), q("true"),
+                 q("page-set"), q("even"), q("page-ranges"), q("2"), q("PageSize"), q("Letter")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.queue.toStdString());
+        start();
+        choose(c.queue, 2, [] {}, c.dialog, QPrinter::DuplexLongSide);
+        m_ui.answers = {true};
+        print();
+        const PrivateSpooler::Job job = onlyJob(c.queue);
+        EXPECT_EQ(job.copies, 2);
+        EXPECT_EQ(job.sides, q("two-sided-long-edge"));
+        const QString pdf = spooler->output(c.queue);
+        const QString info = test_support::run(q("pdfinfo"), {pdf});
+        EXPECT_TRUE(info.contains(q("pts (A4)"))) << info.toStdString();
+        EXPECT_TRUE(info.contains(QRegularExpression(q("Page rot:\\s+0")))) << info.toStdString();
+        expectTrueSize(pdf);
+    }
+}
+
+// The spooler freezes while the print dialog is open: the page cannot reach it,
+// and that is said within a few seconds.
+TEST_F(Spooler, ASpoolerThatFreezesWhileTheDialogIsOpenIsSaidWithinSeconds)
+{
+    start();
+    choose(kWhole, 1, [] { spooler->freeze(); });
+    const auto thaw = qScopeGuard([] { spooler->thaw(); });
+    print();
+    ASSERT_EQ(m_ui.shown.size(), 1u);
+    EXPECT_EQ(m_ui.shown[0].text, q("Impossibile stampare sulla stampante:\r\rIntera\r\rIl sistema di stampa non risponde: ") +
+                                      spooler->socket());
 }
 
 // From a script, with no dialog: the named queue gets the same page; what the
@@ -361,7 +613,7 @@ TEST_F(Spooler, TheCommandLinePrintsOnTheNamedQueueAndSaysWhatWentWrong)
     // Nobody is there to answer the question: the page goes, and the loss is said.
     const test_support::Ran margins = test_support::run({q("--print"), q("--printer"), kMargins, data});
     EXPECT_EQ(margins.status, 0) << margins.err.toStdString();
-    EXPECT_TRUE(margins.err.startsWith(q("La stampante \"Margini\" non può stampare gli ultimi "))) << margins.err.toStdString();
+    EXPECT_TRUE(margins.err.startsWith(q("La pagina va oltre l'area stampabile della stampante \"Margini\" di 8,4 mm in basso.\n"))) << margins.err.toStdString();
     EXPECT_TRUE(margins.err.contains(q("- ultima riga (6): "))) << margins.err.toStdString();
     EXPECT_TRUE(margins.err.endsWith(q("La pagina è stata mandata comunque alla stampante.\n")));
     onlyJob(kMargins);
@@ -397,10 +649,89 @@ TEST_F(Spooler, ASpoolerThatStoppedIsReported)
     EXPECT_TRUE(text.startsWith(q("Impossibile stampare sulla stampante:\r\rIntera\r\rIl sistema di stampa non risponde: ")))
         << text.toStdString();
     EXPECT_TRUE(text.endsWith(q("risponde: ") + spooler->socket())) << "where it was looked for";
-    // Later tests of this run get a spooler again.
-    delete spooler;
-    spooler = new PrivateSpooler({{kWhole, {}}});
-    ASSERT_TRUE(spooler->start()) << spooler->error().toStdString();
+    restartSpooler();
+}
+
+// A spooler stopped in its tracks (SIGSTOP) still takes connections on its socket
+// and never answers: Qt's printer list would wait for it for ever. Stampa says so
+// within a few seconds, before any printer or dialog, and the window goes on
+// handling its events meanwhile; a second click then starts nothing.
+TEST_F(Spooler, AFrozenSpoolerIsSaidBeforeAnyDialogAndTheWindowKeepsGoing)
+{
+    start();
+    choose(kWhole);
+    spooler->freeze();
+    const auto thaw = qScopeGuard([] { spooler->thaw(); });
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (++ticks == 2)
+            print();
+    });
+    timer.start(20);
+    print();
+    timer.stop();
+    EXPECT_EQ(m_ui.printerDialogs, 0);
+    ASSERT_EQ(m_ui.shown.size(), 1u) << "said once";
+    EXPECT_EQ(m_ui.shown[0].title, kTitle);
+    EXPECT_FALSE(m_ui.shown[0].question);
+    EXPECT_EQ(m_ui.shown[0].text, q("Il sistema di stampa non risponde: ") + spooler->socket());
+    EXPECT_GT(ticks, 2) << "the window's events went on while the spooler was asked";
+
+    // Once it answers again, Stampa prints.
+    spooler->thaw();
+    m_ui.shown.clear();
+    print();
+    EXPECT_TRUE(m_ui.shown.empty());
+    onlyJob(kWhole);
+}
+
+// From a script, a spooler that is gone or frozen is said as such, with where it
+// was looked for, whichever printer was asked for; never as a missing printer.
+TEST_F(Spooler, TheCommandLineSaysTheSpoolerDoesNotAnswer)
+{
+    const QString data = m_program.filePath(q("anna.tsl"));
+    ASSERT_TRUE(test_support::writeBytes(data, test_support::fileOf(mario())));
+    const QString expected = q("Il sistema di stampa non risponde: ") + spooler->socket() + q("\n");
+
+    spooler->freeze();
+    for (const QStringList& arguments : {QStringList{q("--print"), data},
+                                         QStringList{q("--print"), q("--printer"), kWhole, data}}) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        const test_support::Ran frozen = test_support::run(arguments);
+        EXPECT_EQ(frozen.status, 1);
+        EXPECT_EQ(frozen.err, expected);
+    }
+    spooler->thaw();
+    EXPECT_TRUE(jobs(kWhole).empty());
+
+    spooler->halt();
+    for (const QStringList& arguments : {QStringList{q("--print"), data},
+                                         QStringList{q("--print"), q("--printer"), kWhole, data}}) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        const test_support::Ran gone = test_support::run(arguments);
+        EXPECT_EQ(gone.status, 1);
+        EXPECT_EQ(gone.err, expected);
+    }
+    restartSpooler();
+}
+
+}  // namespace
+
+namespace {
+
+// The spooler's library and the score it brings (TLS, Kerberos, service
+// discovery) are loaded at the first print only: the program does not name it
+// among the libraries loaded with it.
+TEST(SpoolerLibrary, IsNotAmongTheLibrariesLoadedAtStartUp)
+{
+    QProcess readelf;
+    readelf.start(QStringLiteral("readelf"), {QStringLiteral("-d"), test_support::kProgram});
+    if (!readelf.waitForFinished(30000) || readelf.exitCode() != 0)
+        GTEST_SKIP() << "readelf is not there to read the program's dynamic section";
+    const QString needed = QString::fromUtf8(readelf.readAllStandardOutput());
+    EXPECT_TRUE(needed.contains(QStringLiteral("libQt6Widgets"))) << needed.toStdString();
+    EXPECT_FALSE(needed.contains(QStringLiteral("libcups"))) << needed.toStdString();
 }
 
 }  // namespace

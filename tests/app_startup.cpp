@@ -208,14 +208,18 @@ TEST_F(StartUp, LengthLimitsHoldForTypingAndForTextSetByTheProgram)
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
 
-    const QString seventy(70, QLatin1Char('w'));
-    auto* web = child<QLineEdit>("txtCampo_10");
-    QTest::keyClicks(web, seventy);
-    EXPECT_EQ(web->text(), seventy.left(60));
-
-    auto* postcode = child<QLineEdit>("txtCampo_5");
-    QTest::keyClicks(postcode, QStringLiteral("1234567"));
-    EXPECT_EQ(postcode->text(), QStringLiteral("12345"));
+    // The limits of the window's design, written out here rather than taken from the
+    // program: title, first names, surname, role, address, postcode, city, landline,
+    // mobile, e-mail, web site.
+    const int limits[data::kFieldCount] = {20, 25, 25, 35, 35, 5, 28, 18, 18, 50, 60};
+    for (int i = 0; i < data::kFieldCount; ++i) {
+        SCOPED_TRACE(i);
+        auto* box = child<QLineEdit>(QStringLiteral("txtCampo_%1").arg(i).toLatin1());
+        // Digits, which the postcode and telephone fields take too.
+        const QString typed(limits[i] + 3, QLatin1Char('0' + i % 10));
+        QTest::keyClicks(box, typed);
+        EXPECT_EQ(box->text(), typed.left(limits[i])) << "typing stops at the limit";
+    }
 
     data::PersonalData values;
     for (int i = 0; i < data::kFieldCount; ++i)
@@ -223,7 +227,7 @@ TEST_F(StartUp, LengthLimitsHoldForTypingAndForTextSetByTheProgram)
     values.righe = QString(40000, QLatin1Char('6'));  // past a line edit's default limit
     w.showData(values);
     for (int i = 0; i < data::kFieldCount; ++i)
-        EXPECT_EQ(field(i), values.campi[i].left(data::kFieldLimits[i])) << i;
+        EXPECT_EQ(field(i), values.campi[i].left(limits[i])) << i;
     EXPECT_EQ(child<QComboBox>("cmbRighe")->currentText(), values.righe) << "the combo boxes have no limit";
 }
 

@@ -117,6 +117,36 @@ TEST_F(BadInput, AFileFarTooLargeForDataIsRefusedBeforeItIsRead)
     EXPECT_FALSE(m_files.isOpen(1));
 }
 
+TEST_F(BadInput, AFileThatReportsNoSizeIsReadOnlyUpToTheLimit)
+{
+    // Files of /proc say they are empty and hold something all the same: a short one is
+    // read whole, one without end is cut at the limit and refused. In a child, so that
+    // a read without end fails the test instead of hanging it.
+    const QString endless = u"/proc/self/pagemap"_s;
+    const QString small = u"/proc/version"_s;
+    if (!QFileInfo(endless).isFile() || !QFileInfo(small).isFile())
+        GTEST_SKIP() << "no /proc here";
+    ASSERT_TRUE(QFile::link(endless, path(u"Tessola.ini"_s)));
+    const faults::ChildOutcome outcome = faults::runInChild({std::nullopt, {}, 30}, [&] {
+        QStringList told;
+        for (const QString& file : {small, path(u"Tessola.ini"_s)}) {
+            PersonalData values = anna();
+            const Outcome read = data::CaricaDatiDiDefault(m_files, file, m_linea, values);
+            told << read.message << values.campi[0] + u'|' + values.campi[1];
+        }
+        return told;
+    });
+    if (!outcome.skipped.isEmpty())
+        GTEST_SKIP() << outcome.skipped.toStdString();
+    ASSERT_TRUE(outcome.finished) << outcome.ended.toStdString();
+    ASSERT_EQ(outcome.report.size(), 4);
+    EXPECT_EQ(outcome.report[0], QString());
+    EXPECT_TRUE(outcome.report[1].startsWith(u"Linux"_s)) << outcome.report[1].toStdString();
+    EXPECT_EQ(outcome.report[2], u"Impossibile leggere il file:\r"_s + QDir::toNativeSeparators(path(u"Tessola.ini"_s)) +
+                                     u"\rIl file è troppo grande per essere un file di dati (più di 64 MB)."_s);
+    EXPECT_EQ(outcome.report[3], u"|Anna"_s) << "the window's values unchanged";
+}
+
 TEST_F(BadInput, AFileOfCarriageReturnsOnlyEmptiesTheFieldsAndBothComboTexts)
 {
     // Twenty-one empty lines: the rows and columns lines are there, and empty.

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <functional>
 
 using data::NumberedFiles;
 using data::Outcome;
@@ -215,6 +216,53 @@ TEST_F(DataFaults, CopyThatFillsTheDiskToTheLastByteLandsAndOneByteMoreDoesNot)
             expectWriteRefused(outcome, target, qt_error_string(EFBIG));
         }
         EXPECT_EQ(entries(m_dir.path()), (QStringList{u"Tessola.ini"_s, u"scelto.tsl"_s}));
+    }
+}
+
+TEST_F(DataFaults, FullDiskInPlaceRefusesBeforeTheOldTextIsTouched)
+{
+    // In a folder shared read-only, a longer text needs room the disk does not have:
+    // the save says so and the old text is there, every byte of it. A shorter one
+    // needs none and lands.
+    const QString target = path(u"Tessola.ini"_s);
+    QByteArray longer = m_old;
+    longer.replace("Dott.", "Dott. Ing. Arch.");
+    ASSERT_TRUE(writeBytes(path(u"lungo.tsl"_s), longer));
+    ASSERT_TRUE(writeBytes(path(u"corto.tsl"_s), "Anna\r\n"));
+    struct Case {
+        const char* what;
+        std::function<Outcome()> save;
+        bool lands;
+    };
+    const Case cases[] = {
+        {"Salva",
+         [&] {
+             PersonalData more = anna();
+             more.campi[3] = u"Geometra e perito edile iscritto all'albo"_s;
+             return data::MemorizzaDati(m_files, target, more);
+         },
+         false},
+        {"Carica of a longer file",
+         [&] { return data::copyDataFile(m_files, path(u"lungo.tsl"_s), target); }, false},
+        {"Carica of a shorter file",
+         [&] { return data::copyDataFile(m_files, path(u"corto.tsl"_s), target); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeBytes(target, m_old));
+        ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        ASSERT_TRUE(QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const QStringList outcome =
+            inChild({std::uint64_t(m_old.size()), {m_dir.path()}}, [&] { return told(c.save()); });
+        QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        SKIP_IF_SKIPPED();
+        if (c.lands) {
+            EXPECT_EQ(outcome, told(Outcome::success()));
+            EXPECT_EQ(readBytes(target), "Anna\r\n");
+        } else {
+            expectWriteRefused(outcome, target, qt_error_string(EFBIG));
+        }
+        EXPECT_EQ(entries(m_dir.path()), (QStringList{u"Tessola.ini"_s, u"corto.tsl"_s, u"lungo.tsl"_s}));
     }
 }
 

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -73,6 +74,9 @@ protected:
     {
         if (QStandardPaths::findExecutable(u"strace"_s).isEmpty())
             GTEST_SKIP() << "strace is not installed";
+        QProcess probe;
+        if (runToTheEnd(probe, u"strace"_s, {u"-qq"_s, u"-o"_s, u"/dev/null"_s, u"true"_s}) != u"done"_s)
+            GTEST_SKIP() << "strace cannot trace here: " << QString::fromLocal8Bit(probe.readAllStandardError()).toStdString();
         ASSERT_TRUE(m_root.isValid());
         // An ordinary user must reach the folders: the temporary folder is private to its maker.
         ::chmod(QFile::encodeName(m_root.path()).constData(), 0755);
@@ -126,6 +130,12 @@ protected:
     // Ends when the saver does; returns how it ended.
     static QString runToTheEnd(QProcess& process, const QString& program, const QStringList& arguments)
     {
+        // A build with the sanitizers looks for leaks at the end, which it cannot do
+        // under strace: the leaks are looked for by every other test.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const QString sanitizer = environment.value(u"ASAN_OPTIONS"_s);
+        environment.insert(u"ASAN_OPTIONS"_s, sanitizer + (sanitizer.isEmpty() ? u""_s : u":"_s) + u"detect_leaks=0"_s);
+        process.setProcessEnvironment(environment);
         process.start(program, arguments);
         if (!process.waitForFinished(30000)) {
             process.kill();
@@ -278,21 +288,25 @@ TEST_P(InterruptedSaves, AReaderMeetsOnlyWholeData)
     ASSERT_TRUE(saver.waitForStarted());
     const PersonalData old = shownFrom(save.before);
     data::NumberedFiles files;
-    int reads = 0;
-    int changes = 0;
-    PersonalData last = old;
-    for (; reads < 3000; ++reads) {
+    const auto readBack = [&](PersonalData& shown) {
         data::Linea linea;
-        PersonalData shown;
         const data::Outcome read = data::CaricaDatiDiDefault(files, m_target, linea, shown);
-        ASSERT_TRUE(read) << read.message.toStdString();
-        ASSERT_TRUE(shown == old || shown == save.after) << "read " << reads << " met a file being written";
-        changes += shown != last;
-        last = shown;
+        EXPECT_TRUE(read) << read.message.toStdString();
+        EXPECT_TRUE(shown == old || shown == save.after) << "a read met a file being written";
+    };
+    // Read from the moment the writer is at work (it starts as a new process), then
+    // on and on while it writes.
+    PersonalData shown = old;
+    for (int waited = 0; shown == old && waited < 20000 && !HasFailure(); ++waited) {
+        readBack(shown);
+        if (shown == old)
+            QThread::usleep(1000);
     }
+    ASSERT_EQ(shown, save.after) << "the writer never wrote";
+    for (int reads = 0; reads < 3000 && !HasFailure(); ++reads)
+        readBack(shown);
     saver.kill();
     saver.waitForFinished();
-    EXPECT_GT(changes, 0) << "the reader never saw the writer's work";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWays, InterruptedSaves, ::testing::Values(Way::Replaced, Way::InPlace),

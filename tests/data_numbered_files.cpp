@@ -381,7 +381,8 @@ protected:
 TEST_F(CopyDataFileTest, CopiesInTheProgramsFolderAndClosesBoth)
 {
     // The target by a relative name: it lands in the program's folder, made current first.
-    const Outcome copied = data::copyDataFile(m_files, path("programma"), path("scelto.tsl"), u"Tessola.ini"_s);
+    ASSERT_TRUE(data::makeFolderCurrent(path("programma")));
+    const Outcome copied = data::copyDataFile(m_files, path("scelto.tsl"), u"Tessola.ini"_s);
     ASSERT_TRUE(copied) << copied.message.toStdString();
     EXPECT_EQ(QDir::current(), QDir(path("programma")));
     EXPECT_EQ(readBytes(path("programma/Tessola.ini")), "uno\r\ndue\r\n");
@@ -413,7 +414,9 @@ TEST_F(CopyDataFileTest, WhatStopsTheCopyLeavesTheTargetAndNoNumberOpen)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Outcome copied = data::copyDataFile(m_files, c.programFolder, c.source, c.target);
+        Outcome copied = data::makeFolderCurrent(c.programFolder);
+        if (copied)
+            copied = data::copyDataFile(m_files, c.source, c.target);
         EXPECT_EQ(copied.kind, c.kind);
         if (c.message.isEmpty()) {
             EXPECT_TRUE(copied.message.startsWith(u"Impossibile leggere il file:\r"_s +

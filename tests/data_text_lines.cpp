@@ -42,7 +42,7 @@ TEST(WholeWrite, ShortWritesAreFollowedToTheEnd)
         SCOPED_TRACE(chunk);
         FailingDevice device(FailingDevice::kUnlimited, chunk);
         ASSERT_TRUE(device.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        const Outcome written = data::writeWhole(device, bytes, kShown);
+        const Outcome written = data::writeWhole(device, kShown, bytes);
         EXPECT_TRUE(written) << written.message.toStdString();
         EXPECT_EQ(device.written, bytes);
     }
@@ -66,7 +66,7 @@ TEST(WholeWrite, AWriteThatFailsPartWayIsAFailureWithTheDevicesReason)
         SCOPED_TRACE(testing::Message() << "room " << c.room << ", chunk " << c.chunk);
         FailingDevice device(c.room, c.chunk);
         ASSERT_TRUE(device.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        const Outcome written = data::writeWhole(device, bytes, kShown);
+        const Outcome written = data::writeWhole(device, kShown, bytes);
         EXPECT_EQ(written.kind, Outcome::Kind::Failed);
         EXPECT_EQ(written.message, u"Impossibile scrivere il file:\r"_s + kShown + u'\r' + device.reason);
         EXPECT_EQ(device.written, bytes.left(c.room));
@@ -81,7 +81,7 @@ TEST(WholeRead, AReadThatFailsPartWayIsAFailureAndGivesNothing)
         FailingDevice device(room, 512, bytes);
         ASSERT_TRUE(device.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
         QByteArray read = "prima";
-        const Outcome outcome = data::readWhole(device, kShown, read);
+        const Outcome outcome = data::readWhole(device, kShown, data::kLargestDataFile, read);
         EXPECT_EQ(outcome.kind, Outcome::Kind::Failed);
         EXPECT_EQ(outcome.message, u"Impossibile leggere il file:\r"_s + kShown + u'\r' + device.reason);
         EXPECT_EQ(read, "prima");
@@ -89,7 +89,7 @@ TEST(WholeRead, AReadThatFailsPartWayIsAFailureAndGivesNothing)
     FailingDevice whole(bytes.size(), 512, bytes);  // the room is just enough
     ASSERT_TRUE(whole.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
     QByteArray read;
-    ASSERT_TRUE(data::readWhole(whole, kShown, read));
+    ASSERT_TRUE(data::readWhole(whole, kShown, data::kLargestDataFile, read));
     EXPECT_EQ(read, bytes);
 }
 

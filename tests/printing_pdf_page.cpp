@@ -1,7 +1,9 @@
 #include "card_print.h"
+#include "pdf_page.h"
 #include "pdf_words.h"
 #include "program_info.h"
 #include "qt_printer_surface.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +30,7 @@ printing::Fields everyField()
 }
 
 using test_support::run;
+using test_support::writeBytes;
 using test_support::Word;
 using test_support::wordsOf;
 
@@ -48,20 +51,25 @@ protected:
         cn.fill(Qt::darkGreen);
     }
 
+    // The page as the program makes a PDF file: in memory, on the PDF's sheet.
     void print(double R, double C)
     {
-        printing::QtPrinterSurface surface(printer);
+        printing::QtPrinterSurface surface;
         printing::Linea linea;
-        ASSERT_TRUE(printing::printCards(surface, R, C, everyField(),
-                                         {cg, cn, QString::fromUtf8(program_info::kAuthorCredit)}, linea, {}));
-        ASSERT_FALSE(surface.lastDocumentFailed());
+        const QByteArray bytes = printing::pagePdf(surface, printing::pdfFileLayout(), q("Tessolario"), R, C,
+                                                   everyField(), art(), linea, {});
+        ASSERT_FALSE(bytes.isEmpty());
+        ASSERT_TRUE(writeBytes(pdf, bytes));
         words = wordsOf(pdf, &pages);
         // The painter's origin, the top-left corner of the printable area, lies at the
         // page rectangle's corner in whole device pixels.
-        const QRectF area = printer.pageRect(QPrinter::DevicePixel);
-        originX = area.left() * 25.4 / printer.resolution();
-        originY = area.top() * 25.4 / printer.resolution();
+        constexpr int kDotsPerInch = 1200;
+        const QRect area = printing::pdfFileLayout().paintRectPixels(kDotsPerInch);
+        originX = area.left() * 25.4 / kDotsPerInch;
+        originY = area.top() * 25.4 / kDotsPerInch;
     }
+
+    printing::CardArt art() const { return {cg, cn, QString::fromUtf8(program_info::kAuthorCredit)}; }
 
     // The words inside a rectangle given in the surface's millimetres, as lines:
     // words grouped by their baseline, top to bottom.
@@ -220,6 +228,44 @@ TEST_F(PdfPage, MetricsInMillimetresOnThePrinter)
     EXPECT_EQ(surface.TextWidth(q("abc")), tiny);
     surface.EndDoc();
     EXPECT_FALSE(surface.lastDocumentFailed());
+}
+
+// A surface lent to a PDF in memory for one page draws the same page there as on a
+// printer's PDF file, and draws on its printer again afterwards.
+TEST_F(PdfPage, APageInMemoryIsThePrintersPageAndTheSurfaceReturnsToItsPrinter)
+{
+    printing::QtPrinterSurface surface(printer);
+    printing::Linea linea;
+    ASSERT_TRUE(printing::printCards(surface, 3, 1, everyField(), art(), linea, {}));
+    int printerPages = 0;
+    const std::vector<Word> onThePrinter = wordsOf(pdf, &printerPages);
+    ASSERT_TRUE(QFile::remove(pdf));
+
+    const QByteArray inMemory =
+        printing::pagePdf(surface, printing::pdfFileLayout(), q("Tessolario"), 3, 1, everyField(), art(), linea, {});
+    EXPECT_FALSE(QFileInfo::exists(pdf)) << "nothing reached the printer";
+    const QString memoryPdf = dir.filePath(q("memoria.pdf"));
+    ASSERT_TRUE(writeBytes(memoryPdf, inMemory));
+    int memoryPages = 0;
+    const std::vector<Word> fromMemory = wordsOf(memoryPdf, &memoryPages);
+    EXPECT_EQ(memoryPages, 1);
+    ASSERT_EQ(fromMemory.size(), onThePrinter.size());
+    for (std::size_t i = 0; i < fromMemory.size(); ++i) {
+        EXPECT_EQ(fromMemory[i].text, onThePrinter[i].text);
+        EXPECT_NEAR(fromMemory[i].xMin, onThePrinter[i].xMin, 1e-6);
+        EXPECT_NEAR(fromMemory[i].yMax, onThePrinter[i].yMax, 1e-6);
+    }
+
+    ASSERT_TRUE(printing::printCards(surface, 3, 1, everyField(), art(), linea, {}));
+    EXPECT_FALSE(surface.lastDocumentFailed());
+    int againPages = 0;
+    EXPECT_EQ(wordsOf(pdf, &againPages).size(), onThePrinter.size()) << "the printer has its page again";
+
+    // Rows that cannot be printed: no document at all, the card lines as they were.
+    const printing::Linea before = linea;
+    EXPECT_TRUE(printing::pagePdf(surface, printing::pdfFileLayout(), q("T"), 0, 1, everyField(), art(), linea, {})
+                    .isEmpty());
+    EXPECT_EQ(linea, before);
 }
 
 TEST_F(PdfPage, AFileThatCannotBeWrittenIsReported)

@@ -96,11 +96,10 @@ int main(int argc, char* argv[])
         }
     }
     if (command == QLatin1String("carica") && args.size() >= 3) {
-        const QString folder = QFileInfo(args[2]).absolutePath();
         const QStringList sources = {args[1], args.value(3, args[1])};
         for (bool again = true; again; again = loop) {
             for (const QString& source : sources) {
-                if (const data::Outcome copied = data::copyDataFile(files, folder, source, args[2]); !copied)
+                if (const data::Outcome copied = data::copyDataFile(files, source, args[2]); !copied)
                     return fail(copied);
                 if (!loop)
                     return 0;

@@ -4,7 +4,9 @@
 // refuses to let files grow past a few bytes, or the rights of an ordinary user
 // (root writes wherever it likes, so a read-only folder means nothing to it). The
 // child runs one piece of the test and hands back a list of texts; the parent then
-// looks at the files the child left. A named pipe, a file that never ends, is made
+// looks at the files the child left. A child can also run beside the test as a
+// second user (Alongside), in a folder shared as the system's temporary folder is.
+// A named pipe, a file that never ends, is made
 // here too, and a file-size limit for a while in the test's own process. This is the
 // one place with POSIX calls in the tests; elsewhere runInChild() and makePipe() say
 // they cannot, FileSizeLimit is never set, and the test skips.
@@ -51,6 +53,10 @@ struct Child {
     // A child still running after this long is stopped: a hang fails the test
     // instead of stopping the whole run.
     int timeoutSeconds = 60;
+    // Run as the ordinary user even without folders of its own, and never as the
+    // test's own user: another person at the same machine. Only root can become
+    // another user; elsewhere the child is skipped.
+    bool anotherUser = false;
 };
 
 struct ChildOutcome {
@@ -99,10 +105,13 @@ inline bool handOver(const QString& path)
 }
 
 // Root becomes the ordinary user, owner of `folders`; another user stays itself, and
-// without folders nobody changes.
-inline QString becomeOrdinaryUser(const QStringList& folders)
+// without folders nobody changes, unless `anotherUser` asks for a user other than
+// the test's own.
+inline QString becomeOrdinaryUser(const QStringList& folders, bool anotherUser = false)
 {
-    if (folders.isEmpty() || ::geteuid() != 0)
+    if (anotherUser && ::geteuid() != 0)
+        return QStringLiteral("only root can act as another user here");
+    if ((folders.isEmpty() && !anotherUser) || ::geteuid() != 0)
         return {};
     for (const QString& folder : folders) {
         if (!handOver(folder))
@@ -170,62 +179,99 @@ private:
     bool m_set = false;
 };
 
-inline ChildOutcome runInChild(const Child& how, const std::function<QStringList()>& piece)
+namespace detail {
+
+struct Started {
+    ChildOutcome skipped;  // its `skipped` says why no child runs
+    pid_t pid = -1;
+    int results = -1;  // what the child hands back
+    int stop = -1;     // closed by the parent to tell the child to stop
+};
+
+// Forks the child: it becomes who `how` asks for and runs `piece`, which may ask
+// whether the parent wants it to stop.
+inline Started start(const Child& how, const std::function<QStringList(const std::function<bool()>&)>& piece)
 {
-    ChildOutcome outcome;
-    int fds[2];
-    if (::pipe(fds) != 0) {
-        outcome.skipped = QStringLiteral("no pipe to a child process");
-        return outcome;
+    Started started;
+    int results[2];
+    int stop[2];
+    if (::pipe(results) != 0) {
+        started.skipped.skipped = QStringLiteral("no pipe to a child process");
+        return started;
+    }
+    if (::pipe(stop) != 0) {
+        ::close(results[0]);
+        ::close(results[1]);
+        started.skipped.skipped = QStringLiteral("no pipe to a child process");
+        return started;
     }
     const pid_t pid = ::fork();
     if (pid < 0) {
-        ::close(fds[0]);
-        ::close(fds[1]);
-        outcome.skipped = QStringLiteral("no child process");
-        return outcome;
+        for (const int fd : {results[0], results[1], stop[0], stop[1]})
+            ::close(fd);
+        started.skipped.skipped = QStringLiteral("no child process");
+        return started;
     }
     if (pid == 0) {
-        ::close(fds[0]);
+        ::close(results[0]);
+        ::close(stop[1]);
         // A refused write returns an error instead of ending the process.
         std::signal(SIGXFSZ, SIG_IGN);
-        if (const QString why = detail::becomeOrdinaryUser(how.ownedFolders); !why.isEmpty())
-            detail::handBack(fds[1], 'S', {why});
+        if (const QString why = becomeOrdinaryUser(how.ownedFolders, how.anotherUser); !why.isEmpty())
+            handBack(results[1], 'S', {why});
         if (how.fileSizeLimit && !limitFileSize(*how.fileSizeLimit))
-            detail::handBack(fds[1], 'S', {QStringLiteral("cannot limit the size of files")});
-        detail::handBack(fds[1], 'R', piece());
+            handBack(results[1], 'S', {QStringLiteral("cannot limit the size of files")});
+        const int stopFd = stop[0];
+        const auto stopped = [stopFd] {
+            pollfd wait{stopFd, POLLIN, 0};
+            return ::poll(&wait, 1, 0) != 0;  // the parent closed its end (or the pipe broke)
+        };
+        handBack(results[1], 'R', piece(stopped));
     }
+    ::close(results[1]);
+    ::close(stop[0]);
+    started.pid = pid;
+    started.results = results[0];
+    started.stop = stop[1];
+    return started;
+}
 
-    ::close(fds[1]);
+// Reads what the child hands back, waits for its end and tells how it went.
+inline ChildOutcome collect(Started& started, int timeoutSeconds)
+{
+    ChildOutcome outcome;
     QByteArray bytes;
     char buffer[4096];
     bool timedOut = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(how.timeoutSeconds);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        pollfd wait{fds[0], POLLIN, 0};
+        pollfd wait{started.results, POLLIN, 0};
         const int ready = left.count() > 0 ? ::poll(&wait, 1, int(left.count())) : 0;
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready == 0) {
             timedOut = true;
-            ::kill(pid, SIGKILL);
+            ::kill(started.pid, SIGKILL);
             break;
         }
-        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        const ssize_t n = ::read(started.results, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             break;
         bytes.append(buffer, n);
     }
-    ::close(fds[0]);
+    ::close(started.results);
+    if (started.stop >= 0)
+        ::close(started.stop);
+    started.results = started.stop = -1;
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    while (::waitpid(started.pid, &status, 0) < 0 && errno == EINTR) {
     }
 
     if (timedOut)
-        outcome.ended = QStringLiteral("still running after %1 s, stopped").arg(how.timeoutSeconds);
+        outcome.ended = QStringLiteral("still running after %1 s, stopped").arg(timeoutSeconds);
     else if (WIFSIGNALED(status))
         outcome.ended = QStringLiteral("ended by signal %1").arg(WTERMSIG(status));
     else if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
@@ -245,6 +291,63 @@ inline ChildOutcome runInChild(const Child& how, const std::function<QStringList
     outcome.report = texts;
     return outcome;
 }
+
+}  // namespace detail
+
+inline ChildOutcome runInChild(const Child& how, const std::function<QStringList()>& piece)
+{
+    detail::Started started = detail::start(how, [&](const std::function<bool()>&) { return piece(); });
+    if (started.pid < 0)
+        return started.skipped;
+    return detail::collect(started, how.timeoutSeconds);
+}
+
+// Whether a child can run as a user other than the test's own (Child::anotherUser).
+inline bool canActAsAnotherUser()
+{
+    return ::geteuid() == 0;
+}
+
+// Opens `folder` to every user as the system's temporary folder is: all may add
+// files, only a file's owner may remove or rename it (mode 1777).
+inline bool shareLikeTmp(const QString& folder)
+{
+    return ::chmod(QFile::encodeName(folder).constData(), 01777) == 0;
+}
+
+// A piece that runs in a child beside the test, from its making until finish():
+// another user at work in a shared folder while the test drives the program. The
+// piece loops until the function it is given says stop.
+class Alongside {
+public:
+    Alongside(const Child& how, const std::function<QStringList(const std::function<bool()>& stop)>& piece)
+        : m_how(how), m_started(detail::start(how, piece))
+    {
+    }
+    ~Alongside() { (void)finish(); }
+    Alongside(const Alongside&) = delete;
+    Alongside& operator=(const Alongside&) = delete;
+
+    // Tells the piece to stop and hands back how it went; the second call repeats the first.
+    const ChildOutcome& finish()
+    {
+        if (m_started.pid < 0)
+            return m_started.skipped;
+        if (!m_done) {
+            ::close(m_started.stop);
+            m_started.stop = -1;
+            m_outcome = detail::collect(m_started, m_how.timeoutSeconds);
+            m_done = true;
+        }
+        return m_outcome;
+    }
+
+private:
+    Child m_how;
+    detail::Started m_started;
+    ChildOutcome m_outcome;
+    bool m_done = false;
+};
 
 // A named pipe at `path`: a file that has no end, and whose opening for reading
 // waits for a writer.
@@ -280,6 +383,28 @@ inline ChildOutcome runInChild(const Child&, const std::function<QStringList()>&
     outcome.skipped = QStringLiteral("faults in a child process need a POSIX system");
     return outcome;
 }
+
+inline bool canActAsAnotherUser()
+{
+    return false;
+}
+
+inline bool shareLikeTmp(const QString&)
+{
+    return false;
+}
+
+class Alongside {
+public:
+    Alongside(const Child&, const std::function<QStringList(const std::function<bool()>&)>&)
+    {
+        m_outcome.skipped = QStringLiteral("another user in a child process needs a POSIX system");
+    }
+    const ChildOutcome& finish() { return m_outcome; }
+
+private:
+    ChildOutcome m_outcome;
+};
 
 #endif
 

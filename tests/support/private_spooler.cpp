@@ -10,8 +10,10 @@
 
 #include <cups/cups.h>
 
-#ifdef Q_OS_LINUX
+#ifdef Q_OS_UNIX
 #include <csignal>
+#endif
+#ifdef Q_OS_LINUX
 #include <sys/prctl.h>
 #endif
 
@@ -29,15 +31,44 @@ QString program(const QString& name)
     return found.isEmpty() ? QStandardPaths::findExecutable(name) : found;
 }
 
-// A queue that takes PDF and hands it to our filter, with an A4 sheet whose
-// printable area leaves `margins` free.
-QByteArray ppd(const QString& name, const QMarginsF& margins, const QString& filter)
+constexpr double kLetterWidth = 612;
+constexpr double kLetterHeight = 792;
+
+// A queue that takes PDF and hands it to `filter`: straight, or after pdftopdf
+// when the filter takes what pdftopdf makes (application/vnd.cups-pdf). Its
+// papers' printable areas leave the queue's margins free.
+QByteArray ppd(const PrivateSpooler::Queue& queue, const QString& filter)
 {
-    const QString area = QStringLiteral("%1 %2 %3 %4")
-                             .arg(margins.left() * kPointsPerMm, 0, 'f', 2)
-                             .arg(margins.bottom() * kPointsPerMm, 0, 'f', 2)
-                             .arg(kA4Width - margins.right() * kPointsPerMm, 0, 'f', 2)
-                             .arg(kA4Height - margins.top() * kPointsPerMm, 0, 'f', 2);
+    using Paper = PrivateSpooler::Queue::Paper;
+    struct Size {
+        const char* name;
+        double width;
+        double height;
+    };
+    std::vector<Size> sizes;
+    if (queue.paper != Paper::LetterOnly)
+        sizes.push_back({"A4", kA4Width, kA4Height});
+    if (queue.paper != Paper::A4)
+        sizes.push_back({"Letter", kLetterWidth, kLetterHeight});
+    const QMarginsF& m = queue.margins;
+    QString pageSize, pageRegion, areas, dimensions;
+    for (const Size& size : sizes) {
+        const QString key = QString::fromLatin1(size.name);
+        const QString points = QStringLiteral("%1 %2").arg(size.width, 0, 'f', 2).arg(size.height, 0, 'f', 2);
+        const QString code = QStringLiteral("%1/%1: \"<</PageSize[%2]>>setpagedevice\"\n").arg(key, points);
+        pageSize += QStringLiteral("*PageSize ") + code;
+        pageRegion += QStringLiteral("*PageRegion ") + code;
+        areas += QStringLiteral("*ImageableArea %1/%1: \"%2 %3 %4 %5\"\n")
+                     .arg(key)
+                     .arg(m.left() * kPointsPerMm, 0, 'f', 2)
+                     .arg(m.bottom() * kPointsPerMm, 0, 'f', 2)
+                     .arg(size.width - m.right() * kPointsPerMm, 0, 'f', 2)
+                     .arg(size.height - m.top() * kPointsPerMm, 0, 'f', 2);
+        dimensions += QStringLiteral("*PaperDimension %1/%1: \"%2\"\n").arg(key, points);
+    }
+    const QString defaultPaper = queue.paper == Paper::A4 ? QStringLiteral("A4") : QStringLiteral("Letter");
+    const QString input =
+        queue.pdftopdf ? QStringLiteral("application/vnd.cups-pdf") : QStringLiteral("application/pdf");
     QString text = QStringLiteral(R"ppd(*PPD-Adobe: "4.3"
 *FormatVersion: "4.3"
 *FileVersion: "1.0"
@@ -58,23 +89,26 @@ QByteArray ppd(const QString& name, const QMarginsF& margins, const QString& fil
 *LandscapeOrientation: Plus90
 *TTRasterizer: Type42
 *cupsVersion: 2.2
-*cupsFilter: "application/pdf 0 %2"
+*cupsFilter: "%2 0 %3"
 *OpenUI *PageSize/Page Size: PickOne
 *OrderDependency: 10 AnySetup *PageSize
-*DefaultPageSize: A4
-*PageSize A4/A4: "<</PageSize[595.28 841.89]>>setpagedevice"
-*CloseUI: *PageSize
+*DefaultPageSize: %4
+%5*CloseUI: *PageSize
 *OpenUI *PageRegion/Page Region: PickOne
 *OrderDependency: 10 AnySetup *PageRegion
-*DefaultPageRegion: A4
-*PageRegion A4/A4: "<</PageSize[595.28 841.89]>>setpagedevice"
-*CloseUI: *PageRegion
-*DefaultImageableArea: A4
-*ImageableArea A4/A4: "%3"
-*DefaultPaperDimension: A4
-*PaperDimension A4/A4: "595.28 841.89"
-)ppd");
-    return text.arg(name, filter, area).toUtf8();
+*DefaultPageRegion: %4
+%6*CloseUI: *PageRegion
+*OpenUI *Duplex/2-Sided Printing: PickOne
+*OrderDependency: 10 AnySetup *Duplex
+*DefaultDuplex: None
+*Duplex None/Off: "<</Duplex false>>setpagedevice"
+*Duplex DuplexNoTumble/Long Edge: "<</Duplex true/Tumble false>>setpagedevice"
+*Duplex DuplexTumble/Short Edge: "<</Duplex true/Tumble true>>setpagedevice"
+*CloseUI: *Duplex
+*DefaultImageableArea: %4
+%7*DefaultPaperDimension: %4
+%8)ppd");
+    return text.arg(queue.name, input, filter, defaultPaper, pageSize, pageRegion, areas, dimensions).toUtf8();
 }
 
 }  // namespace
@@ -172,14 +206,22 @@ PageLog %1/log/page_log
 Printcap %1/printcap
 Sandboxing Relaxed
 )").arg(dir).toUtf8());
-    // The queue's file gets the document as it came, once, whatever the copies.
-    const QString filter = dir + QStringLiteral("/pass-pdf");
+    // The queue's file gets the document as the filter before it left it (the
+    // program's own, or pdftopdf's), once, whatever the copies.
     write(QStringLiteral("pass-pdf"), "#!/bin/sh\nif [ -n \"$6\" ]; then exec cat \"$6\"; fi\nexec cat\n", true);
+    write(QStringLiteral("fail-pdf"), "#!/bin/sh\necho 'ERROR: the test printer is broken' >&2\nexit 1\n", true);
     QByteArray printers;
     for (const Queue& queue : m_queues) {
-        write(QStringLiteral("etc/ppd/") + queue.name + QStringLiteral(".ppd"), ppd(queue.name, queue.margins, filter));
-        printers += QStringLiteral("<Printer %1>\nInfo %1\nDeviceURI file://%2\nState Idle\nAccepting Yes\n</Printer>\n")
-                        .arg(queue.name, output(queue.name))
+        const QString filter = dir + (queue.failingFilter ? QStringLiteral("/fail-pdf") : QStringLiteral("/pass-pdf"));
+        write(QStringLiteral("etc/ppd/") + queue.name + QStringLiteral(".ppd"), ppd(queue, filter));
+        // A file in a folder that does not exist cannot be opened, not even by root.
+        const QString device = queue.unwritable ? dir + QStringLiteral("/missing/") + queue.name + QStringLiteral(".pdf")
+                                                : output(queue.name);
+        QString options;
+        for (const QString& option : queue.defaults)
+            options += QStringLiteral("Option ") + option + QLatin1Char('\n');
+        printers += QStringLiteral("<Printer %1>\nInfo %1\nDeviceURI file://%2\nState Idle\nAccepting Yes\n%3</Printer>\n")
+                        .arg(queue.name, device, options)
                         .toUtf8();
     }
     write(QStringLiteral("etc/printers.conf"), printers);
@@ -231,6 +273,7 @@ bool PrivateSpooler::answers()
 
 void PrivateSpooler::halt()
 {
+    thaw();  // a frozen spooler would never see the signal to end
     if (m_cupsd.state() != QProcess::NotRunning) {
         m_cupsd.terminate();
         if (!m_cupsd.waitForFinished(5000)) {
@@ -238,6 +281,22 @@ void PrivateSpooler::halt()
             m_cupsd.waitForFinished(5000);
         }
     }
+}
+
+void PrivateSpooler::freeze()
+{
+#ifdef Q_OS_UNIX
+    if (m_cupsd.state() == QProcess::Running)
+        ::kill(pid_t(m_cupsd.processId()), SIGSTOP);
+#endif
+}
+
+void PrivateSpooler::thaw()
+{
+#ifdef Q_OS_UNIX
+    if (m_cupsd.state() == QProcess::Running)
+        ::kill(pid_t(m_cupsd.processId()), SIGCONT);
+#endif
 }
 
 void PrivateSpooler::stop()
@@ -275,8 +334,8 @@ std::vector<PrivateSpooler::Job> PrivateSpooler::jobs(const QString& queue)
     ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "all");
-    static const char* const wanted[] = {"job-id", "job-state", "copies"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
+    static const char* const wanted[] = {"job-id", "job-state", "copies", "job-state-reasons", "sides"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 5, nullptr, wanted);
     ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
     // Each job is a group of attributes, in no fixed order; a nameless one ends it.
     bool inJob = false;
@@ -288,7 +347,7 @@ std::vector<PrivateSpooler::Job> PrivateSpooler::jobs(const QString& queue)
             continue;
         }
         if (!inJob)
-            found.push_back({0, queue, 0, 1});
+            found.push_back({0, queue, 0, 1, {}, {}});
         inJob = true;
         const QByteArray key(name);
         if (key == "job-id")
@@ -297,6 +356,11 @@ std::vector<PrivateSpooler::Job> PrivateSpooler::jobs(const QString& queue)
             found.back().state = ippGetInteger(attribute, 0);
         else if (key == "copies")
             found.back().copies = ippGetInteger(attribute, 0);
+        else if (key == "sides")
+            found.back().sides = QString::fromUtf8(ippGetString(attribute, 0, nullptr));
+        else if (key == "job-state-reasons")
+            for (int i = 0; i < ippGetCount(attribute); ++i)
+                found.back().reasons << QString::fromUtf8(ippGetString(attribute, i, nullptr));
     }
     ippDelete(response);
     std::sort(found.begin(), found.end(), [](const Job& a, const Job& b) { return a.id < b.id; });

@@ -11,21 +11,36 @@
 
 // A print spooler of the tests' own: a cupsd with every folder, log and its socket
 // in a temporary folder, listening on nothing else, no browsing, no web interface.
-// Its queues print through a PPD of ours into a file each (file:// device), with a
-// filter that passes the PDF on as it came. While it runs the program's spooler
-// library talks to it alone (CUPS_SERVER); the machine's own spooler is never asked.
-// Works as root and as an ordinary user.
+// Its queues print through a PPD of ours into a file each (file:// device): either
+// with a filter that passes the PDF on as it came, or the way a real printer's
+// queue goes, through cups-filters' pdftopdf (which lays out, scales and places
+// pages on the sheet as the job's options and the queue's defaults say) and then
+// into the file. While it runs the program's spooler library talks to it alone
+// (CUPS_SERVER); the machine's own spooler is never asked. Works as root and as
+// an ordinary user.
 class PrivateSpooler {
 public:
     struct Queue {
-        QString name;
-        QMarginsF margins;  // millimetres of the A4 sheet outside the printable area
+        QString name{};
+        QMarginsF margins{};  // millimetres of the sheet outside the printable area
+        enum class Paper {
+            A4,             // A4 alone
+            LetterOnly,     // a printer without A4
+            LetterDefault,  // A4 and Letter, Letter the default
+        };
+        Paper paper = Paper::A4;
+        bool pdftopdf = false;     // through cups-filters' pdftopdf, as a real printer's queue
+        QStringList defaults{};    // the queue's own job defaults, e.g. "number-up 2"
+        bool unwritable = false;   // its device cannot be opened: the job fails after it was taken
+        bool failingFilter = false;  // its last filter exits with an error
     };
     struct Job {
         int id = 0;
         QString queue;
         int state = 0;  // IPP job-state: 3 pending, 4 held, 5 processing, 9 completed
         int copies = 1;
+        QStringList reasons;  // job-state-reasons
+        QString sides;
     };
 
     explicit PrivateSpooler(std::vector<Queue> queues);
@@ -36,6 +51,10 @@ public:
     // Ends the spooler's process alone, as a spooler that crashed or was stopped:
     // the program still looks for it on its socket.
     void halt();
+    // Stops the spooler's process where it stands (SIGSTOP) and lets it go on again:
+    // frozen, it still takes connections on its socket and never answers.
+    void freeze();
+    void thaw();
     const QString& error() const { return m_error; }
     QString socket() const;
     QString errorLog() const;

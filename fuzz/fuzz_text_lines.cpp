@@ -1,5 +1,6 @@
-// Any bytes as the source of the load or save copy: the target must hold the
-// source's lines, byte for byte, each ended by CR LF whatever ended it in the source.
+// The line reader and writer of text_lines.h, on any bytes as the source of the load
+// or save copy: what they copy must be the source's lines, byte for byte, each
+// ended by CR LF whatever ended it in the source.
 // A UTF-8 source (after its byte-order mark) gives the same texts: in Windows-1252
 // when every one fits it, otherwise in UTF-8 after the mark.
 
@@ -18,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 {
     const QByteArray file(reinterpret_cast<const char*>(bytes), qsizetype(size));
 
-    // What copyLines does through the numbered files: every line read, then written.
+    // What the copy of the numbered files (copyLines) does with them: every line read,
+    // then written.
     data::LineReader source(file);
     data::LineWriter target;
     while (!source.atEnd())
