@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
@@ -55,6 +56,19 @@ protected:
         // The window takes the keyboard as a window manager would give it.
         ASSERT_TRUE(m_desktop.xdotool(
             {u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--name"_s, u"^Tessolario$"_s, u"windowfocus"_s, u"--sync"_s}));
+        // The program learns of the listener a moment later and says nothing of the
+        // focus until then: to Nome and back to Titolo, until it says so.
+        bool heardTitolo = false;
+        for (int attempt = 0; attempt < 20 && !heardTitolo; ++attempt) {
+            ASSERT_TRUE(m_desktop.xdotool({u"key"_s, u"Tab"_s, u"shift+Tab"_s}));
+            heardTitolo = waitFor(
+                [&] {
+                    const std::vector<AtspiObject>& focused = m_desktop.focused(0, 0);
+                    return !focused.empty() && m_desktop.name(focused.back()) == u"Titolo"_s;
+                },
+                500);
+        }
+        ASSERT_TRUE(heardTitolo) << "no focus event reached the screen reader";
     }
 
     void TearDown() override
@@ -71,7 +85,8 @@ protected:
         while (!done()) {
             if (deadline.hasExpired())
                 return false;
-            QThread::msleep(50);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);  // the screen reader's events
+            QThread::msleep(10);
         }
         return true;
     }
@@ -118,12 +133,13 @@ protected:
 TEST_F(ScreenReader, TabbingThroughTheWindowEachControlIsHeardByItsOwnName)
 {
     QStringList got;
+    AtspiObject previous = m_desktop.focused(0, 0).back();  // Titolo
     for (int step = 0; step < 21; ++step) {
-        const std::size_t before = m_desktop.focused(0, 0).size();
         ASSERT_TRUE(m_desktop.xdotool({u"key"_s, u"Tab"_s}));
-        const std::vector<AtspiObject>& focused = m_desktop.focused(before + 1);
-        ASSERT_GT(focused.size(), before) << "no focus event after Tab " << step + 1;
-        const AtspiObject& object = focused.back();
+        ASSERT_TRUE(waitFor([&] { return !(m_desktop.focused(0, 0).back() == previous); }, 5000))
+            << "no focus event after Tab " << step + 1;
+        const AtspiObject object = m_desktop.focused(0, 0).back();
+        previous = object;
         got << u"%1 | %2 | %3"_s.arg(m_desktop.name(object), heard(object), m_desktop.roleName(object));
     }
     const QStringList expected = {
