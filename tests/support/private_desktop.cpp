@@ -74,10 +74,10 @@ bool waitUntil(Done done, int timeoutMs)
     return true;
 }
 
-std::vector<AtspiObject> objectList(const QVariant& value)
+// An array of (bus, path), read from where `argument` stands.
+std::vector<AtspiObject> objectList(const QDBusArgument& argument)
 {
     std::vector<AtspiObject> objects;
-    const QDBusArgument argument = value.value<QDBusArgument>();
     argument.beginArray();
     while (!argument.atEnd()) {
         QString bus;
@@ -327,7 +327,7 @@ std::vector<AtspiObject> PrivateDesktop::children(const AtspiObject& object)
     const QDBusMessage reply = call(object, kAccessible, u"GetChildren"_s);
     if (reply.type() != QDBusMessage::ReplyMessage)
         return {};
-    return objectList(reply.arguments().value(0));
+    return objectList(reply.arguments().value(0).value<QDBusArgument>());
 }
 
 std::vector<AtspiObject> PrivateDesktop::labels(const AtspiObject& object)
@@ -341,17 +341,7 @@ std::vector<AtspiObject> PrivateDesktop::labels(const AtspiObject& object)
         uint type = 0;
         argument.beginStructure();
         argument >> type;
-        std::vector<AtspiObject> targets;
-        argument.beginArray();
-        while (!argument.atEnd()) {
-            QString bus;
-            QDBusObjectPath path;
-            argument.beginStructure();
-            argument >> bus >> path;
-            argument.endStructure();
-            targets.push_back({bus, path.path()});
-        }
-        argument.endArray();
+        const std::vector<AtspiObject> targets = objectList(argument);
         argument.endStructure();
         if (type == kLabelledBy)
             labels.insert(labels.end(), targets.begin(), targets.end());
