@@ -301,7 +301,13 @@ std::optional<CardPage> readPage(const QString& dataFile, QString& problem)
 }
 
 // What every card carries besides its lines, as the window shows it.
+// Held where it is made: the card's art refers to the pictures, so it is neither
+// copied nor moved.
 struct Art {
+    Art() = default;
+    Art(const Art&) = delete;
+    Art& operator=(const Art&) = delete;
+
     QImage pictureCG{u":/assets/logo_cg.ico"_s};
     QImage pictureCN{u":/assets/tessolario.ico"_s};
     printing::CardArt card{pictureCG, pictureCN, QString::fromUtf8(program_info::kAuthorCredit)};

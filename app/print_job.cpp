@@ -26,9 +26,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString tr(const char* text)
+// A text of window_texts.h, which are UTF-8.
+QString text(const char* utf8)
 {
-    return QString::fromUtf8(text);
+    return QString::fromUtf8(utf8);
 }
 
 // Millimetres as the user reads them: one decimal, a comma; a loss is never 0,0.
@@ -42,7 +43,7 @@ QString listed(const QStringList& items)
 {
     if (items.size() < 2)
         return items.join(QString());
-    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + tr(texts::kFitAnd) + items.back();
+    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + text(texts::kFitAnd) + items.back();
 }
 
 }  // namespace
@@ -51,19 +52,19 @@ QString layoutProblem(const QString& righe, double R, const QString& colonne, do
 {
     QStringList lines;
     if (!printing::acceptedLayoutValue(R))
-        lines << tr(texts::kRowsInvalid) + QLatin1Char('"') + righe + QStringLiteral("\".");
+        lines << text(texts::kRowsInvalid) + QLatin1Char('"') + righe + QStringLiteral("\".");
     if (!printing::acceptedLayoutValue(C))
-        lines << tr(texts::kColumnsInvalid) + QLatin1Char('"') + colonne + QStringLiteral("\".");
+        lines << text(texts::kColumnsInvalid) + QLatin1Char('"') + colonne + QStringLiteral("\".");
     if (lines.isEmpty())
         return {};
-    lines << tr(texts::kLayoutRange);
+    lines << text(texts::kLayoutRange);
     return lines.join(QLatin1Char('\r'));
 }
 
 QString notFittingText(const printing::FitReport& report, const QString& printerName)
 {
     const QString lost = notFittingReport(report, printerName);
-    return lost.isEmpty() ? lost : lost + QStringLiteral("\r\r") + tr(texts::kFitQuestion);
+    return lost.isEmpty() ? lost : lost + QStringLiteral("\r\r") + text(texts::kFitQuestion);
 }
 
 QString notFittingReport(const printing::FitReport& report, const QString& printerName)
@@ -75,31 +76,31 @@ QString notFittingReport(const printing::FitReport& report, const QString& print
                                                      {report.beyondRight, texts::kFitRight},
                                                      {report.beyondTop, texts::kFitTop},
                                                      {report.beyondLeft, texts::kFitLeft}};
-    for (const auto& [mm, text] : beyond) {
+    for (const auto& [mm, side] : beyond) {
         if (mm > 0)
-            sides << tr(text).arg(millimetres(mm));
+            sides << text(side).arg(millimetres(mm));
     }
     QStringList lines;
     // Ink past a printable area that reaches the sheet's edge falls off the sheet.
-    lines << (sides.isEmpty() ? tr(texts::kFitOffSheet).arg(printerName)
-                              : tr(texts::kFitPrinter).arg(printerName, listed(sides)))
-          << QString() << tr(texts::kFitLost);
+    lines << (sides.isEmpty() ? text(texts::kFitOffSheet).arg(printerName)
+                              : text(texts::kFitPrinter).arg(printerName, listed(sides)))
+          << QString() << text(texts::kFitLost);
     for (const printing::FitReport::RowLoss& row : report.rows) {
         QStringList lost;
         if (row.cardLines == 1)
-            lost << tr(texts::kFitOneLine);
+            lost << text(texts::kFitOneLine);
         else if (row.cardLines > 1)
-            lost << tr(texts::kFitLines).arg(row.cardLines);
+            lost << text(texts::kFitLines).arg(row.cardLines);
         if (row.logos == 1)
-            lost << tr(texts::kFitOneLogo);
+            lost << text(texts::kFitOneLogo);
         else if (row.logos > 1)
-            lost << tr(texts::kFitLogos);
+            lost << text(texts::kFitLogos);
         if (row.credit)
-            lost << tr(texts::kFitCredit);
+            lost << text(texts::kFitCredit);
         if (row.cutMarks)
-            lost << tr(texts::kFitCutMarks);
+            lost << text(texts::kFitCutMarks);
         const char* which = row.row == report.rowCount && report.rowCount > 1 ? texts::kFitLastRow : texts::kFitRow;
-        lines << tr(which).arg(row.row) + listed(lost);
+        lines << text(which).arg(row.row) + listed(lost);
     }
     return lines.join(QLatin1Char('\r'));
 }
@@ -138,7 +139,7 @@ QString printerFailure(const QPrinter& printer, const printing::QtPrinterSurface
 {
     if (!surface.lastDocumentFailed())
         return {};
-    return tr(texts::kPrinterFailed) + u"\r\r"_s + printer.printerName();
+    return text(texts::kPrinterFailed) + u"\r\r"_s + printer.printerName();
 }
 
 void whileSpooler(const SpoolerWait& wait, const std::function<void()>& work)
@@ -196,7 +197,7 @@ PrintOutcome sendToSpooler(printing::QtPrinterSurface& surface, QPrinter& printe
     const QByteArray pdf = printing::pagePdf(surface, printer.pageLayout(), printer.docName(), page.R, page.C,
                                              page.values.campi, grey ? greyArt : art, linea, betweenCards);
     if (pdf.isEmpty())
-        return failed(tr(texts::kPrinterFailed) + u"\r\r"_s + printer.printerName());
+        return failed(text(texts::kPrinterFailed) + u"\r\r"_s + printer.printerName());
     const std::vector<printing::spooler::JobOption> options = printing::spooler::cardPageOptions(printer);
     printing::spooler::JobReport report;
     whileSpooler(whileSpoolerWorks, [&] {
@@ -232,12 +233,12 @@ PrintTarget PrintTarget::chosenOn(QPrinter& printer)
 
 QString noA4Report(const QString& printerName, const QString& paper)
 {
-    return tr(texts::kNoA4).arg(printerName, paper) + u"\r\r"_s + tr(texts::kNoA4TrueSize);
+    return text(texts::kNoA4).arg(printerName, paper) + u"\r\r"_s + text(texts::kNoA4TrueSize);
 }
 
 QString noA4Text(const QString& printerName, const QString& paper)
 {
-    return noA4Report(printerName, paper) + u"\r\r"_s + tr(texts::kFitQuestion);
+    return noA4Report(printerName, paper) + u"\r\r"_s + text(texts::kFitQuestion);
 }
 
 PrintOutcome printPage(printing::QtPrinterSurface& surface, const PrintTarget& target, const CardPage& page,
@@ -276,7 +277,7 @@ PrintOutcome printPage(printing::QtPrinterSurface& surface, const PrintTarget& t
         if (!question.isEmpty() && !fits(question))
             return {PrintOutcome::Status::Declined, {}, {}};
     } else if (!lost.isEmpty()) {
-        outcome.warning = lost + u"\r\r"_s + tr(texts::kFitSentAnyway);
+        outcome.warning = lost + u"\r\r"_s + text(texts::kFitSentAnyway);
     }
 
     if (printing::spooler::available()) {

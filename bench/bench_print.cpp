@@ -3,10 +3,12 @@
 // PDF, with no surface and no layout. BM_PdfFile is the way the program writes a
 // PDF file: the page in memory, then the file replaced in one step.
 #include "card_print.h"
+#include "forwarding_surface.h"
 #include "file_replace.h"
 #include "pdf_page.h"
 #include "program_info.h"
 #include "qt_printer_surface.h"
+#include "run_benchmarks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -112,22 +114,26 @@ struct DrawList {
     std::vector<Picture> pictures;
 };
 
-// Passes every call on to the QPainter surface and notes what it draws.
-class NotingSurface final : public printing::PrinterSurface {
-public:
-    NotingSurface(QPrinter& printer, DrawList& list) : m_printer(printer), m_real(printer), m_list(list) {}
+// The QPainter surface the page is printed on, made before the surface that watches it.
+struct OnPrinter {
+    explicit OnPrinter(QPrinter& printer) : real(printer) {}
+    printing::QtPrinterSurface real;
+};
 
-    void PaperSize(int code) override { m_real.PaperSize(code); }
-    void Orientation(int code) override { m_real.Orientation(code); }
-    void ScaleMode(int code) override { m_real.ScaleMode(code); }
-    void FontName(const QString& name) override { m_name = name, m_real.FontName(name); }
-    void FontBold(int value) override { m_bold = value != 0, m_real.FontBold(value); }
-    void FontItalic(int value) override { m_italic = value != 0, m_real.FontItalic(value); }
-    void FontSize(float points) override { m_points = points, m_real.FontSize(points); }
-    float TextWidth(const QString& text) override { return m_real.TextWidth(text); }
-    float TextHeight(const QString& text) override { return m_real.TextHeight(text); }
-    void CurrentX(float x) override { m_x = x, m_real.CurrentX(x); }
-    void CurrentY(float y) override { m_y = y, m_real.CurrentY(y); }
+// Passes every call on to the QPainter surface and notes what it draws.
+class NotingSurface final : private OnPrinter, public printing::ForwardingSurface {
+public:
+    NotingSurface(QPrinter& printer, DrawList& list)
+        : OnPrinter(printer), ForwardingSurface(real), m_printer(printer), m_list(list)
+    {
+    }
+
+    void FontName(const QString& name) override { m_name = name, ForwardingSurface::FontName(name); }
+    void FontBold(int value) override { m_bold = value != 0, ForwardingSurface::FontBold(value); }
+    void FontItalic(int value) override { m_italic = value != 0, ForwardingSurface::FontItalic(value); }
+    void FontSize(float points) override { m_points = points, ForwardingSurface::FontSize(points); }
+    void CurrentX(float x) override { m_x = x, ForwardingSurface::CurrentX(x); }
+    void CurrentY(float y) override { m_y = y, ForwardingSurface::CurrentY(y); }
     void Print(const QString& text) override
     {
         QFont font(m_name);
@@ -142,27 +148,25 @@ public:
             m_list.fonts.push_back(font);
         const double ascent = QFontMetricsF(font, &m_printer).ascent();
         m_list.texts.push_back({index, QPointF(device(m_x), device(m_y) + ascent), text});
-        m_real.Print(text);
+        ForwardingSurface::Print(text);
     }
     void Line(float x1, float y1, float x2, float y2) override
     {
         m_list.lines.emplace_back(device(x1), device(y1), device(x2), device(y2));
-        m_real.Line(x1, y1, x2, y2);
+        ForwardingSurface::Line(x1, y1, x2, y2);
     }
     void PaintPicture(const QImage& picture, float x, float y) override
     {
-        const double scale = m_printer.resolution() / 96.0;
+        const double scale = m_printer.resolution() / printing::kPictureDotsPerInch;
         m_list.pictures.push_back(
             {&picture, QRectF(device(x), device(y), picture.width() * scale, picture.height() * scale)});
-        m_real.PaintPicture(picture, x, y);
+        ForwardingSurface::PaintPicture(picture, x, y);
     }
-    void EndDoc() override { m_real.EndDoc(); }
 
 private:
     double device(double mm) const { return mm * m_printer.resolution() / 25.4; }
 
     QPrinter& m_printer;
-    printing::QtPrinterSurface m_real;
     DrawList& m_list;
     QString m_name;
     float m_points = 10;
@@ -217,10 +221,5 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

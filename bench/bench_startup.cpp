@@ -7,6 +7,8 @@
 #include "numbered_files.h"
 #include "user_interface.h"
 
+#include "run_benchmarks.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -160,10 +162,5 @@ int main(int argc, char** argv)
         benchmark::AddCustomContext("first start: window to first paint", painted ? ms(window) : "never painted");
     }
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

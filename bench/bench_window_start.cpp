@@ -3,6 +3,8 @@
 // process on the offscreen platform. The ratios of the medians are what the
 // program adds to what any such form costs. Each child also says whether the
 // spooler's library is in it: at start-up it must not be.
+#include "run_benchmarks.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -88,10 +90,5 @@ BENCHMARK(BM_WindowAgainstPlainForm)->Unit(benchmark::kMillisecond)->UseRealTime
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

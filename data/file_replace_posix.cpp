@@ -365,29 +365,10 @@ Outcome readFile(const QString& path, qint64 limit, QByteArray& bytes)
     if (opened.st_size > limit)
         return readFailure(shownPath, tooLargeReason(limit));
     lock(fd.get(), LOCK_SH);  // a rewrite in place under way ends first
-
-    QByteArray read;
-    constexpr qsizetype kBlock = 64 * 1024;
-    for (;;) {
-        const qsizetype at = read.size();
-        if (at > limit)
-            return readFailure(shownPath, tooLargeReason(limit));
-        read.resize(at + kBlock);
-        const ssize_t got = ::read(fd.get(), read.data() + at, size_t(kBlock));
-        if (got < 0 && errno == EINTR) {
-            read.resize(at);
-            continue;
-        }
-        if (got < 0)
-            return readFailure(shownPath, reason(errno));
-        read.resize(at + got);
-        if (got == 0)
-            break;
-    }
-    if (read.size() > limit)
-        return readFailure(shownPath, tooLargeReason(limit));
-    bytes = std::move(read);
-    return Outcome::success();
+    QFile file;
+    if (!file.open(fd.get(), QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
+        return readFailure(shownPath, file.errorString());
+    return readWhole(file, shownPath, limit, bytes);
 }
 
 bool mayCreateFileIn(const QString& folder)

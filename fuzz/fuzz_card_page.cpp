@@ -13,6 +13,7 @@
 #include "windows1252.h"
 
 #include <QImage>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <cstddef>
@@ -69,15 +70,11 @@ Input inputOf(const std::uint8_t* bytes, std::size_t size)
     return input;
 }
 
+// Spaces (and only spaces) off both ends, by a pattern: a second way to the rule.
 QString trimmed(const QString& text)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == u' ')
-        ++begin;
-    while (end > begin && text[end - 1] == u' ')
-        --end;
-    return text.mid(begin, end - begin);
+    static const QRegularExpression ends(QStringLiteral("^ +| +\\z"));  // \z: the very end, past any line feed
+    return QString(text).remove(ends);
 }
 
 float widthOf(const QString& text, float size)

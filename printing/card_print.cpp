@@ -279,58 +279,72 @@ PageLayout setUpPage(PrinterSurface& surface, double R, double C, const Fields& 
     return pageLayout(R, C, nameSplit ? 0 : 1, linea);
 }
 
+std::vector<Cell> pageGrid(const PageLayout& layout)
+{
+    std::vector<Cell> cells;
+    for (int r = 0; r <= layout.rows - 1; ++r) {
+        for (int c = 0; c <= layout.columns - 1; ++c)
+            cells.push_back({r, c, kPageTop + r * layout.cardHeight, layout.leftMargin + c * layout.cardWidth});
+    }
+    return cells;
+}
+
+void drawCardPart(PrinterSurface& surface, CardPart part, const PageLayout& layout, const Cell& cell,
+                  const Linea& linea, const CardArt& art)
+{
+    switch (part) {
+    case CardPart::CutMarks: {
+        // On a fixed pattern at the row boundary, 5 mm above the row's cells.
+        if (cell.row == 0)
+            return;
+        const double boundary = cell.top - kPageTop;
+        if (cell.column == 0) {
+            surface.Line(float(kLeftTickX), float(boundary), float(kLeftTickX + kTickLength), float(boundary));
+            surface.Line(float(kRightTickX), float(boundary), float(kRightTickX + kTickLength), float(boundary));
+        } else if (cell.column == 1) {
+            surface.Line(float(kCrossX - kCrossArm), float(boundary), float(kCrossX + kCrossArm), float(boundary));
+            surface.Line(float(kCrossX), float(boundary - kCrossArm), float(kCrossX), float(boundary + kCrossArm));
+        }
+        return;
+    }
+    case CardPart::Logos: {
+        const double logoTop = cell.top + layout.cardHeight - kLogoBand;
+        surface.PaintPicture(art.pictureCG, float(cell.left), float(logoTop));
+        surface.PaintPicture(art.pictureCN, float(cell.left + kSecondLogoShift), float(logoTop));
+        return;
+    }
+    case CardPart::Credit:
+        surface.FontName(QString::fromUtf8(kCreditTypeface));
+        StampaTesto(surface, QStringLiteral("by ") + art.credit, cell.top + layout.cardHeight - kCreditRise,
+                    cell.left, cell.left + kCreditSpan, 1, 1, 2, 1);
+        return;
+    case CardPart::Lines: {
+        surface.FontName(QString::fromUtf8(kTypeface));
+        double y = cell.top + layout.firstLineOffset;
+        // The right limit: L + W - 3 * m - 2.
+        const double right = cell.left + layout.cardWidth - kRightLimitMargins * layout.leftMargin - kRightLimitInset;
+        for (int entry = layout.firstEntry; entry <= 10; ++entry) {
+            const QString& line = linea[entry];
+            if (line.isEmpty())
+                continue;  // no gap: the next line takes its place
+            const double left = spansWholeCard(line) ? cell.left : cell.left + kTextIndent;
+            StampaTesto(surface, line, y, left, right, lineBold(entry), lineItalic(entry), lineSize(entry, layout.rows),
+                        2);
+            y += layout.pitch;
+        }
+        return;
+    }
+    }
+}
+
 void drawPage(PrinterSurface& surface, const PageLayout& layout, const Linea& linea, const CardArt& art,
               const std::function<void()>& betweenCards)
 {
-    const double width = layout.cardWidth;
-    const double height = layout.cardHeight;
-    const double margin = layout.leftMargin;
-    // A fractional value gets as many rows (columns) as whole numbers below it.
-    for (int r = 0; r <= layout.rows - 1; ++r) {
-        const double rowTop = kPageTop + r * height;  // T = 5 + r * H
-        for (int c = 0; c <= layout.columns - 1; ++c) {
-            double y = rowTop + layout.firstLineOffset;
-            const double cardLeft = margin + c * width;  // L = m + c * W
-
-            // Cut marks on a fixed pattern at the row boundary, 5 mm above the
-            // row's cells; only the first two columns draw them.
-            if (r != 0) {
-                const double boundary = rowTop - kPageTop;
-                if (c == 0) {
-                    surface.Line(float(kLeftTickX), float(boundary), float(kLeftTickX + kTickLength), float(boundary));
-                    surface.Line(float(kRightTickX), float(boundary), float(kRightTickX + kTickLength),
-                                 float(boundary));
-                } else if (c == 1) {
-                    surface.Line(float(kCrossX - kCrossArm), float(boundary), float(kCrossX + kCrossArm),
-                                 float(boundary));
-                    surface.Line(float(kCrossX), float(boundary - kCrossArm), float(kCrossX),
-                                 float(boundary + kCrossArm));
-                }
-            }
-
-            const double logoTop = rowTop + height - kLogoBand;
-            surface.PaintPicture(art.pictureCG, float(cardLeft), float(logoTop));
-            surface.PaintPicture(art.pictureCN, float(cardLeft + kSecondLogoShift), float(logoTop));
-
-            surface.FontName(QString::fromUtf8(kCreditTypeface));
-            StampaTesto(surface, QStringLiteral("by ") + art.credit, rowTop + height - kCreditRise, cardLeft,
-                        cardLeft + kCreditSpan, 1, 1, 2, 1);
-
-            if (betweenCards)
+    for (const Cell& cell : pageGrid(layout)) {
+        for (const CardPart part : kCardParts) {
+            if (part == CardPart::Lines && betweenCards)
                 betweenCards();
-
-            surface.FontName(QString::fromUtf8(kTypeface));
-            // The right limit: L + W - 3 * m - 2.
-            const double right = cardLeft + width - kRightLimitMargins * margin - kRightLimitInset;
-            for (int entry = layout.firstEntry; entry <= 10; ++entry) {
-                const QString& line = linea[entry];
-                if (line.isEmpty())
-                    continue;  // no gap: the next line takes its place
-                const double left = spansWholeCard(line) ? cardLeft : cardLeft + kTextIndent;
-                StampaTesto(surface, line, y, left, right, lineBold(entry), lineItalic(entry),
-                            lineSize(entry, layout.rows), 2);
-                y += layout.pitch;
-            }
+            drawCardPart(surface, part, layout, cell, linea, art);
         }
     }
     surface.EndDoc();

@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QImage;
 
@@ -18,9 +19,6 @@ namespace printing {
 using Fields = data::Fields;
 using Linea = data::Linea;
 
-inline constexpr int kPaperA4 = 9;
-inline constexpr int kPortrait = 1;
-inline constexpr int kMillimetres = 6;
 inline constexpr char kTypeface[] = "Times new roman";    // the card lines
 inline constexpr char kCreditTypeface[] = "Arial special";  // the author credit
 
@@ -94,7 +92,31 @@ struct CardArt {
     QString credit;           // the author credit, printed after "by "
 };
 
-// The second half: every card of the page, row by row, then the end of the page.
+// One card's place on the page: its row and column, from 0, and the top-left
+// corner of its cell.
+struct Cell {
+    int row = 0;
+    int column = 0;
+    double top = 0;   // T = 5 + r * H
+    double left = 0;  // L = m + c * W
+
+    friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+// Every card of the page, row by row and left to right. A fractional rows or
+// columns value gets as many rows or columns as there are whole numbers below it.
+std::vector<Cell> pageGrid(const PageLayout& layout);
+
+// What a card puts on the page, in the order it is drawn: the cut marks of the
+// boundary above its row (none in the first row, and only the first two columns
+// draw any), the two logos, the author credit, and its lines from the start index
+// down, each through StampaTesto.
+enum class CardPart { CutMarks, Logos, Credit, Lines };
+inline constexpr CardPart kCardParts[] = {CardPart::CutMarks, CardPart::Logos, CardPart::Credit, CardPart::Lines};
+void drawCardPart(PrinterSurface& surface, CardPart part, const PageLayout& layout, const Cell& cell,
+                  const Linea& linea, const CardArt& art);
+
+// The second half: every card of the page, part by part, then the end of the page.
 // `betweenCards` runs once per card, after its credit and before its lines.
 void drawPage(PrinterSurface& surface, const PageLayout& layout, const Linea& linea, const CardArt& art,
               const std::function<void()>& betweenCards);

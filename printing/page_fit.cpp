@@ -12,32 +12,49 @@ namespace printing {
 namespace {
 
 constexpr double kMillimetresPerInch = 25.4;
-constexpr double kPageTop = 5;  // the first row's top, as the page grid puts it
 // Positions are single precision: a mark that ends exactly on the edge is inside.
 constexpr double kEdgeTolerance = 0.01;
 
+Ink::Kind kindOf(CardPart part)
+{
+    switch (part) {
+    case CardPart::CutMarks:
+        return Ink::Kind::CutMark;
+    case CardPart::Logos:
+        return Ink::Kind::Logo;
+    case CardPart::Credit:
+        return Ink::Kind::Credit;
+    case CardPart::Lines:
+        break;
+    }
+    return Ink::Kind::CardLine;
+}
+
 }  // namespace
 
-void MeasuringSurface::FontName(const QString& name)
+void MeasuringSurface::drawing(const Cell& cell, CardPart part)
 {
-    m_credit = name == QString::fromUtf8(kCreditTypeface);
-    m_measured.FontName(name);
+    m_cell = cell;
+    m_kind = kindOf(part);
+}
+
+void MeasuringSurface::record(const QRectF& box)
+{
+    m_ink.push_back({m_kind, box, m_cell.row, m_cell.column});
 }
 
 void MeasuringSurface::Print(const QString& text)
 {
-    const float height = m_measured.TextHeight(text);
+    const float height = next().TextHeight(text);
     if (!text.isEmpty())
-        m_ink.push_back({m_credit ? Ink::Kind::Credit : Ink::Kind::CardLine,
-                         QRectF(m_x, m_y, m_measured.TextWidth(text), height)});
+        record(QRectF(m_x, m_y, next().TextWidth(text), height));
     m_x = 0;
     m_y += height;
 }
 
 void MeasuringSurface::Line(float x1, float y1, float x2, float y2)
 {
-    m_ink.push_back({Ink::Kind::CutMark, QRectF(QPointF(std::min(x1, x2), std::min(y1, y2)),
-                                                QPointF(std::max(x1, x2), std::max(y1, y2)))});
+    record(QRectF(QPointF(std::min(x1, x2), std::min(y1, y2)), QPointF(std::max(x1, x2), std::max(y1, y2))));
 }
 
 void MeasuringSurface::PaintPicture(const QImage& picture, float x, float y)
@@ -45,7 +62,7 @@ void MeasuringSurface::PaintPicture(const QImage& picture, float x, float y)
     if (picture.isNull())
         return;
     const double mmPerPixel = kMillimetresPerInch / kPictureDotsPerInch;
-    m_ink.push_back({Ink::Kind::Logo, QRectF(x, y, picture.width() * mmPerPixel, picture.height() * mmPerPixel)});
+    record(QRectF(x, y, picture.width() * mmPerPixel, picture.height() * mmPerPixel));
 }
 
 MeasuredPage measurePage(PrinterSurface& surface, double R, double C, const Fields& campi, const CardArt& art)
@@ -56,7 +73,15 @@ MeasuredPage measurePage(PrinterSurface& surface, double R, double C, const Fiel
     MeasuringSurface measuring(surface);
     Linea linea;
     page.layout = setUpPage(measuring, R, C, campi, linea);
-    drawPage(measuring, page.layout, linea, art, {});
+    // The page drawn as drawPage draws it, part by part, each mark tagged with its card.
+    for (const Cell& cell : pageGrid(page.layout)) {
+        page.rowCount = cell.row + 1;
+        for (const CardPart part : kCardParts) {
+            measuring.drawing(cell, part);
+            drawCardPart(measuring, part, page.layout, cell, linea, art);
+        }
+    }
+    measuring.EndDoc();
     page.ink = measuring.ink();
     return page;
 }
@@ -64,11 +89,7 @@ MeasuredPage measurePage(PrinterSurface& surface, double R, double C, const Fiel
 FitReport checkFit(const MeasuredPage& page, const QSizeF& printable, const QRectF& sheet)
 {
     FitReport report;
-    const PageLayout& layout = page.layout;
-    // The page grid draws rows 0 to R - 1 (a fractional value gets the whole rows below it).
-    report.rowCount = layout.rows >= 1 ? int(std::floor(layout.rows)) : 0;
-    const int lastRow = std::max(report.rowCount - 1, 0);
-    const int lastColumn = std::max(layout.columns >= 1 ? int(std::floor(layout.columns)) - 1 : 0, 0);
+    report.rowCount = page.rowCount;
 
     // Losses of each card, by row and column.
     std::map<std::pair<int, int>, FitReport::RowLoss> cards;
@@ -87,18 +108,8 @@ FitReport checkFit(const MeasuredPage& page, const QSizeF& printable, const QRec
         if (std::max({left, top, right, bottom}) <= kEdgeTolerance)
             continue;
 
-        const QPointF middle = box.center();
-        int row = 0;
-        int column = 0;
-        if (layout.cardHeight > 0 && layout.cardWidth > 0) {
-            row = mark.kind == Ink::Kind::CutMark ? int(std::lround(middle.y() / layout.cardHeight))
-                                                   : int(std::floor((middle.y() - kPageTop) / layout.cardHeight));
-            column = int(std::floor((middle.x() - layout.leftMargin) / layout.cardWidth));
-        }
-        row = std::clamp(row, 0, lastRow);
-        column = std::clamp(column, 0, lastColumn);
-        FitReport::RowLoss& loss = cards[{row, column}];
-        loss.row = row + 1;
+        FitReport::RowLoss& loss = cards[{mark.row, mark.column}];
+        loss.row = mark.row + 1;
         switch (mark.kind) {
         case Ink::Kind::CardLine:
             ++loss.cardLines;

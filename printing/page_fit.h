@@ -1,6 +1,7 @@
 #pragma once
 
 #include "card_print.h"
+#include "forwarding_surface.h"
 #include "printer_surface.h"
 
 #include <QRectF>
@@ -11,33 +12,30 @@
 
 namespace printing {
 
-// One mark the page puts on the paper, in millimetres from the surface's origin.
+// One mark the page puts on the paper, in millimetres from the surface's origin,
+// with the card that put it there.
 struct Ink {
     enum class Kind { CardLine, Logo, Credit, CutMark };
     Kind kind;
     QRectF box;  // a text's whole line box, a picture at natural size, a segment
+    int row = 0;  // the card's row and column, from 0; a cut mark marks the top of its row
+    int column = 0;
 };
 
 // A surface that draws nothing: it takes the page as the layout code builds it,
-// measures every text on `measured` (the real surface, so its fonts and metrics
-// are those of the page that will be printed) and records where each mark goes.
-// Paper, orientation and unit go on to `measured` too, so its printable area is
-// then that of the page. Texts in the credit's typeface are the credit.
-class MeasuringSurface final : public PrinterSurface {
+// measures every text on the surface it is over (the real one, so its fonts and
+// metrics are those of the page that will be printed) and records where each mark
+// goes, tagged with the card and the part of it being drawn. Paper, orientation
+// and unit go on to the real surface too, so its printable area is then that of the page.
+class MeasuringSurface final : public ForwardingSurface {
 public:
-    explicit MeasuringSurface(PrinterSurface& measured) : m_measured(measured) {}
+    using ForwardingSurface::ForwardingSurface;
+
+    // What the calls that follow draw: `part` of the card in `cell`.
+    void drawing(const Cell& cell, CardPart part);
 
     const std::vector<Ink>& ink() const { return m_ink; }
 
-    void PaperSize(int code) override { m_measured.PaperSize(code); }
-    void Orientation(int code) override { m_measured.Orientation(code); }
-    void ScaleMode(int code) override { m_measured.ScaleMode(code); }
-    void FontName(const QString& name) override;
-    void FontBold(int value) override { m_measured.FontBold(value); }
-    void FontItalic(int value) override { m_measured.FontItalic(value); }
-    void FontSize(float points) override { m_measured.FontSize(points); }
-    float TextWidth(const QString& text) override { return m_measured.TextWidth(text); }
-    float TextHeight(const QString& text) override { return m_measured.TextHeight(text); }
     void CurrentX(float x) override { m_x = x; }
     void CurrentY(float y) override { m_y = y; }
     void Print(const QString& text) override;
@@ -46,8 +44,10 @@ public:
     void EndDoc() override {}
 
 private:
-    PrinterSurface& m_measured;
-    bool m_credit = false;
+    void record(const QRectF& box);
+
+    Cell m_cell;
+    Ink::Kind m_kind = Ink::Kind::CardLine;
     float m_x = 0;
     float m_y = 0;
     std::vector<Ink> m_ink;
@@ -59,6 +59,7 @@ private:
 // otherwise nothing is recorded.
 struct MeasuredPage {
     PageLayout layout;
+    int rowCount = 0;  // rows of cards in the page grid
     std::vector<Ink> ink;
 };
 MeasuredPage measurePage(PrinterSurface& surface, double R, double C, const Fields& campi, const CardArt& art);

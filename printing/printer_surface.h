@@ -15,13 +15,19 @@ namespace printing {
 // 96 dots an inch, so a 32-pixel icon prints 8.467 mm wide, as on screen.
 inline constexpr double kPictureDotsPerInch = 96;
 
+// The codes the surface's settings take.
+inline constexpr int kPaperA4 = 9;
+inline constexpr int kPortrait = 1;
+inline constexpr int kLandscape = 2;
+inline constexpr int kMillimetres = 6;
+
 class PrinterSurface {
 public:
     virtual ~PrinterSurface() = default;
 
-    virtual void PaperSize(int code) = 0;    // 9: A4
-    virtual void Orientation(int code) = 0;  // 1: portrait
-    virtual void ScaleMode(int code) = 0;    // 6: millimetres
+    virtual void PaperSize(int code) = 0;    // kPaperA4
+    virtual void Orientation(int code) = 0;  // kPortrait, kLandscape
+    virtual void ScaleMode(int code) = 0;    // kMillimetres
 
     // Font.Name: any name is accepted, a missing face gets a substitute.
     virtual void FontName(const QString& name) = 0;

@@ -85,16 +85,16 @@ double QtPrinterSurface::millimetres(double pixels) const
 
 void QtPrinterSurface::PaperSize(int code)
 {
-    if (code == 9)
+    if (code == kPaperA4)
         m_device->setPageSize(QPageSize(QPageSize::A4));
     // No other paper is ever asked for; any other code leaves the paper as it is.
 }
 
 void QtPrinterSurface::Orientation(int code)
 {
-    if (code == 1)
+    if (code == kPortrait)
         m_device->setPageOrientation(QPageLayout::Portrait);
-    else if (code == 2)
+    else if (code == kLandscape)
         m_device->setPageOrientation(QPageLayout::Landscape);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "card_print.h"
 #include "printer_surface.h"
 
 #include <QFont>
@@ -117,7 +118,7 @@ private:
     const ResolvedFont* m_painterFont = nullptr;  // the font the painter holds
 
     // Before the first settings: the typeface of the lines, 10 points, plain.
-    QString m_name = QStringLiteral("Times new roman");
+    QString m_name = QString::fromUtf8(kTypeface);
     float m_points = 10;
     bool m_bold = false;
     bool m_italic = false;

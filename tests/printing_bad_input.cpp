@@ -5,6 +5,7 @@
 
 #include "card_fields.h"
 #include "card_print.h"
+#include "forwarding_surface.h"
 #include "qt_printer_surface.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +23,15 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
+// The QPainter surface the page is printed on, made before the surface that watches it.
+struct OnPrinter {
+    explicit OnPrinter(QPrinter& printer) : real(printer) {}
+    printing::QtPrinterSurface real;
+};
+
 // Passes every call to the QPainter surface and notes each printed text with where it
 // went and how wide the printer measures it.
-class NotingSurface final : public printing::PrinterSurface {
+class NotingSurface final : private OnPrinter, public printing::ForwardingSurface {
 public:
     struct Printed {
         QString text;
@@ -32,34 +39,22 @@ public:
         float x, y, width;
     };
 
-    explicit NotingSurface(QPrinter& printer) : m_real(printer) {}
+    explicit NotingSurface(QPrinter& printer) : OnPrinter(printer), ForwardingSurface(real) {}
 
-    void PaperSize(int code) override { m_real.PaperSize(code); }
-    void Orientation(int code) override { m_real.Orientation(code); }
-    void ScaleMode(int code) override { m_real.ScaleMode(code); }
-    void FontName(const QString& name) override { m_font = name, m_real.FontName(name); }
-    void FontBold(int value) override { m_real.FontBold(value); }
-    void FontItalic(int value) override { m_real.FontItalic(value); }
-    void FontSize(float points) override { m_real.FontSize(points); }
-    float TextWidth(const QString& text) override { return m_real.TextWidth(text); }
-    float TextHeight(const QString& text) override { return m_real.TextHeight(text); }
-    void CurrentX(float x) override { m_x = x, m_real.CurrentX(x); }
-    void CurrentY(float y) override { m_y = y, m_real.CurrentY(y); }
+    void FontName(const QString& name) override { m_font = name, ForwardingSurface::FontName(name); }
+    void CurrentX(float x) override { m_x = x, ForwardingSurface::CurrentX(x); }
+    void CurrentY(float y) override { m_y = y, ForwardingSurface::CurrentY(y); }
     void Print(const QString& text) override
     {
-        printed.push_back({text, m_font, m_x, m_y, m_real.TextWidth(text)});
-        m_real.Print(text);
+        printed.push_back({text, m_font, m_x, m_y, real.TextWidth(text)});
+        ForwardingSurface::Print(text);
     }
-    void Line(float x1, float y1, float x2, float y2) override { m_real.Line(x1, y1, x2, y2); }
-    void PaintPicture(const QImage& picture, float x, float y) override { m_real.PaintPicture(picture, x, y); }
-    void EndDoc() override { m_real.EndDoc(); }
 
-    bool failed() const { return m_real.lastDocumentFailed(); }
+    bool failed() const { return real.lastDocumentFailed(); }
 
     std::vector<Printed> printed;
 
 private:
-    printing::QtPrinterSurface m_real;
     QString m_font;
     float m_x = 0;
     float m_y = 0;

@@ -584,6 +584,31 @@ TEST(PageLayout, PitchAndOffsetForEveryListedRowsValueAndLineCount)
     EXPECT_FALSE(printing::pitchCap(2.5));
 }
 
+TEST(PageGrid, EveryCellRowByRowWithItsCorner)
+{
+    // Rows and columns values, and the cells' rows, columns, tops and lefts: T = 5 + r H,
+    // L = m + c W, as many rows and columns as whole numbers below the values.
+    struct Case {
+        double R, C;
+        std::vector<printing::Cell> cells;
+    };
+    const Case cases[] = {
+        {1, 1, {{0, 0, 5, 30}}},
+        {2, 2, {{0, 0, 5, 5}, {0, 1, 5, 109.5}, {1, 0, 147.5, 5}, {1, 1, 147.5, 109.5}}},
+        {2.5, 1.5, {{0, 0, 5, 5}, {1, 0, 119, 5}}},
+        {1, 3, {{0, 0, 5, 5}, {0, 1, 5, 5 + 209.0 / 3}, {0, 2, 5, 5 + 2 * 209.0 / 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.R << " x " << c.C);
+        const std::vector<printing::Cell> cells = printing::pageGrid(printing::pageLayout(c.R, c.C, 1, {}));
+        EXPECT_EQ(cells, c.cells);
+    }
+    const std::vector<printing::Cell> six = printing::pageGrid(printing::pageLayout(6, 2, 1, {}));
+    ASSERT_EQ(six.size(), 12u);
+    EXPECT_EQ(six[3], (printing::Cell{1, 1, 52.5, 109.5}));
+    EXPECT_EQ(six.back(), (printing::Cell{5, 1, 242.5, 109.5}));
+}
+
 // ---- Reading the rows and columns texts.
 
 TEST(LeadingNumber, ReadsTheNumberAtTheStart)
