@@ -51,7 +51,8 @@ protected:
                 }
             }
             return false;
-        })) << "the program never showed itself to the screen reader";
+        })) << "the program never showed itself to the screen reader; ended: "
+            << m_desktop.ended().toStdString();
         ASSERT_TRUE(m_desktop.listenForFocus());
         // The window takes the keyboard as a window manager would give it.
         ASSERT_TRUE(m_desktop.xdotool(

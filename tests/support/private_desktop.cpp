@@ -164,6 +164,12 @@ bool PrivateDesktop::start()
     }
     m_display = u":"_s + number;
     base.insert(u"DISPLAY"_s, m_display);
+    // The number comes as soon as the display is the server's; clients are taken a
+    // moment later.
+    if (!waitUntil([this] { return xdotool({u"getdisplaygeometry"_s}); }, 10000)) {
+        m_unavailable = u"Xvfb on "_s + m_display + u" takes no client"_s;
+        return false;
+    }
 
     QFile config(m_dir->filePath(u"session.conf"_s));
     if (!config.open(QIODevice::WriteOnly) ||
@@ -240,6 +246,18 @@ void PrivateDesktop::stopAll()
         // What the group left behind (the registry, the accessibility bus).
         ::kill(-group, SIGKILL);
     }
+}
+
+QString PrivateDesktop::ended() const
+{
+    QStringList ended;
+    if (m_xvfb.state() == QProcess::NotRunning)
+        ended << u"the X server"_s;
+    if (m_sessionBus.state() == QProcess::NotRunning)
+        ended << u"the session bus"_s;
+    if (m_launcher.state() == QProcess::NotRunning)
+        ended << u"the accessibility bus"_s;
+    return ended.join(u", "_s);
 }
 
 QProcessEnvironment PrivateDesktop::environment() const

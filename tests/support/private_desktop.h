@@ -36,6 +36,8 @@ public:
     // cannot (a program missing, a server that does not come up).
     bool start();
     const QString& unavailable() const { return m_unavailable; }
+    // Which of its servers have ended since (empty while all run).
+    QString ended() const;
 
     // For a program started on this desktop, with its screen reader switched on as
     // Orca switches it on.
