@@ -151,25 +151,38 @@ bool PrivateDesktop::start()
     base.insert(u"XDG_RUNTIME_DIR"_s, m_dir->filePath(u"run"_s));
     base.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
 
-    // The X server takes the first display number that is free and says which.
-    if (!startProcess(m_xvfb, xvfb,
-                      {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1024x768x24"_s, u"-dpi"_s, u"96"_s,
-                       u"-nolisten"_s, u"tcp"_s},
-                      base))
-        return false;
-    const QString number = firstLine(m_xvfb);
-    if (number.isEmpty()) {
-        m_unavailable = u"Xvfb did not start"_s;
+    // An X server on a display nobody uses: it takes the display's lock file first
+    // and ends at once when another server holds it, so a taken number is found
+    // out before anything else of the display is touched. (With -displayfd two
+    // servers starting at once can take one display's sockets from each other.)
+    const int first = 100 + int(::getpid() % 400);
+    for (int number = first; number < first + 200 && m_display.isEmpty(); ++number) {
+        if (QFileInfo::exists(u"/tmp/.X%1-lock"_s.arg(number)))
+            continue;
+        const QString display = u":"_s + QString::number(number);
+        if (!startProcess(m_xvfb, xvfb,
+                          // -noreset: the server starts again each time its last client leaves,
+                          // and refuses clients meanwhile; xdotool and the accessibility
+                          // bus come and go before the program comes.
+                          {display, u"-screen"_s, u"0"_s, u"1024x768x24"_s, u"-dpi"_s, u"96"_s, u"-nolisten"_s,
+                           u"tcp"_s, u"-noreset"_s},
+                          base))
+            return false;
+        m_display = display;
+        const bool takesClients = waitUntil(
+            [this] { return m_xvfb.state() == QProcess::NotRunning || xdotool({u"getdisplaygeometry"_s}); },
+            10000);
+        if (!takesClients || m_xvfb.state() == QProcess::NotRunning) {
+            m_xvfb.kill();
+            m_xvfb.waitForFinished(3000);
+            m_display.clear();
+        }
+    }
+    if (m_display.isEmpty()) {
+        m_unavailable = u"Xvfb found no free display"_s;
         return false;
     }
-    m_display = u":"_s + number;
     base.insert(u"DISPLAY"_s, m_display);
-    // The number comes as soon as the display is the server's; clients are taken a
-    // moment later.
-    if (!waitUntil([this] { return xdotool({u"getdisplaygeometry"_s}); }, 10000)) {
-        m_unavailable = u"Xvfb on "_s + m_display + u" takes no client"_s;
-        return false;
-    }
 
     QFile config(m_dir->filePath(u"session.conf"_s));
     if (!config.open(QIODevice::WriteOnly) ||
@@ -251,6 +264,9 @@ void PrivateDesktop::stopAll()
 QString PrivateDesktop::ended() const
 {
     QStringList ended;
+    QFile log(m_dir->filePath(u"Xvfb.log"_s));
+    if (log.open(QIODevice::ReadOnly))
+        ended << u"[X server on "_s + m_display + u" said: "_s + QString::fromUtf8(log.readAll()).trimmed() + u']';
     if (m_xvfb.state() == QProcess::NotRunning)
         ended << u"the X server"_s;
     if (m_sessionBus.state() == QProcess::NotRunning)
