@@ -6,9 +6,12 @@
 #include <QAccessibleWidget>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QValidator>
+
+#include <memory>
 
 namespace app {
 
@@ -304,6 +307,109 @@ private:
     }
 };
 
+// Qt's spin box interface (the print dialog's copies and pages), written again with
+// its public parts: Qt answers a spin box's words through a line edit interface it
+// makes itself, past any factory, so they too were looked for for ever.
+class SpinBoxAccessible final : public QAccessibleWidget,
+                                public QAccessibleValueInterface,
+                                public QAccessibleTextInterface,
+                                public QAccessibleEditableTextInterface {
+public:
+    explicit SpinBoxAccessible(QAbstractSpinBox* spinBox)
+        : QAccessibleWidget(spinBox, QAccessible::SpinBox), m_edit(spinBox->findChild<QLineEdit*>())
+    {
+        if (qobject_cast<QSpinBox*>(spinBox))
+            addControllingSignal(u"valueChanged(int)"_s);
+        else if (qobject_cast<QDoubleSpinBox*>(spinBox))
+            addControllingSignal(u"valueChanged(double)"_s);
+    }
+
+    QAbstractSpinBox* spinBox() const { return static_cast<QAbstractSpinBox*>(object()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Value)
+            return QAccessibleWidget::text(t);
+        if (auto* box = qobject_cast<QDoubleSpinBox*>(spinBox()))
+            return box->textFromValue(box->value());
+        return spinBox()->text();
+    }
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        if (t == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    // QAccessibleValueInterface
+    QVariant currentValue() const override { return spinBox()->property("value"); }
+    void setCurrentValue(const QVariant& value) override { spinBox()->setProperty("value", value); }
+    QVariant maximumValue() const override { return spinBox()->property("maximum"); }
+    QVariant minimumValue() const override { return spinBox()->property("minimum"); }
+    QVariant minimumStepSize() const override { return spinBox()->property("stepSize"); }
+
+    // QAccessibleTextInterface and QAccessibleEditableTextInterface: the edit part's.
+    void addSelection(int startOffset, int endOffset) override { edit().addSelection(startOffset, endOffset); }
+    QString attributes(int offset, int* startOffset, int* endOffset) const override
+    {
+        return edit().attributes(offset, startOffset, endOffset);
+    }
+    int cursorPosition() const override { return edit().cursorPosition(); }
+    QRect characterRect(int offset) const override { return edit().characterRect(offset); }
+    int selectionCount() const override { return edit().selectionCount(); }
+    int offsetAtPoint(const QPoint& point) const override { return edit().offsetAtPoint(point); }
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override
+    {
+        edit().selection(selectionIndex, startOffset, endOffset);
+    }
+    QString text(int startOffset, int endOffset) const override { return edit().text(startOffset, endOffset); }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                             int* endOffset) const override
+    {
+        return edit().textBeforeOffset(offset, boundaryType, startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                            int* endOffset) const override
+    {
+        return edit().textAfterOffset(offset, boundaryType, startOffset, endOffset);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                         int* endOffset) const override
+    {
+        return edit().textAtOffset(offset, boundaryType, startOffset, endOffset);
+    }
+    void removeSelection(int selectionIndex) override { edit().removeSelection(selectionIndex); }
+    void setCursorPosition(int position) override { edit().setCursorPosition(position); }
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override
+    {
+        edit().setSelection(selectionIndex, startOffset, endOffset);
+    }
+    int characterCount() const override { return edit().characterCount(); }
+    void scrollToSubstring(int startIndex, int endIndex) override { edit().scrollToSubstring(startIndex, endIndex); }
+    void deleteText(int startOffset, int endOffset) override { edit().deleteText(startOffset, endOffset); }
+    void insertText(int offset, const QString& text) override { edit().insertText(offset, text); }
+    void replaceText(int startOffset, int endOffset, const QString& text) override
+    {
+        edit().replaceText(startOffset, endOffset, text);
+    }
+
+private:
+    // Made when first asked for and kept by this interface alone, as Qt keeps its own.
+    LineEditAccessible& edit() const
+    {
+        if (!m_editAccessible)
+            m_editAccessible = std::make_unique<LineEditAccessible>(m_edit);
+        return *m_editAccessible;
+    }
+
+    QLineEdit* m_edit;
+    mutable std::unique_ptr<LineEditAccessible> m_editAccessible;
+};
+
 }  // namespace
 
 // Qt walks back from `offset` to an edge of an item (a word, the gap between words,
@@ -353,6 +459,11 @@ QAccessibleInterface* accessibleControl(const QString& className, QObject* objec
     if (className == "QLineEdit"_L1) {
         if (auto* edit = qobject_cast<QLineEdit*>(object))
             return new LineEditAccessible(edit);
+    }
+    // Qt's own factory makes these three by their class names.
+    if (className == "QSpinBox"_L1 || className == "QDoubleSpinBox"_L1 || className == "QAbstractSpinBox"_L1) {
+        if (auto* box = qobject_cast<QAbstractSpinBox*>(object); box && box->findChild<QLineEdit*>())
+            return new SpinBoxAccessible(box);
     }
     if (className == QLatin1String(LabelledComboBox::staticMetaObject.className())) {
         if (auto* combo = qobject_cast<QComboBox*>(object))

@@ -13,10 +13,10 @@ namespace app {
 // before the first control is made; running it again does nothing.
 //
 // Every QLineEdit (the window's fields, the edit parts of the combo boxes, the name
-// box of the file dialogs) answers as Qt answers, but for the words and sentences
-// of its text: Qt 6.4 looks for the end of the word at the end of the text, where
-// the cursor sits after typing, for ever, and the program freezes while a screen
-// reader asks.
+// box of the file dialogs) and every spin box (the print dialog's copies and pages)
+// answers as Qt answers, but for the words and sentences of its text: Qt 6.4 looks
+// for the end of the word at the end of the text, where the cursor sits after
+// typing, for ever, and the program freezes while a screen reader asks.
 void installAccessibleControls();
 
 // The factory that installAccessibleControls() installs: an interface of ours for

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -335,15 +336,23 @@ TEST(AccessibleText, WhereQtWouldSearchForEverTheItemIsTheOneThatEndsOrBeginsThe
     }
 }
 
-// Qt's own interface for `object`, made while the factory of ours is out of the
-// way; Qt keeps it for the object's life.
-QAccessibleInterface* qtsOwn(QObject* object)
+// Qt's own interface for the object `make` makes, made while the factory of ours is
+// out of the way (a widget may ask for its interface while it is being set up); Qt
+// keeps it for the object's life.
+template <typename T>
+QAccessibleInterface* qtsOwn(const std::function<T*()>& make, T*& made)
 {
     app::installAccessibleControls();
     QAccessible::removeFactory(app::accessibleControl);
-    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(object);
+    made = make();
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(made);
     QAccessible::installFactory(app::accessibleControl);
     return face;
+}
+
+QAccessibleInterface* qtsOwn(QObject* object)
+{
+    return qtsOwn<QObject>([object] { return object; }, object);
 }
 
 // The lines in which `ours` differs from `qts`, beside Qt's.
@@ -487,6 +496,85 @@ TEST(AccessibleText, ALineEditAnswersEverythingElseAsQtsOwnInterface)
         setup.apply(*ours);
         Watchdog dog(std::string(setup.what) + ": Qt's own words");
         EXPECT_EQ(differences(everythingSaid(mine, ours, true), everythingSaid(qts, reference, true)), "");
+    }
+}
+
+TEST(AccessibleText, ASpinBoxAnswersItsWordsAndEverythingElseAsQtsOwn)
+{
+    // The print dialog's copies and pages, where a number typed ends the text.
+    struct Setup {
+        const char* what;
+        std::function<QAbstractSpinBox*(QWidget*)> make;
+    };
+    const Setup setups[] = {
+        {"whole numbers", [](QWidget* parent) {
+             auto* box = new QSpinBox(parent);
+             box->setRange(1, 999);
+             box->setValue(12);
+             return static_cast<QAbstractSpinBox*>(box);
+         }},
+        {"with a suffix", [](QWidget* parent) {
+             auto* box = new QSpinBox(parent);
+             box->setSuffix(u" copie"_s);
+             box->setValue(3);
+             return static_cast<QAbstractSpinBox*>(box);
+         }},
+        {"decimals", [](QWidget* parent) {
+             auto* box = new QDoubleSpinBox(parent);
+             box->setDecimals(2);
+             box->setSingleStep(0.25);
+             box->setValue(2.5);
+             return static_cast<QAbstractSpinBox*>(box);
+         }},
+    };
+    for (const Setup& setup : setups) {
+        SCOPED_TRACE(setup.what);
+        QWidget window;
+        window.setGeometry(40, 40, 200, 100);
+        auto* elsewhere = new QPushButton(u"OK"_s, &window);
+        QAbstractSpinBox* reference = nullptr;
+        QAccessibleInterface* qts =
+            qtsOwn<QAbstractSpinBox>([&] { return setup.make(&window); }, reference);
+        QAbstractSpinBox* ours = setup.make(&window);
+        reference->setGeometry(10, 10, 90, 24);
+        ours->setGeometry(10, 50, 90, 24);
+        elsewhere->move(120, 10);
+        QAccessibleInterface* mine = QAccessible::queryAccessibleInterface(ours);
+        ASSERT_NE(typeid(*qts), typeid(*mine)) << "the reference is Qt's own";
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        elsewhere->setFocus();
+
+        const auto values = [](QAccessibleInterface* face) {
+            QAccessibleValueInterface* value = face->valueInterface();
+            if (!value)
+                return QStringList{u"no value interface"_s};
+            return QStringList{u"value %1 from %2 to %3 by %4"_s.arg(value->currentValue().toString(),
+                                                                     value->minimumValue().toString(),
+                                                                     value->maximumValue().toString(),
+                                                                     value->minimumStepSize().toString())};
+        };
+        {
+            Watchdog dog(std::string(setup.what) + ": Qt's own words");
+            EXPECT_EQ(differences(everythingSaid(mine, ours, true) + values(mine),
+                                  everythingSaid(qts, reference, true) + values(qts)),
+                      "");
+        }
+        // Where Qt would search for ever: the number at the end of the text.
+        Watchdog dog(std::string(setup.what) + ": the number at the end");
+        QAccessibleTextInterface* text = mine->textInterface();
+        int start = -9, end = -9;
+        const QString all = text->text(0, text->characterCount());
+        const QString item = text->textAtOffset(int(all.size()), QAccessible::WordBoundary, &start, &end);
+        EXPECT_EQ(item, all.section(u' ', -1));
+        EXPECT_EQ(end, all.size());
+        // Writing through either interface does the same.
+        mine->valueInterface()->setCurrentValue(7);
+        qts->valueInterface()->setCurrentValue(7);
+        EXPECT_EQ(ours->text(), reference->text());
+        mine->editableTextInterface()->insertText(0, u"1"_s);
+        qts->editableTextInterface()->insertText(0, u"1"_s);
+        EXPECT_EQ(ours->text(), reference->text());
     }
 }
 
