@@ -64,6 +64,7 @@ inline constexpr char kWelcomeFreeware[] = "Versione freeware!";
 
 // Load and save.
 inline constexpr char kFileFilter[] = "File parametri (*.tsl)";  // Qt reads the mask in the parentheses
+inline constexpr char kAllFilesFilter[] = "Tutti i file (*)";     // Carica's second: a file saved without ".tsl"
 inline constexpr char kOverwriteBefore[] = "Il file:";
 inline constexpr char kOverwriteAfter[] = "esiste già: sovrascrivo?";
 inline constexpr char kConfirmBefore[] = "Il file ";
