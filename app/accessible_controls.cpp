@@ -4,14 +4,14 @@
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
+#include <QDoubleSpinBox>
+#include <QFontMetrics>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QValidator>
-
-#include <memory>
 
 namespace app {
 
@@ -21,393 +21,349 @@ namespace {
 
 constexpr QTextBoundaryFinder::BoundaryReasons kItemEdge =
     QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem;
+constexpr int kAtCursor = -2;  // an offset that stands for the cursor's position
+constexpr int kAtEnd = -1;     // one that stands for the end of the text
 
-// Qt's own line edit interface, written again with its public parts: Qt's class is
-// not exported. Only the words and sentences that Qt cannot find differ.
-class LineEditAccessible final : public QAccessibleWidget,
-                                 public QAccessibleTextInterface,
-                                 public QAccessibleEditableTextInterface {
+// What a screen reader reads and writes of a one-line text box, from the box's own
+// public state, as Qt's own interface answers it. Words and sentences come from
+// Qt's search of QAccessibleTextInterface, but where that search never ends.
+// Shared by the text boxes and by the spin boxes' edit parts.
+class TextBoxText : public QAccessibleTextInterface, public QAccessibleEditableTextInterface {
 public:
-    explicit LineEditAccessible(QLineEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText)
+    explicit TextBoxText(QLineEdit* box) : m_box(box) {}
+
+    // A box that hides what is typed (a password) tells nothing of it.
+    bool hidesText() const { return m_box->echoMode() != QLineEdit::Normal; }
+
+    int characterCount() const override { return int(m_box->text().size()); }
+    int cursorPosition() const override { return m_box->cursorPosition(); }
+    void setCursorPosition(int position) override { m_box->setCursorPosition(position); }
+
+    QString text(int startOffset, int endOffset) const override
     {
-        addControllingSignal(u"textChanged(const QString&)"_s);
-        addControllingSignal(u"returnPressed()"_s);
+        if (hidesText() || startOffset > endOffset)
+            return {};
+        return m_box->text().mid(startOffset, endOffset - startOffset);
     }
 
-    QLineEdit* lineEdit() const { return static_cast<QLineEdit*>(object()); }
-
-    QString text(QAccessible::Text t) const override
+    // One selection at most: index 0.
+    int selectionCount() const override { return m_box->hasSelectedText() ? 1 : 0; }
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override
     {
-        QString str;
-        if (t == QAccessible::Value) {
-            if (lineEdit()->echoMode() == QLineEdit::Normal)
-                str = lineEdit()->text();
-            else if (lineEdit()->echoMode() != QLineEdit::NoEcho)
-                str = QString(lineEdit()->text().size(), u'*');
+        *startOffset = 0;
+        *endOffset = 0;
+        if (selectionIndex == 0) {
+            *startOffset = m_box->selectionStart();
+            *endOffset = *startOffset + int(m_box->selectedText().size());
         }
-        if (str.isEmpty())
-            str = QAccessibleWidget::text(t);
-        if (str.isEmpty() && t == QAccessible::Description)
-            str = lineEdit()->placeholderText();
-        return str;
     }
-
-    void setText(QAccessible::Text t, const QString& text) override
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override
     {
-        if (t != QAccessible::Value) {
-            QAccessibleWidget::setText(t, text);
-            return;
-        }
-        QString newText = acceptable(text);
-        if (const QValidator* validator = lineEdit()->validator()) {
-            int pos = 0;
-            if (validator->validate(newText, pos) != QValidator::Acceptable)
-                return;
-        }
-        lineEdit()->setText(newText);
+        if (selectionIndex == 0)
+            m_box->setSelection(startOffset, endOffset - startOffset);
     }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.editable = true;
-        if (lineEdit()->isReadOnly())
-            state.readOnly = true;
-        if (lineEdit()->echoMode() != QLineEdit::Normal)
-            state.passwordEdit = true;
-        state.selectableText = true;
-        return state;
-    }
-
-    void* interface_cast(QAccessible::InterfaceType t) override
-    {
-        if (t == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface*>(this);
-        if (t == QAccessible::EditableTextInterface)
-            return static_cast<QAccessibleEditableTextInterface*>(this);
-        return QAccessibleWidget::interface_cast(t);
-    }
-
-    // QAccessibleTextInterface
     void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void removeSelection(int selectionIndex) override
+    {
+        if (selectionIndex == 0)
+            m_box->deselect();
+    }
+
+    // Every character of a line edit looks alike: no attributes, no run.
     QString attributes(int offset, int* startOffset, int* endOffset) const override
     {
-        *startOffset = *endOffset = offset;  // a line edit has no text attributes
+        *startOffset = offset;
+        *endOffset = offset;
         return {};
     }
-    int cursorPosition() const override { return lineEdit()->cursorPosition(); }
+
+    // The character's box on the screen: its distance from the start of the text as
+    // the box lays it out, below the box's top text margin.
     QRect characterRect(int offset) const override
     {
-        // Qt places the character by its distance from the start of the text laid
-        // out in the field's font, from the field's top margin.
-        const QString ch = text(offset, offset + 1);
-        if (ch.isEmpty())
+        const QString character = text(offset, offset + 1);
+        if (character.isEmpty())
             return {};
-        QTextLayout layout(lineEdit()->displayText(), lineEdit()->font());
+        QTextLayout layout(m_box->displayText(), m_box->font());
         QTextOption option = layout.textOption();
-        option.setTextDirection(lineEdit()->layoutDirection());
+        option.setTextDirection(m_box->layoutDirection());
         option.setFlags(QTextOption::IncludeTrailingSpaces);
         layout.setTextOption(option);
         layout.beginLayout();
         const QTextLine line = layout.createLine();
         layout.endLayout();
-        const QFontMetrics metrics(lineEdit()->font());
-        QRect r(int(line.cursorToX(offset)), lineEdit()->textMargins().top(), metrics.horizontalAdvance(ch),
-                metrics.height());
-        r.moveTo(lineEdit()->mapToGlobal(r.topLeft()));
-        return r;
+        const QFontMetrics metrics(m_box->font());
+        const QPoint corner = m_box->mapToGlobal(QPoint(int(line.cursorToX(offset)), m_box->textMargins().top()));
+        return {corner, QSize(metrics.horizontalAdvance(character), metrics.height())};
     }
-    int selectionCount() const override { return lineEdit()->hasSelectedText() ? 1 : 0; }
     int offsetAtPoint(const QPoint& point) const override
     {
-        return lineEdit()->cursorPositionAt(lineEdit()->mapFromGlobal(point));
+        return m_box->cursorPositionAt(m_box->mapFromGlobal(point));
     }
-    void selection(int selectionIndex, int* startOffset, int* endOffset) const override
+    void scrollToSubstring(int startIndex, int endIndex) override
     {
-        *startOffset = *endOffset = 0;
-        if (selectionIndex != 0)
-            return;
-        *startOffset = lineEdit()->selectionStart();
-        *endOffset = *startOffset + int(lineEdit()->selectedText().size());
+        // The end into view first, then the start: both are shown where they fit.
+        m_box->setCursorPosition(endIndex);
+        m_box->setCursorPosition(startIndex);
     }
-    QString text(int startOffset, int endOffset) const override
-    {
-        if (startOffset > endOffset || lineEdit()->echoMode() != QLineEdit::Normal)
-            return {};
-        return lineEdit()->text().mid(startOffset, endOffset - startOffset);
-    }
+
     QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
                              int* endOffset) const override
     {
-        if (hidden(startOffset, endOffset))
+        if (nothingToTell(startOffset, endOffset))
             return {};
-        return QAccessibleTextInterface::textBeforeOffset(atCursor(offset), boundaryType, startOffset, endOffset);
+        return QAccessibleTextInterface::textBeforeOffset(resolved(offset), boundaryType, startOffset, endOffset);
     }
     QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
                             int* endOffset) const override
     {
-        if (hidden(startOffset, endOffset))
+        if (nothingToTell(startOffset, endOffset))
             return {};
-        return QAccessibleTextInterface::textAfterOffset(atCursor(offset), boundaryType, startOffset, endOffset);
+        return QAccessibleTextInterface::textAfterOffset(resolved(offset), boundaryType, startOffset, endOffset);
     }
     QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
                          int* endOffset) const override
     {
-        if (hidden(startOffset, endOffset))
+        if (nothingToTell(startOffset, endOffset))
             return {};
-        offset = atCursor(offset);
-        const QString all = text(0, characterCount());
-        // Qt reads -1 as the end of the text.
-        if (const std::optional<TextItem> item =
-                itemQtCannotFind(all, offset == -1 ? int(all.size()) : offset, boundaryType)) {
+        offset = resolved(offset);
+        const QString whole = m_box->text();
+        const int asked = offset == kAtEnd ? int(whole.size()) : offset;
+        if (const std::optional<TextItem> item = itemQtCannotFind(whole, asked, boundaryType)) {
             *startOffset = item->start;
             *endOffset = item->end;
             return item->text;
         }
         return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
     }
-    void removeSelection(int selectionIndex) override
-    {
-        if (selectionIndex == 0)
-            lineEdit()->deselect();
-    }
-    void setCursorPosition(int position) override { lineEdit()->setCursorPosition(position); }
-    void setSelection(int selectionIndex, int startOffset, int endOffset) override
-    {
-        if (selectionIndex == 0)
-            lineEdit()->setSelection(startOffset, endOffset - startOffset);
-    }
-    int characterCount() const override { return int(lineEdit()->text().size()); }
-    void scrollToSubstring(int startIndex, int endIndex) override
-    {
-        lineEdit()->setCursorPosition(endIndex);
-        lineEdit()->setCursorPosition(startIndex);
-    }
 
-    // QAccessibleEditableTextInterface
-    void deleteText(int startOffset, int endOffset) override
-    {
-        lineEdit()->setText(lineEdit()->text().remove(startOffset, endOffset - startOffset));
-    }
     void insertText(int offset, const QString& text) override
     {
-        lineEdit()->setText(lineEdit()->text().insert(offset, acceptable(text)));
+        m_box->setText(m_box->text().insert(offset, firstLineIfField(text)));
+    }
+    void deleteText(int startOffset, int endOffset) override
+    {
+        m_box->setText(m_box->text().remove(startOffset, endOffset - startOffset));
     }
     void replaceText(int startOffset, int endOffset, const QString& text) override
     {
-        lineEdit()->setText(lineEdit()->text().replace(startOffset, endOffset - startOffset, acceptable(text)));
+        m_box->setText(m_box->text().replace(startOffset, endOffset - startOffset, firstLineIfField(text)));
+    }
+
+protected:
+    QLineEdit* box() const { return m_box; }
+
+    // An assistive tool writes into one of the program's fields as a paste does:
+    // only the first line, since a line break would split the data file's line.
+    QString firstLineIfField(const QString& text) const
+    {
+        return qobject_cast<LineField*>(m_box) ? LineField::firstLine(text) : text;
     }
 
 private:
-    // A screen reader's words have no place in a field that hides its text.
-    bool hidden(int* startOffset, int* endOffset) const
+    int resolved(int offset) const { return offset == kAtCursor ? m_box->cursorPosition() : offset; }
+    bool nothingToTell(int* startOffset, int* endOffset) const
     {
-        if (lineEdit()->echoMode() == QLineEdit::Normal)
+        if (!hidesText())
             return false;
-        *startOffset = *endOffset = -1;
+        *startOffset = -1;
+        *endOffset = -1;
         return true;
     }
-    // -2 is where the cursor is.
-    int atCursor(int offset) const { return offset == -2 ? cursorPosition() : offset; }
-    // Text that an assistive tool writes into one of the program's fields keeps, as
-    // a paste does, only its first line: a line break would split the data file.
-    QString acceptable(const QString& text) const
+
+    QLineEdit* m_box;
+};
+
+// A text box: the window's fields, the combo boxes' edit parts, a dialog's name box.
+class TextBoxAccessible final : public QAccessibleWidget, public TextBoxText {
+public:
+    explicit TextBoxAccessible(QLineEdit* box) : QAccessibleWidget(box, QAccessible::EditableText), TextBoxText(box)
     {
-        return qobject_cast<LineField*>(lineEdit()) ? LineField::firstLine(text) : text;
+        addControllingSignal(u"textChanged(const QString&)"_s);
+        addControllingSignal(u"returnPressed()"_s);
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        QString said;
+        if (kind == QAccessible::Value && box()->echoMode() != QLineEdit::NoEcho)
+            said = hidesText() ? QString(box()->text().size(), u'*') : box()->text();
+        if (said.isEmpty())
+            said = QAccessibleWidget::text(kind);
+        // A box without a description of its own is described by what it asks for.
+        if (said.isEmpty() && kind == QAccessible::Description)
+            said = box()->placeholderText();
+        return said;
+    }
+    using TextBoxText::text;
+
+    void setText(QAccessible::Text kind, const QString& text) override
+    {
+        if (kind != QAccessible::Value) {
+            QAccessibleWidget::setText(kind, text);
+            return;
+        }
+        QString written = firstLineIfField(text);
+        int position = 0;
+        if (const QValidator* validator = box()->validator();
+            validator && validator->validate(written, position) != QValidator::Acceptable)
+            return;
+        box()->setText(written);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.editable = true;
+        state.selectableText = true;
+        state.readOnly = box()->isReadOnly();
+        state.passwordEdit = hidesText();
+        return state;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        switch (type) {
+        case QAccessible::TextInterface:
+            return static_cast<QAccessibleTextInterface*>(this);
+        case QAccessible::EditableTextInterface:
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        default:
+            return QAccessibleWidget::interface_cast(type);
+        }
     }
 };
 
-// Qt's combo box interface, written again with its public parts, named as Qt names
-// it on Windows: by its accessible name or its label, on every system.
-class ComboAccessible final : public QAccessibleWidget {
+// A spin box (the print dialog's copies and pages): a number, and the text of its
+// edit part, which Qt answers through a line edit interface of its own making that
+// no factory replaces.
+class SpinBoxAccessible final : public QAccessibleWidget, public QAccessibleValueInterface, public TextBoxText {
 public:
-    explicit ComboAccessible(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+    explicit SpinBoxAccessible(QAbstractSpinBox* spin, QLineEdit* edit)
+        : QAccessibleWidget(spin, QAccessible::SpinBox), TextBoxText(edit)
+    {
+        if (qobject_cast<QSpinBox*>(spin))
+            addControllingSignal(u"valueChanged(int)"_s);
+        else if (qobject_cast<QDoubleSpinBox*>(spin))
+            addControllingSignal(u"valueChanged(double)"_s);
+    }
 
-    QComboBox* comboBox() const { return static_cast<QComboBox*>(object()); }
+    QAbstractSpinBox* spin() const { return static_cast<QAbstractSpinBox*>(object()); }
 
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind != QAccessible::Value)
+            return QAccessibleWidget::text(kind);
+        // The number alone, without the prefix or suffix of a decimal box.
+        if (const auto* decimal = qobject_cast<const QDoubleSpinBox*>(spin()))
+            return decimal->textFromValue(decimal->value());
+        return spin()->text();
+    }
+    using TextBoxText::text;
+
+    QVariant currentValue() const override { return spin()->property("value"); }
+    void setCurrentValue(const QVariant& value) override { spin()->setProperty("value", value); }
+    QVariant maximumValue() const override { return spin()->property("maximum"); }
+    QVariant minimumValue() const override { return spin()->property("minimum"); }
+    QVariant minimumStepSize() const override { return spin()->property("stepSize"); }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        switch (type) {
+        case QAccessible::ValueInterface:
+            return static_cast<QAccessibleValueInterface*>(this);
+        case QAccessible::TextInterface:
+            return static_cast<QAccessibleTextInterface*>(this);
+        case QAccessible::EditableTextInterface:
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        default:
+            return QAccessibleWidget::interface_cast(type);
+        }
+    }
+};
+
+// The page's rows and columns boxes: named by their accessible name on every
+// system, otherwise as Qt answers for a combo box. The list is its first child and
+// the edit part its second, which holds the focus the box is given.
+class PageComboAccessible final : public QAccessibleWidget {
+public:
+    explicit PageComboAccessible(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+
+    QComboBox* combo() const { return static_cast<QComboBox*>(object()); }
+
+    int childCount() const override { return combo()->isEditable() ? 2 : 1; }
     QAccessibleInterface* child(int index) const override
     {
         if (index == 0)
-            return QAccessible::queryAccessibleInterface(comboBox()->view());
-        if (index == 1 && comboBox()->isEditable())
-            return QAccessible::queryAccessibleInterface(comboBox()->lineEdit());
-        return nullptr;
-    }
-    int childCount() const override { return comboBox()->isEditable() ? 2 : 1; }
-    QAccessibleInterface* childAt(int x, int y) const override
-    {
-        if (comboBox()->isEditable() && comboBox()->lineEdit()->rect().contains(x, y))
-            return child(1);
+            return QAccessible::queryAccessibleInterface(combo()->view());
+        if (index == 1 && combo()->isEditable())
+            return QAccessible::queryAccessibleInterface(combo()->lineEdit());
         return nullptr;
     }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
-        if (comboBox()->view() == child->object())
+        if (child->object() == combo()->view())
             return 0;
-        if (comboBox()->isEditable() && comboBox()->lineEdit() == child->object())
+        if (combo()->isEditable() && child->object() == combo()->lineEdit())
             return 1;
         return -1;
     }
-    // The combo box holds the focus for its edit part, where it really is.
-    QAccessibleInterface* focusChild() const override { return comboBox()->isEditable() ? child(1) : nullptr; }
-
-    QString text(QAccessible::Text t) const override
+    QAccessibleInterface* childAt(int x, int y) const override
     {
-        QString str;
-        switch (t) {
+        const bool inEdit = combo()->isEditable() && combo()->lineEdit()->rect().contains(x, y);
+        return inEdit ? child(1) : nullptr;
+    }
+    QAccessibleInterface* focusChild() const override { return combo()->isEditable() ? child(1) : nullptr; }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        QString said;
+        switch (kind) {
         case QAccessible::Name:
-            str = QAccessibleWidget::text(t);
-            if (str.isEmpty())
-                str = value();
+            said = QAccessibleWidget::text(kind);
+            if (said.isEmpty())
+                said = shown();
             break;
         case QAccessible::Value:
-            str = value();
+            said = shown();
             break;
         case QAccessible::Accelerator:
-            str = QKeySequence(Qt::Key_Down).toString(QKeySequence::NativeText);
+            said = QKeySequence(Qt::Key_Down).toString(QKeySequence::NativeText);  // opens the list
             break;
         default:
             break;
         }
-        if (str.isEmpty())
-            str = QAccessibleWidget::text(t);
-        return str;
+        return said.isEmpty() ? QAccessibleWidget::text(kind) : said;
     }
 
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
         state.expandable = true;
-        state.expanded = isValid() && comboBox()->view()->isVisible();
+        state.expanded = isValid() && combo()->view()->isVisible();
         return state;
     }
 
+    // Both actions open the list, or close it when it is open.
     QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
-    QString localizedActionDescription(const QString& actionName) const override
+    QString localizedActionDescription(const QString& action) const override
     {
-        if (actionName == showMenuAction() || actionName == pressAction())
-            return QComboBox::tr("Open the combo box selection popup");
-        return {};
+        return isOurs(action) ? QComboBox::tr("Open the combo box selection popup") : QString();
     }
-    void doAction(const QString& actionName) override
+    void doAction(const QString& action) override
     {
-        if (actionName != showMenuAction() && actionName != pressAction())
+        if (!isOurs(action))
             return;
-        if (comboBox()->view()->isVisible())
-            comboBox()->hidePopup();
+        if (combo()->view()->isVisible())
+            combo()->hidePopup();
         else
-            comboBox()->showPopup();
+            combo()->showPopup();
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
-    QString value() const
-    {
-        return comboBox()->isEditable() ? comboBox()->lineEdit()->text() : comboBox()->currentText();
-    }
-};
-
-// Qt's spin box interface (the print dialog's copies and pages), written again with
-// its public parts: Qt answers a spin box's words through a line edit interface it
-// makes itself, past any factory, so they too were looked for for ever.
-class SpinBoxAccessible final : public QAccessibleWidget,
-                                public QAccessibleValueInterface,
-                                public QAccessibleTextInterface,
-                                public QAccessibleEditableTextInterface {
-public:
-    explicit SpinBoxAccessible(QAbstractSpinBox* spinBox)
-        : QAccessibleWidget(spinBox, QAccessible::SpinBox), m_edit(spinBox->findChild<QLineEdit*>())
-    {
-        if (qobject_cast<QSpinBox*>(spinBox))
-            addControllingSignal(u"valueChanged(int)"_s);
-        else if (qobject_cast<QDoubleSpinBox*>(spinBox))
-            addControllingSignal(u"valueChanged(double)"_s);
-    }
-
-    QAbstractSpinBox* spinBox() const { return static_cast<QAbstractSpinBox*>(object()); }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t != QAccessible::Value)
-            return QAccessibleWidget::text(t);
-        if (auto* box = qobject_cast<QDoubleSpinBox*>(spinBox()))
-            return box->textFromValue(box->value());
-        return spinBox()->text();
-    }
-    void* interface_cast(QAccessible::InterfaceType t) override
-    {
-        if (t == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface*>(this);
-        if (t == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface*>(this);
-        if (t == QAccessible::EditableTextInterface)
-            return static_cast<QAccessibleEditableTextInterface*>(this);
-        return QAccessibleWidget::interface_cast(t);
-    }
-
-    // QAccessibleValueInterface
-    QVariant currentValue() const override { return spinBox()->property("value"); }
-    void setCurrentValue(const QVariant& value) override { spinBox()->setProperty("value", value); }
-    QVariant maximumValue() const override { return spinBox()->property("maximum"); }
-    QVariant minimumValue() const override { return spinBox()->property("minimum"); }
-    QVariant minimumStepSize() const override { return spinBox()->property("stepSize"); }
-
-    // QAccessibleTextInterface and QAccessibleEditableTextInterface: the edit part's.
-    void addSelection(int startOffset, int endOffset) override { edit().addSelection(startOffset, endOffset); }
-    QString attributes(int offset, int* startOffset, int* endOffset) const override
-    {
-        return edit().attributes(offset, startOffset, endOffset);
-    }
-    int cursorPosition() const override { return edit().cursorPosition(); }
-    QRect characterRect(int offset) const override { return edit().characterRect(offset); }
-    int selectionCount() const override { return edit().selectionCount(); }
-    int offsetAtPoint(const QPoint& point) const override { return edit().offsetAtPoint(point); }
-    void selection(int selectionIndex, int* startOffset, int* endOffset) const override
-    {
-        edit().selection(selectionIndex, startOffset, endOffset);
-    }
-    QString text(int startOffset, int endOffset) const override { return edit().text(startOffset, endOffset); }
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
-                             int* endOffset) const override
-    {
-        return edit().textBeforeOffset(offset, boundaryType, startOffset, endOffset);
-    }
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
-                            int* endOffset) const override
-    {
-        return edit().textAfterOffset(offset, boundaryType, startOffset, endOffset);
-    }
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
-                         int* endOffset) const override
-    {
-        return edit().textAtOffset(offset, boundaryType, startOffset, endOffset);
-    }
-    void removeSelection(int selectionIndex) override { edit().removeSelection(selectionIndex); }
-    void setCursorPosition(int position) override { edit().setCursorPosition(position); }
-    void setSelection(int selectionIndex, int startOffset, int endOffset) override
-    {
-        edit().setSelection(selectionIndex, startOffset, endOffset);
-    }
-    int characterCount() const override { return edit().characterCount(); }
-    void scrollToSubstring(int startIndex, int endIndex) override { edit().scrollToSubstring(startIndex, endIndex); }
-    void deleteText(int startOffset, int endOffset) override { edit().deleteText(startOffset, endOffset); }
-    void insertText(int offset, const QString& text) override { edit().insertText(offset, text); }
-    void replaceText(int startOffset, int endOffset, const QString& text) override
-    {
-        edit().replaceText(startOffset, endOffset, text);
-    }
-
-private:
-    // Made when first asked for and kept by this interface alone, as Qt keeps its own.
-    LineEditAccessible& edit() const
-    {
-        if (!m_editAccessible)
-            m_editAccessible = std::make_unique<LineEditAccessible>(m_edit);
-        return *m_editAccessible;
-    }
-
-    QLineEdit* m_edit;
-    mutable std::unique_ptr<LineEditAccessible> m_editAccessible;
+    QString shown() const { return combo()->isEditable() ? combo()->lineEdit()->text() : combo()->currentText(); }
+    bool isOurs(const QString& action) const { return action == showMenuAction() || action == pressAction(); }
 };
 
 }  // namespace
@@ -426,7 +382,7 @@ std::optional<TextItem> itemQtCannotFind(const QString& text, int offset, QAcces
         return std::nullopt;
     QTextBoundaryFinder finder(
         boundary == QAccessible::WordBoundary ? QTextBoundaryFinder::Word : QTextBoundaryFinder::Sentence, text);
-    // The same walk back as Qt's, to see where it stops.
+    // Where Qt's walk back stops.
     finder.setPosition(offset);
     do {
         if (finder.boundaryReasons() & kItemEdge)
@@ -457,17 +413,19 @@ QAccessibleInterface* accessibleControl(const QString& className, QObject* objec
 {
     // Every line edit, whatever class it is of, reaches here by its base class.
     if (className == "QLineEdit"_L1) {
-        if (auto* edit = qobject_cast<QLineEdit*>(object))
-            return new LineEditAccessible(edit);
+        if (auto* box = qobject_cast<QLineEdit*>(object))
+            return new TextBoxAccessible(box);
     }
     // Qt's own factory makes these three by their class names.
     if (className == "QSpinBox"_L1 || className == "QDoubleSpinBox"_L1 || className == "QAbstractSpinBox"_L1) {
-        if (auto* box = qobject_cast<QAbstractSpinBox*>(object); box && box->findChild<QLineEdit*>())
-            return new SpinBoxAccessible(box);
+        if (auto* spin = qobject_cast<QAbstractSpinBox*>(object)) {
+            if (auto* edit = spin->findChild<QLineEdit*>())
+                return new SpinBoxAccessible(spin, edit);
+        }
     }
     if (className == QLatin1String(LabelledComboBox::staticMetaObject.className())) {
         if (auto* combo = qobject_cast<QComboBox*>(object))
-            return new ComboAccessible(combo);
+            return new PageComboAccessible(combo);
     }
     return nullptr;
 }
