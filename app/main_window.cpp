@@ -19,8 +19,6 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QInputMethodEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -214,7 +212,8 @@ void MainWindow::createControls()
         field->setMaxLength(data::kFieldLimits[i]);
         field->setToolTip(QString::fromUtf8(texts::kFieldHints[i]));
         field->setFont(sansSerif(8.25));
-        field->installEventFilter(this);
+        // The key filter, the rule of txtCampo_KeyPress, over every character typed or composed.
+        field->setCharacterRule([i](char32_t c, const QString& text) { return keyAccepted(i, c, text); });
         txtCampo[i] = field;
     }
     for (int i = 0; i < int(lblDesc.size()); ++i) {
@@ -414,16 +413,7 @@ bool MainWindow::event(QEvent* event)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod) {
-        for (int i = 0; i < data::kFieldCount; ++i) {
-            if (watched != txtCampo[i])
-                continue;
-            if (event->type() == QEvent::KeyPress)
-                return !keyPasses(i, static_cast<QKeyEvent*>(event)->text());  // true swallows it
-            filterCommit(i, *static_cast<QInputMethodEvent*>(event));
-            return false;
-        }
-    } else if (event->type() == QEvent::MouseButtonRelease && watched == txta4) {
+    if (event->type() == QEvent::MouseButtonRelease && watched == txta4) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && txta4->rect().contains(mouse->position().toPoint()))
             txta4_Click();

@@ -14,7 +14,6 @@
 #include <memory>
 
 class QComboBox;
-class QInputMethodEvent;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -85,11 +84,6 @@ protected:
 
 private:
     void createControls();
-    // The key filter over what the platform hands a field: whether a key with `typed`
-    // as its text reaches txtCampo(`index`), and a committed input-method text with
-    // every character the filter refuses taken out.
-    bool keyPasses(int index, const QString& typed) const;
-    void filterCommit(int index, QInputMethodEvent& event) const;
     void SalvaDatiSuFile();
     // The end of both commands once a name is chosen: the copy, the chosen file
     // read back, then the confirmation, or the failure said.
