@@ -50,4 +50,9 @@ QString userDocumentsFolder()
     return QDir::homePath();
 }
 
+bool CommonDialog::ShowPrinter(QWidget* parent, QPrinter& printer)
+{
+    return m_ui.choosePrinter(parent, printer);
+}
+
 }  // namespace app

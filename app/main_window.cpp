@@ -330,7 +330,9 @@ void MainWindow::form_load()
 
     lblTitolo->setText(title);
     const int outerWidthTwips = qRound(float(outer.width()) * twipsPerPixel);
-    lblTitolo->resize(twips(outerWidthTwips - 210), lblTitolo->height());  // 3.5 x the left of frmDati
+    // The window's outer width less 210 twips, written by the design as 3.5 times the
+    // left of frmDati (60).
+    lblTitolo->resize(twips(outerWidthTwips - 210), lblTitolo->height());
     lblTitolo->move(frmDati->x(), lblTitolo->y());
 
     lblCopyright->setText(displayText(creditText()));

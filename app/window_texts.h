@@ -4,7 +4,10 @@
 
 #include <QString>
 
-// Every text the window shows, in one place. A single CR breaks a line.
+// The texts of the window: captions, hints and its messages, the print command's
+// among them. A single CR breaks a line. The data files' messages, which name the
+// file and the system's reason, come from data/ (text_lines.cpp and what uses it);
+// the command line's own words stand in command_line.cpp.
 namespace app::texts {
 
 inline constexpr char kProgramTitle[] = "Tessolario";
