@@ -89,10 +89,15 @@ TEST_F(StartUp, SetsTitleCreditDefaultFileAndCurrentFolder)
                                    QStringLiteral("Tessola.ini"));
     EXPECT_EQ(QFileInfo(QDir::currentPath()), QFileInfo(m_dir.path()));
 
-    // The title spans the window's outer width less 210 twips (14 px at 96 dpi), from the frame's left.
+    // Before it is first shown the window has no frame: its outer width is the client
+    // area's 6915 twips, and the title spans 210 twips less, 6705, from frmDati's left.
     auto* title = child<QLabel>("lblTitolo");
+    ASSERT_EQ(w.frameGeometry().width(), w.width());
     EXPECT_EQ(title->x(), child<QGroupBox>("frmDati")->x());
-    EXPECT_EQ(title->width(), qRound((w.frameGeometry().width() * 15 - 210) / 15.0));
+    EXPECT_EQ(title->width(), qRound(6705 * w.logicalDpiX() / 1440.0));
+    if (w.logicalDpiX() == 96) {
+        EXPECT_EQ(title->width(), 447);
+    }
 }
 
 TEST(Centring, HalfTheScreenLessHalfTheWindowByItsOuterSize)
