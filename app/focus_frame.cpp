@@ -1,6 +1,7 @@
 #include "focus_frame.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFocusFrame>
 #include <QPainter>
 #include <QPen>
@@ -27,6 +28,29 @@ protected:
     }
 };
 
+// The control that has the focus when the window is first shown (the first field,
+// given it before the welcome box) gets its frame then: the focus it got earlier
+// came while nothing of the window was on the screen.
+class FrameOnShow final : public QObject {
+public:
+    FrameOnShow(QWidget& window, QFocusFrame& frame) : QObject(&frame), m_window(window), m_frame(frame)
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &m_window && event->type() == QEvent::Show && m_window.focusWidget())
+            m_frame.setWidget(m_window.focusWidget());
+        return false;
+    }
+
+private:
+    QWidget& m_window;
+    QFocusFrame& m_frame;
+};
+
 }  // namespace
 
 void showFocusWithin(QWidget& window)
@@ -38,6 +62,7 @@ void showFocusWithin(QWidget& window)
     QObject::connect(qApp, &QApplication::focusChanged, frame, [frame, &window](QWidget*, QWidget* now) {
         frame->setWidget(now && window.isAncestorOf(now) ? now : nullptr);
     });
+    new FrameOnShow(window, *frame);
 }
 
 }  // namespace app
