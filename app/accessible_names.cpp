@@ -21,7 +21,11 @@ constexpr const char* kFieldNames[data::kFieldCount] = {
 
 // The field each of lblDesc(0) to lblDesc(9) stands beside (the label indexes do
 // not follow the fields': lblDesc(5) labels the role, lblDesc(3) the address).
-constexpr int kLabelledField[10] = {0, 1, 2, 4, 5, 3, 7, 8, 9, 10};
+// "Cap/Città:" (lblDesc(4)) stands beside two fields and is linked to neither: a
+// screen reader says a linked label instead of the field's name, and both fields
+// would be "Cap/Città:", or one of them.
+constexpr int kNoField = -1;
+constexpr int kLabelledField[10] = {0, 1, 2, 4, kNoField, 3, 7, 8, 9, 10};
 
 template <typename T = QWidget>
 T* control(QWidget& window, const QString& name)
@@ -36,9 +40,8 @@ void name(QWidget* widget, const QString& accessibleName, const QString& descrip
     widget->setAccessibleName(accessibleName);
     if (!description.isEmpty())
         widget->setAccessibleDescription(description);
-    // An editable combo box keeps the focus in its edit part, and its list takes it
-    // while open: both say the box's name. (On Linux Qt gives the box itself its
-    // text as name and links the label instead.)
+    // The box itself has the focus (LabelledComboBox says its name); its edit part
+    // and its list, which a screen reader reaches from it, say the name too.
     if (auto* combo = qobject_cast<QComboBox*>(widget)) {
         if (combo->lineEdit())
             name(combo->lineEdit(), accessibleName, description);
@@ -60,9 +63,11 @@ void describeForScreenReaders(QWidget& window)
     for (int i = 0; i < data::kFieldCount; ++i)
         name(control(window, QStringLiteral("txtCampo_%1").arg(i)), QString::fromUtf8(kFieldNames[i]),
              QString::fromUtf8(texts::kFieldHints[i]));
-    for (int label = 0; label < 10; ++label)
-        link(window, QStringLiteral("lblDesc_%1").arg(label),
-             control(window, QStringLiteral("txtCampo_%1").arg(kLabelledField[label])));
+    for (int label = 0; label < 10; ++label) {
+        if (kLabelledField[label] != kNoField)
+            link(window, QStringLiteral("lblDesc_%1").arg(label),
+                 control(window, QStringLiteral("txtCampo_%1").arg(kLabelledField[label])));
+    }
 
     const auto withoutColon = [](const char* caption) { return QString::fromUtf8(caption).chopped(1); };
     name(control(window, QStringLiteral("txta4")), withoutColon(texts::kFormato), QString::fromUtf8(texts::kA4Hint));

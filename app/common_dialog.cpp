@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace app {
 
@@ -17,9 +18,14 @@ QString fullPath(const QString& chosen)
 
 }  // namespace
 
+UserInterface::FileRequest CommonDialog::request() const
+{
+    return {Filter, FileName, InitDir};
+}
+
 bool CommonDialog::ShowOpen(QWidget* parent)
 {
-    const std::optional<QString> chosen = m_ui.getOpenFileName(parent, {Filter, FileName});
+    const std::optional<QString> chosen = m_ui.getOpenFileName(parent, request());
     if (!chosen || chosen->isEmpty())
         return false;  // FileName keeps the last name chosen
     FileName = fullPath(*chosen);
@@ -29,11 +35,24 @@ bool CommonDialog::ShowOpen(QWidget* parent)
 bool CommonDialog::ShowSave(QWidget* parent)
 {
     // No default extension: a name typed without one is used as it is.
-    const std::optional<QString> chosen = m_ui.getSaveFileName(parent, {Filter, FileName});
+    const std::optional<QString> chosen = m_ui.getSaveFileName(parent, request());
     if (!chosen || chosen->isEmpty())
         return false;
     FileName = fullPath(*chosen);
     return true;
+}
+
+QString userDocumentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
+
+bool CommonDialog::ShowPrinter(QWidget* parent, QPrinter& printer)
+{
+    return m_ui.choosePrinter(parent, printer);
 }
 
 }  // namespace app

@@ -10,6 +10,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 
+#include <optional>
+
 namespace app {
 
 namespace {
@@ -61,8 +63,28 @@ QMenu* LineField::createContextMenu()
     return menu;
 }
 
+namespace {
+
+// The character a key types: its text when that is one character (a pair of code
+// units included). An arrow, Home, End or Insert comes without text, and Delete (with
+// Shift it cuts, with Ctrl it deletes a word) with DEL under X11, an editing key as
+// everywhere else: none of them types a character.
+std::optional<char32_t> typedCharacter(const QString& typed)
+{
+    const bool pair = typed.size() == 2 && typed.at(0).isHighSurrogate() && typed.at(1).isLowSurrogate();
+    if ((typed.size() != 1 && !pair) || typed == QStringView(u"\x7f"))
+        return std::nullopt;
+    return pair ? QChar::surrogateToUcs4(typed.at(0), typed.at(1)) : char32_t(typed.at(0).unicode());
+}
+
+}  // namespace
+
 void LineField::keyPressEvent(QKeyEvent* event)
 {
+    if (const std::optional<char32_t> c = typedCharacter(event->text()); c && !accepts(*c)) {
+        event->accept();  // swallowed: nothing goes in, and no one else takes the key
+        return;
+    }
     if (event->matches(QKeySequence::Paste)) {
         pasteFirstLine();
         event->accept();
@@ -112,9 +134,17 @@ void LineField::dropEvent(QDropEvent* event)
 
 void LineField::inputMethodEvent(QInputMethodEvent* event)
 {
-    if (hasLineBreak(event->commitString()))
-        event->setCommitString(firstLine(event->commitString()), event->replacementStart(),
-                               event->replacementLength());
+    // A letter composed with a dead key or chosen in an input method arrives as a
+    // commit, not as a key: the rule takes it one character at a time, as if typed.
+    const QString committed = event->commitString();
+    QString kept;
+    for (const char32_t c : committed.toUcs4()) {
+        if (!m_rule || m_rule(c, text() + kept))
+            kept += QString::fromUcs4(&c, 1);
+    }
+    kept = firstLine(kept);
+    if (kept != committed)
+        event->setCommitString(kept, event->replacementStart(), event->replacementLength());
     QLineEdit::inputMethodEvent(event);
 }
 

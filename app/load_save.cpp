@@ -9,9 +9,13 @@ namespace app {
 
 namespace {
 
-void setUpFileDialog(CommonDialog& dialog)
+// Salva offers the program's files; Carica also every file, so that a copy saved
+// under a name without ".tsl" can be found again.
+void setUpFileDialog(CommonDialog& dialog, bool everyFileToo = false)
 {
     dialog.Filter = QString::fromUtf8(texts::kFileFilter);
+    if (everyFileToo)
+        dialog.Filter += QStringLiteral(";;") + QString::fromUtf8(texts::kAllFilesFilter);
 }
 
 }  // namespace
@@ -55,7 +59,7 @@ void MainWindow::cmdCarica_Click()
 {
     if (m_busy)
         return;
-    setUpFileDialog(m_cdbOpenSave);
+    setUpFileDialog(m_cdbOpenSave, true);
     if (!m_cdbOpenSave.ShowOpen(this))
         return;
     const QString chosen = m_cdbOpenSave.FileName;

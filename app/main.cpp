@@ -1,5 +1,6 @@
 #include "command_line.h"
 #include "main_window.h"
+#include "qt_messages.h"
 #include "terminal.h"
 #include "user_interface.h"
 
@@ -32,6 +33,8 @@ int printWithoutWindow(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", kPlatformWithoutScreen);
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Tessolario"));
+    QTranslator qtItalian;  // the system's reasons in Italian, as the window says them
+    app::installQtItalian(qtItalian);
     // Read again from Qt's own copy: on Windows it keeps every character of a file name.
     const app::CommandResult result =
         app::runCommand(app::readCommandLine(QCoreApplication::arguments()), QCoreApplication::applicationDirPath(),
@@ -44,6 +47,7 @@ int printWithoutWindow(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
+    app::filterQtMessages(argv[0]);  // before Qt says anything
     // The mode is known before any application object: a run without a window
     // must start without a display.
 #if defined(Q_OS_WIN)
@@ -60,6 +64,8 @@ int main(int argc, char* argv[])
         return result.status;
     }
 
+    if (!app::displayAvailable(argv[0]))
+        return app::kExitFailed;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessolario"));
 

@@ -1,8 +1,11 @@
 #include "main_window.h"
 
+#include "access_keys.h"
+#include "accessible_controls.h"
 #include "accessible_names.h"
 #include "card_print.h"
 #include "default_file.h"
+#include "focus_frame.h"
 #include "file_replace.h"
 #include "line_field.h"
 #include "program_info.h"
@@ -17,8 +20,6 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QInputMethodEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -102,6 +103,14 @@ void setTextColour(QWidget* widget, const QColor& colour)
 
 }  // namespace
 
+QPoint centredOnScreen(QSize screen, QSize outer, int dpi)
+{
+    const float twipsPerPixel = 1440.0f / float(dpi);
+    const float top = float(screen.height()) * twipsPerPixel / 2 - float(outer.height()) * twipsPerPixel / 2;
+    const float left = float(screen.width()) * twipsPerPixel / 2 - float(outer.width()) * twipsPerPixel / 2;
+    return {qRound(left / twipsPerPixel), qRound(top / twipsPerPixel)};
+}
+
 void installFontSubstitutes()
 {
     // Metric twins from fonts-liberation keep every caption inside its control.
@@ -134,6 +143,7 @@ MainWindow::MainWindow(UserInterface& ui, QString programFolder, QWidget* parent
       m_pictureCG(QStringLiteral(":/assets/logo_cg.ico")),
       m_pictureCN(QStringLiteral(":/assets/tessolario.ico"))
 {
+    installAccessibleControls();  // before the first control: a screen reader asks from the start
     setObjectName(QStringLiteral("frmTessolario"));
     setFont(sansSerif(8.25));
     setWindowIcon(QIcon(QPixmap::fromImage(m_pictureCN)));
@@ -141,6 +151,7 @@ MainWindow::MainWindow(UserInterface& ui, QString programFolder, QWidget* parent
     setFixedSize(twips(6915), twips(4515));
     createControls();
     describeForScreenReaders(*this);
+    showFocusWithin(*this);
 }
 
 MainWindow::~MainWindow() = default;
@@ -186,6 +197,7 @@ void MainWindow::createControls()
         b->setToolTip(QString::fromUtf8(hint));
         b->setFont(sansSerif(8.25, bold));
         b->setAutoDefault(false);
+        pressAtOnce(*b);
         return b;
     };
 
@@ -209,7 +221,8 @@ void MainWindow::createControls()
         field->setMaxLength(data::kFieldLimits[i]);
         field->setToolTip(QString::fromUtf8(texts::kFieldHints[i]));
         field->setFont(sansSerif(8.25));
-        field->installEventFilter(this);
+        // The key filter, the rule of txtCampo_KeyPress, over every character typed or composed.
+        field->setCharacterRule([i](char32_t c, const QString& text) { return keyAccepted(i, c, text); });
         txtCampo[i] = field;
     }
     for (int i = 0; i < int(lblDesc.size()); ++i) {
@@ -225,7 +238,7 @@ void MainWindow::createControls()
     frmPagina->setToolTip(QString::fromUtf8(texts::kFramePaginaHint));
     lblFormato = label(frmPagina, QStringLiteral("lblFormato"), {120, 300, 1640, 255}, texts::kFormato,
                        Qt::AlignLeft);
-    txta4 = new QLineEdit(QString::fromUtf8(texts::kA4), frmPagina);
+    txta4 = new LineField(QString::fromUtf8(texts::kA4), frmPagina);
     txta4->setObjectName(QStringLiteral("txta4"));
     place(txta4, {2005, 220, 350, 285});
     txta4->setAlignment(Qt::AlignCenter);
@@ -235,7 +248,7 @@ void MainWindow::createControls()
     txta4->installEventFilter(this);
 
     auto combo = [&](const char* name, const Rect& r, int count, const char* text, const char* hint) {
-        auto* c = new QComboBox(frmPagina);
+        auto* c = new LabelledComboBox(frmPagina);
         c->setObjectName(QLatin1String(name));
         place(c, r);
         c->setEditable(true);
@@ -314,22 +327,21 @@ void MainWindow::form_load()
     const QString title = texts::programTitle();
     setWindowTitle(title);
 
-    // Centred on the whole screen by the outer size, in single precision, as the
-    // design computes it; a screen smaller than the window gives negative positions.
-    const float twipsPerPixel = 1440.0f / float(logicalDpiX());
+    // Centred on the whole screen by the outer size. Before the window is first
+    // shown its frame is not known: the window is centred again once it is (event()).
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize screenSize = screen ? screen->geometry().size() : QSize();
     const QSize outer = frameGeometry().size();
-    const float top = float(screenSize.height()) * twipsPerPixel / 2 - float(outer.height()) * twipsPerPixel / 2;
-    const float left = float(screenSize.width()) * twipsPerPixel / 2 - float(outer.width()) * twipsPerPixel / 2;
-    move(qRound(left / twipsPerPixel), qRound(top / twipsPerPixel));
+    move(centredOnScreen(screen ? screen->geometry().size() : QSize(), outer, logicalDpiX()));
+    const float twipsPerPixel = 1440.0f / float(logicalDpiX());
 
     // From here on relative names resolve in the program's folder.
     QDir::setCurrent(m_programFolder);
 
     lblTitolo->setText(title);
     const int outerWidthTwips = qRound(float(outer.width()) * twipsPerPixel);
-    lblTitolo->resize(twips(outerWidthTwips - 210), lblTitolo->height());  // 3.5 x the left of frmDati
+    // The window's outer width less 210 twips, written by the design as 3.5 times the
+    // left of frmDati (60).
+    lblTitolo->resize(twips(outerWidthTwips - 210), lblTitolo->height());
     lblTitolo->move(frmDati->x(), lblTitolo->y());
 
     lblCopyright->setText(displayText(creditText()));
@@ -339,8 +351,11 @@ void MainWindow::form_load()
     const data::DefaultDataFile place = data::locateDefaultDataFile(
         m_programFolder, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     m_fileDefault = place.path;
-    if (place.perUser)
+    if (place.perUser) {
         (void)data::makeFolderFor(m_fileDefault);  // a folder that cannot be made: the first save says so
+        // The user's own files are not beside the program either.
+        m_cdbOpenSave.InitDir = userDocumentsFolder();
+    }
     // A save ended by a kill or a crash may have left a copy of the data beside the file.
     data::clearLeftovers(QFileInfo(m_fileDefault).absolutePath());
 
@@ -392,18 +407,24 @@ void MainWindow::reportFailure(const data::Outcome& outcome)
     m_ui.showMessage(this, texts::programTitle(), outcome.message);
 }
 
+bool MainWindow::event(QEvent* event)
+{
+    // The window manager gives the window its frame once it is shown, and the
+    // window reads the frame's size a moment later: from then on the outer size is
+    // known, and the window is centred by it, once. No frame, nothing to mend.
+    if (!m_centredByFrame && isVisible() &&
+        (event->type() == QEvent::Show || event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        frameGeometry().size() != size()) {
+        m_centredByFrame = true;
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            move(centredOnScreen(screen->geometry().size(), frameGeometry().size(), logicalDpiX()));
+    }
+    return QWidget::event(event);
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod) {
-        for (int i = 0; i < data::kFieldCount; ++i) {
-            if (watched != txtCampo[i])
-                continue;
-            if (event->type() == QEvent::KeyPress)
-                return !keyPasses(i, static_cast<QKeyEvent*>(event)->text());  // true swallows it
-            filterCommit(i, *static_cast<QInputMethodEvent*>(event));
-            return false;
-        }
-    } else if (event->type() == QEvent::MouseButtonRelease && watched == txta4) {
+    if (event->type() == QEvent::MouseButtonRelease && watched == txta4) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && txta4->rect().contains(mouse->position().toPoint()))
             txta4_Click();

@@ -5,6 +5,8 @@
 #include "numbered_files.h"
 
 #include <QImage>
+#include <QPoint>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -12,7 +14,6 @@
 #include <memory>
 
 class QComboBox;
-class QInputMethodEvent;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -33,6 +34,13 @@ void installFontSubstitutes();
 // Qt's own texts (dialog buttons, the file and print dialogs) in Italian, like the
 // window. False when Qt's Italian translation is not installed.
 bool installQtItalian(QTranslator& translator);
+
+// Where the window's outer top-left goes to centre it on a screen of `screen`
+// pixels, its outer size (frame and title bar included) being `outer`, at `dpi`
+// dots an inch: half the screen less half the window, in twips, in single
+// precision, as the design computes it; a screen smaller than the window gives
+// negative positions.
+QPoint centredOnScreen(QSize screen, QSize outer, int dpi);
 
 // The key filter of the postcode (5), landline (7) and mobile (8) fields: whether
 // character `c` typed into txtCampo(`index`) goes in, `text` being the field's whole
@@ -71,15 +79,11 @@ public:
     void cmdCarica_Click();
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createControls();
-    // The key filter over what the platform hands a field: whether a key with `typed`
-    // as its text reaches txtCampo(`index`), and a committed input-method text with
-    // every character the filter refuses taken out.
-    bool keyPasses(int index, const QString& typed) const;
-    void filterCommit(int index, QInputMethodEvent& event) const;
     void SalvaDatiSuFile();
     // The end of both commands once a name is chosen: the copy, the chosen file
     // read back, then the confirmation, or the failure said.
@@ -104,6 +108,7 @@ private:
     // Lives as long: the fonts it has looked up stay cached for every page, printed or PDF.
     std::unique_ptr<printing::QtPrinterSurface> m_printerSurface;
     bool m_busy = false;                  // a command is running (the page loop lets events in)
+    bool m_centredByFrame = false;        // centred again once the frame's size was known
 
     QImage m_pictureCG;
     QImage m_pictureCN;

@@ -1,5 +1,6 @@
 #include "message_dialog.h"
 
+#include "access_keys.h"
 #include "user_interface.h"
 
 #include <QDialogButtonBox>
@@ -46,6 +47,7 @@ MessageDialog::MessageDialog(QWidget* parent, const QString& title, const QStrin
     }
     preferred->setDefault(true);
     preferred->setFocus();
+    pressAtOnceInside(*m_buttons);  // Alt+S, Alt+N
     // Yes and OK accept; No, Escape and the close box reject.
     connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

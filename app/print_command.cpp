@@ -15,11 +15,6 @@
 
 namespace app {
 
-bool CommonDialog::ShowPrinter(QWidget* parent, QPrinter& printer)
-{
-    return m_ui.choosePrinter(parent, printer);
-}
-
 void MainWindow::cmdStampa_Click()
 {
     // The page loop lets events in once per card: a click then must not start

@@ -1,5 +1,6 @@
 #include "user_interface.h"
 
+#include "access_keys.h"
 #include "message_dialog.h"
 
 #include <QApplication>
@@ -23,26 +24,49 @@ bool QtUserInterface::askYesNo(QWidget* parent, const QString& title, const QStr
     return box.exec() == QDialog::Accepted;
 }
 
+std::unique_ptr<QFileDialog> makeFileDialog(QWidget* parent, const UserInterface::FileRequest& request, bool save)
+{
+    // The name preselected opens its own folder; without one, the folder asked for.
+    auto dialog = std::make_unique<QFileDialog>(parent, QString(),
+                                                request.fileName.isEmpty() ? request.folder : request.fileName,
+                                                request.nameFilter);
+    if (save) {
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);  // the program asks its own question
+    } else {
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+    }
+    pressAtOnceInside(*dialog);
+    return dialog;
+}
+
+namespace {
+
+std::optional<QString> chosenIn(QFileDialog& dialog)
+{
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+}  // namespace
+
 std::optional<QString> QtUserInterface::getOpenFileName(QWidget* parent, const FileRequest& request)
 {
-    const QString name = QFileDialog::getOpenFileName(parent, QString(), request.fileName, request.nameFilter);
-    if (name.isEmpty())
-        return std::nullopt;
-    return name;
+    return chosenIn(*makeFileDialog(parent, request, false));
 }
 
 std::optional<QString> QtUserInterface::getSaveFileName(QWidget* parent, const FileRequest& request)
 {
-    const QString name = QFileDialog::getSaveFileName(parent, QString(), request.fileName, request.nameFilter,
-                                                      nullptr, QFileDialog::DontConfirmOverwrite);
-    if (name.isEmpty())
-        return std::nullopt;
-    return name;
+    return chosenIn(*makeFileDialog(parent, request, true));
 }
 
 bool QtUserInterface::choosePrinter(QWidget* parent, QPrinter& printer)
 {
     QPrintDialog dialog(&printer, parent);
+    pressAtOnceInside(dialog);
     return dialog.exec() == QDialog::Accepted;
 }
 

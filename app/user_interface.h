@@ -2,8 +2,10 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
+class QFileDialog;
 class QPrinter;
 class QWidget;
 
@@ -29,8 +31,9 @@ public:
     virtual bool askYesNo(QWidget* parent, const QString& title, const QString& text) = 0;
 
     struct FileRequest {
-        QString nameFilter;  // Qt form, e.g. "File parametri (*.tsl)"
+        QString nameFilter;  // Qt form, e.g. "File parametri (*.tsl)"; ";;" between two
         QString fileName;    // preselected name, empty for none
+        QString folder;      // where a dialog without a name opens; empty for the current folder
     };
     // The chosen file as a full path, or nothing when the user cancelled.
     virtual std::optional<QString> getOpenFileName(QWidget* parent, const FileRequest& request) = 0;
@@ -43,6 +46,10 @@ public:
     // Ends the program at once.
     virtual void quit() = 0;
 };
+
+// The dialog QtUserInterface shows for `request`, made but not yet shown: a save
+// dialog (`save`) or an open dialog.
+std::unique_ptr<QFileDialog> makeFileDialog(QWidget* parent, const UserInterface::FileRequest& request, bool save);
 
 // The program's own message box (MessageDialog) and the dialogs of Qt.
 class QtUserInterface final : public UserInterface {

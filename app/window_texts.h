@@ -4,7 +4,10 @@
 
 #include <QString>
 
-// Every text the window shows, in one place. A single CR breaks a line.
+// The texts of the window: captions, hints and its messages, the print command's
+// among them. A single CR breaks a line. The data files' messages, which name the
+// file and the system's reason, come from data/ (text_lines.cpp and what uses it);
+// the command line's own words stand in command_line.cpp.
 namespace app::texts {
 
 inline constexpr char kProgramTitle[] = "Tessolario";
@@ -64,6 +67,7 @@ inline constexpr char kWelcomeFreeware[] = "Versione freeware!";
 
 // Load and save.
 inline constexpr char kFileFilter[] = "File parametri (*.tsl)";  // Qt reads the mask in the parentheses
+inline constexpr char kAllFilesFilter[] = "Tutti i file (*)";     // Carica's second: a file saved without ".tsl"
 inline constexpr char kOverwriteBefore[] = "Il file:";
 inline constexpr char kOverwriteAfter[] = "esiste già: sovrascrivo?";
 inline constexpr char kConfirmBefore[] = "Il file ";

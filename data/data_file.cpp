@@ -1,6 +1,7 @@
 #include "data_file.h"
 
 #include "file_replace.h"
+#include "system_reason.h"
 #include "text_lines.h"
 
 #include <QDir>
@@ -145,7 +146,7 @@ Outcome makeFolderCurrent(const QString& folder)
     std::filesystem::current_path(QFileInfo(folder).filesystemAbsoluteFilePath(), failed);
     if (failed)
         return Outcome::failure(u"Impossibile rendere corrente la cartella del programma:\r\r"_s +
-                                QDir::toNativeSeparators(folder) + u'\r' + QString::fromStdString(failed.message()));
+                                QDir::toNativeSeparators(folder) + u'\r' + systemReason(failed));
     return Outcome::success();
 }
 

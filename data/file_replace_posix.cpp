@@ -4,6 +4,7 @@
 // locks between readers and an in-place rewrite, a pipe refused without a wait).
 
 #include "file_replace.h"
+#include "system_reason.h"
 
 #include "text_lines.h"
 
@@ -40,7 +41,7 @@ constexpr int kMostLinks = 40;
 
 QString reason(int error)
 {
-    return qt_error_string(error);
+    return systemReason(error);
 }
 
 QString shown(const QString& path)

@@ -329,19 +329,20 @@ TEST_F(CommandLine, FailuresAreSaidInItalianAndLeaveNoPdf)
     const QString pdf = path(u"vecchio.pdf"_s);
     const Case cases[] = {
         {"missing data file", path(u"manca.tsl"_s), pdf, u"Il file dei dati non esiste:\n"_s + shown(u"manca.tsl"_s)},
-        {"a folder as data file", path(u"cartella.tsl"_s), pdf, u"Impossibile leggere il file:\n"_s + shown(u"cartella.tsl"_s)},
+        {"a folder as data file", path(u"cartella.tsl"_s), pdf,
+         u"Impossibile leggere il file:\n"_s + shown(u"cartella.tsl"_s) + u"\nÈ una cartella\n"_s},
         {"rows out of range", path(u"righe.tsl"_s), pdf,
          u"Numero di righe per pagina non valido: \"0\".\nIndicare un numero non inferiore a 1 e non superiore a 100.\n"_s},
         {"columns not a number", path(u"colonne.tsl"_s), pdf, u"Numero di colonne per pagina non valido: \"due\".\n"_s},
         {"both too large", path(u"troppe.tsl"_s), pdf,
          u"Numero di righe per pagina non valido: \"101\".\nNumero di colonne per pagina non valido: \"1e9\".\n"_s},
         {"PDF in a folder that does not exist", path(u"anna.tsl"_s), path(u"manca/biglietti.pdf"_s),
-         u"Impossibile scrivere il file:\n"_s + shown(u"manca/biglietti.pdf"_s) + u'\n'},
+         u"Impossibile scrivere il file:\n"_s + shown(u"manca/biglietti.pdf"_s) + u"\nFile o cartella non trovati\n"_s},
         {"PDF over a folder", path(u"anna.tsl"_s), path(u"cartella.pdf"_s),
          u"Impossibile scrivere il file:\n"_s + shown(u"cartella.pdf"_s) + u"\nNon è un file ordinario.\n"_s},
 #if defined(Q_OS_UNIX)
         {"disk full in the middle of the PDF", path(u"anna.tsl"_s), pdf,
-         u"Impossibile scrivere il file:\n"_s + shown(u"vecchio.pdf"_s) + u'\n', 8 * 1024},
+         u"Impossibile scrivere il file:\n"_s + shown(u"vecchio.pdf"_s) + u"\nFile troppo grande\n"_s, 8 * 1024},
 #endif
     };
     const QStringList before = entries(m_dir.path());
@@ -366,5 +367,91 @@ TEST_F(CommandLine, FailuresAreSaidInItalianAndLeaveNoPdf)
     EXPECT_EQ(wordsOf(pdf), wordsOf(printedByTheWindow(kAnna + "6\r\n2\r\n")));
 #endif
 }
+
+TEST_F(CommandLine, AnOrdinaryUserIsToldTheSystemsReasonsInItalianToo)
+{
+    // The reasons come from the system; the program says them in its own language,
+    // whatever the language of the system (the tests' is C).
+    ASSERT_TRUE(writeBytes(path(u"segreto.tsl"_s), kAnna + "6\r\n2\r\n"));
+    ASSERT_TRUE(writeBytes(path(u"anna.tsl"_s), kAnna + "6\r\n2\r\n"));
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(u"chiusa"_s));
+    const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                      QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(m_dir.path(), open));
+    ASSERT_TRUE(QFile::setPermissions(path(u"anna.tsl"_s), QFileDevice::ReadOwner | QFileDevice::ReadOther));
+    ASSERT_TRUE(QFile::setPermissions(path(u"segreto.tsl"_s), {}));
+    ASSERT_TRUE(QFile::setPermissions(path(u"chiusa"_s), QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                                             QFileDevice::ReadOther | QFileDevice::ExeOther));
+    struct Case {
+        const char* what;
+        QStringList arguments;
+        QString says;
+    };
+    const Case cases[] = {
+        {"a data file nobody may read", {u"--pdf"_s, path(u"x.pdf"_s), path(u"segreto.tsl"_s)},
+         u"Impossibile leggere il file:\n"_s + path(u"segreto.tsl"_s) + u"\nPermesso negato\n"_s},
+        {"a PDF in a folder the user cannot write", {u"--pdf"_s, path(u"chiusa/x.pdf"_s), path(u"anna.tsl"_s)},
+         u"Impossibile scrivere il file:\n"_s + path(u"chiusa/x.pdf"_s) + u"\nPermesso negato\n"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Ran r = run(c.arguments, kProgram, test_support::How{0, true, {}});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, c.says);
+    }
+    QFile::setPermissions(path(u"chiusa"_s), open);
+}
+
+TEST_F(CommandLine, ARunThatSucceedsSaysNothingOnStandardError)
+{
+    ASSERT_TRUE(writeBytes(path(u"anna.tsl"_s), kAnna + "6\r\n2\r\n"));
+    struct Case {
+        const char* what;
+        QStringList arguments;
+    };
+    std::vector<Case> cases = {
+        {"a PDF", {u"--pdf"_s, path(u"anna.pdf"_s), path(u"anna.tsl"_s)}},
+        {"the help", {u"--help"_s}},
+        {"the version", {u"--version"_s}},
+    };
+#if defined(Q_OS_LINUX)
+    // A file of /proc says it is empty and holds a line all the same: it exists.
+    cases.push_back({"a file of /proc", {u"--pdf"_s, path(u"proc.pdf"_s), u"/proc/version"_s}});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Ran r = run(c.arguments);  // without XDG_RUNTIME_DIR, as from cron
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, QString());
+    }
+#if defined(Q_OS_LINUX)
+    EXPECT_TRUE(QFileInfo(path(u"proc.pdf"_s)).size() > 0);
+#endif
+}
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+TEST_F(CommandLine, WithoutADisplayTheWindowSaysHowToStartItAndEndsWithOne)
+{
+    struct Case {
+        const char* what;
+        QStringList environment;
+        QString first;  // the first line said
+    };
+    const Case cases[] = {
+        {"no display at all, as over ssh", {}, u"Nessuno schermo: la finestra di Tessolario non si può aprire (DISPLAY non è impostata)."_s},
+        {"a display nobody answers on", {u"DISPLAY=:65000"_s},
+         u"Lo schermo \":65000\" non risponde: la finestra di Tessolario non si può aprire."_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Ran r = run({}, kProgram, test_support::How{0, false, c.environment});
+        EXPECT_EQ(r.status, 1) << "an ordinary end, not an abort";
+        EXPECT_EQ(r.out, QString());
+        EXPECT_EQ(r.err, c.first + u"\nPer avviare il programma senza uno schermo: xvfb-run "_s + kProgram +
+                             u"\nPer stampare la pagina senza finestra: "_s + kProgram +
+                             u" --pdf FILE.pdf (le opzioni con --help)\n"_s);
+    }
+}
+#endif
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "faults_ui.h"
 #include "main_window.h"
 #include "sample_data.h"
+#include "system_reason.h"
 #include "test_support.h"
 #include "windows1252.h"
 
@@ -222,7 +223,7 @@ protected:
     if (!(seen))                                                  \
     GTEST_SKIP() << m_skipped.toStdString()
 
-const QString kFileTooLarge = qt_error_string(EFBIG);
+const QString kFileTooLarge = data::systemReason(EFBIG);
 
 // --- The disk refuses to let a file grow --------------------------------------------
 

@@ -1,7 +1,6 @@
 #include "main_window.h"
 #include "scripted_ui.h"
 #include "test_support.h"
-#include "window_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +50,7 @@ TEST_F(HelpExit, HelpShowsSixteenLinesJoinedByASingleCr)
     const QStringList lines = text.split(QLatin1Char('\r'));
     const QString expected[] = {
         QStringLiteral("Benvenuto nel programma di stampa dei Tessolario."),
-        QStringLiteral("Rel. 1.0.0 - ") + QString::fromUtf8(app::texts::kCopyrightNotice),
+        QStringLiteral("Rel. 1.0.0 - © 2026 Tessolario"),
         QString(),
         QStringLiteral("BREVI ISTRUZIONI:"),
         QStringLiteral("Immettere i dati personali, salvarli per riaverli al prossimo riavvio del programma."),

@@ -496,7 +496,7 @@ TEST_F(LoadSave, ProgramFolderThatCannotBeMadeCurrentEndsTheLoadBeforeItsCopy)
     EXPECT_EQ(shown(), giulia());
 }
 
-TEST_F(LoadSave, EveryDialogOpensWithTheLastNameChosenInEitherCommand)
+TEST_F(LoadSave, EveryDialogOpensWithTheLastNameChosenInEitherCommandAndCaricaOffersEveryFileToo)
 {
     app::MainWindow& w = start();
     const QString first = userFile(QStringLiteral("uno.tsl"));
@@ -516,10 +516,16 @@ TEST_F(LoadSave, EveryDialogOpensWithTheLastNameChosenInEitherCommand)
     EXPECT_EQ(m_ui.openRequests[0].fileName, native(first));
     EXPECT_EQ(m_ui.saveRequests[1].fileName, native(second));
     EXPECT_EQ(m_ui.openRequests[1].fileName, native(second));
-    for (const auto& request : m_ui.saveRequests)
+    // A copy kept in a folder of its own sets no folder: the first dialog opens in
+    // the current one, the program's.
+    for (const auto& request : m_ui.saveRequests) {
         EXPECT_EQ(request.nameFilter, kFilter);
-    for (const auto& request : m_ui.openRequests)
-        EXPECT_EQ(request.nameFilter, kFilter);
+        EXPECT_EQ(request.folder, QString());
+    }
+    for (const auto& request : m_ui.openRequests) {
+        EXPECT_EQ(request.nameFilter, kFilter + QStringLiteral(";;Tutti i file (*)"));
+        EXPECT_EQ(request.folder, QString());
+    }
 }
 
 TEST(CommonDialog, KeepsItsSettingsAndReturnsTheChosenNameAsAFullPath)

@@ -114,12 +114,17 @@ TEST_F(MessageBoxes, ButtonsAndKeys)
     auto click = [](B::StandardButton which) {
         return [which](MessageDialog& box) { QTest::mouseClick(box.buttons()->button(which), Qt::LeftButton); };
     };
-    auto key = [](Qt::Key k) { return [k](MessageDialog& box) { QTest::keyClick(&box, k); }; };
+    auto key = [](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        return [k, modifiers](MessageDialog& box) { QTest::keyClick(&box, k, modifiers); };
+    };
     const Case cases[] = {
         {"Yes", MessageDialog::Buttons::YesNo, click(B::Yes), QDialog::Accepted},
         {"No", MessageDialog::Buttons::YesNo, click(B::No), QDialog::Rejected},
         {"Return takes the default, Yes", MessageDialog::Buttons::YesNo, key(Qt::Key_Return), QDialog::Accepted},
         {"Escape means No", MessageDialog::Buttons::YesNo, key(Qt::Key_Escape), QDialog::Rejected},
+        // An access key answers within its key press, not a tenth of a second later.
+        {"Alt+S is Yes", MessageDialog::Buttons::YesNo, key(Qt::Key_S, Qt::AltModifier), QDialog::Accepted},
+        {"Alt+N is No", MessageDialog::Buttons::YesNo, key(Qt::Key_N, Qt::AltModifier), QDialog::Rejected},
         {"the close box means No", MessageDialog::Buttons::YesNo, [](MessageDialog& box) { box.close(); },
          QDialog::Rejected},
         {"OK", MessageDialog::Buttons::Ok, click(B::Ok), QDialog::Accepted},

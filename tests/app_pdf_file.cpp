@@ -9,6 +9,7 @@
 #include "run_program.h"
 #include "sample_data.h"
 #include "scripted_ui.h"
+#include "system_reason.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -138,10 +139,10 @@ TEST_F(PdfFile, APdfThatCannotBeMadeLeavesEverythingAsItWasAndSaysWhy)
     faults::Child fullDisk;
     fullDisk.fileSizeLimit = 8 * 1024;  // the page is tens of kilobytes
     const Case cases[] = {
-        {"the disk fills up", old, qt_error_string(EFBIG), fullDisk},
+        {"the disk fills up", old, data::systemReason(EFBIG), fullDisk},
         {"a folder that does not exist", m_shared.filePath(u"manca/biglietti.pdf"_s), {}, {}},
         {"a folder in the way", m_shared.filePath(u"cartella.pdf"_s), {}, {}},
-        {"an old PDF made read-only", old, qt_error_string(EACCES), ordinaryUser, true},
+        {"an old PDF made read-only", old, data::systemReason(EACCES), ordinaryUser, true},
         {"a name past the system's limit", m_shared.filePath(QString(256, u'n')), {}, {}},
     };
     for (const Front front : {Front::Window, Front::CommandLine}) {

@@ -533,7 +533,11 @@ TEST_F(Spooler, APrinterWithoutA4IsAskedAboutAndThePageIsNeverScaled)
     ASSERT_TRUE(test_support::writeBytes(data, test_support::fileOf(mario())));
     const test_support::Ran ran = test_support::run({q("--print"), q("--printer"), kLetter, data});
     EXPECT_EQ(ran.status, 0);
-    EXPECT_EQ(ran.err, QString(noA4).replace(u'\r', u'\n') + q("\n\nLa pagina è stata mandata comunque alla stampante.\n"));
+    // The command line speaks with Qt's Italian, as the installed window does: the
+    // paper's name too.
+    EXPECT_EQ(ran.err, QString(noA4).replace(u'\r', u'\n').replace(q("è Letter /"), q("è Lettera /")) +
+                           q("\n\nLa pagina è stata mandata comunque alla stampante.\n"))
+        << ran.err.toStdString();
 
     m_ui.shown.clear();
     choose(kLetterDefault);

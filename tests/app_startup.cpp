@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -88,10 +90,51 @@ TEST_F(StartUp, SetsTitleCreditDefaultFileAndCurrentFolder)
                                    QStringLiteral("Tessola.ini"));
     EXPECT_EQ(QFileInfo(QDir::currentPath()), QFileInfo(m_dir.path()));
 
-    // The title spans the window's outer width less 210 twips (14 px at 96 dpi), from the frame's left.
+    // Before it is first shown the window has no frame: its outer width is the client
+    // area's 6915 twips, and the title spans 210 twips less, 6705, from frmDati's left.
     auto* title = child<QLabel>("lblTitolo");
+    ASSERT_EQ(w.frameGeometry().width(), w.width());
     EXPECT_EQ(title->x(), child<QGroupBox>("frmDati")->x());
-    EXPECT_EQ(title->width(), qRound((w.frameGeometry().width() * 15 - 210) / 15.0));
+    EXPECT_EQ(title->width(), qRound(6705 * w.logicalDpiX() / 1440.0));
+    if (w.logicalDpiX() == 96) {
+        EXPECT_EQ(title->width(), 447);
+    }
+}
+
+TEST(Centring, HalfTheScreenLessHalfTheWindowByItsOuterSize)
+{
+    struct Case {
+        QSize screen, outer;
+        int dpi;
+        QPoint topLeft;
+    };
+    const Case cases[] = {
+        {{1024, 768}, {463, 322}, 96, {281, 223}},   // a frame of 1 pixel and a title bar of 20
+        {{1024, 768}, {461, 301}, 96, {282, 234}},   // no frame at all: the client area
+        {{1920, 1080}, {577, 376}, 120, {672, 352}}, // 125 %: 12 twips a pixel
+        {{640, 480}, {700, 500}, 96, {-30, -10}},    // a screen smaller than the window
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(app::centredOnScreen(c.screen, c.outer, c.dpi), c.topLeft)
+            << c.screen.width() << "x" << c.screen.height() << " " << c.outer.width() << "x" << c.outer.height();
+}
+
+TEST_F(StartUp, OnceShownTheWindowIsCentredByItsFrame)
+{
+    // This platform gives a shown window a frame of 2 pixels, unknown before.
+    app::MainWindow& w = start();
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_NE(w.frameGeometry().size(), w.size()) << "no frame here to centre by";
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return w.frameGeometry().topLeft() == app::centredOnScreen(screen, w.frameGeometry().size(), w.logicalDpiX());
+    })) << w.frameGeometry().x() << "," << w.frameGeometry().y();
+
+    // Once: where the user puts the window, it stays.
+    w.move(10, 20);
+    QTest::qWait(50);
+    EXPECT_EQ(w.frameGeometry().topLeft(), QPoint(10, 20));
 }
 
 TEST_F(StartUp, FolderEndingInASeparatorGetsNoSecondOne)

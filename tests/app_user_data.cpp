@@ -258,4 +258,56 @@ TEST_F(UserData, WritableProgramFolderKeepsTheFileBesideTheProgram)
     EXPECT_FALSE(QFileInfo::exists(m_home.filePath(u"share"_s))) << "the user's data folder is not touched";
 }
 
+TEST_F(UserData, AnInstalledCopyOpensItsDialogsInTheUsersDocumentsThenWhereTheUserWasLast)
+{
+    ASSERT_TRUE(QFile::setPermissions(m_program.path(), kReadOnlyFolder));
+    const QString documents = m_home.filePath(u"Documenti"_s);
+    ASSERT_TRUE(QDir().mkpath(documents));
+    // The user's documents folder, named as the desktop names it.
+    ASSERT_TRUE(QDir().mkpath(m_home.filePath(u"config"_s)));
+    ASSERT_TRUE(writeBytes(m_home.filePath(u"config/user-dirs.dirs"_s), "XDG_DOCUMENTS_DIR=\"$HOME/Documenti\"\n"));
+
+    // As the ordinary user whose home is m_home: Salva, Carica, then a new start
+    // after the documents folder went away.
+    const faults::ChildOutcome outcome =
+        faults::runInChild({std::nullopt, {m_program.path(), m_home.path(), m_files.path()}}, [&] {
+            qputenv("HOME", QFile::encodeName(m_home.path()));
+            qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(u"config"_s)));
+            qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.filePath(u"share"_s)));
+            QCoreApplication::setApplicationName(u"Tessolario"_s);
+            ScriptedUserInterface ui;
+            QStringList report;
+            {
+                app::MainWindow window(ui, m_program.path());
+                window.form_load();
+                ui.saveAnswers = {savedFile()};
+                window.cmdSalva_Click();
+                ui.openAnswers = {std::nullopt};
+                window.cmdCarica_Click();
+            }
+            QDir(documents).removeRecursively();
+            {
+                app::MainWindow window(ui, m_program.path());
+                window.form_load();
+                ui.openAnswers = {std::nullopt};
+                window.cmdCarica_Click();
+            }
+            for (const auto& request : ui.saveRequests)
+                report << u"save|"_s + request.folder + u'|' + request.fileName;
+            for (const auto& request : ui.openRequests)
+                report << u"open|"_s + request.folder + u'|' + request.fileName;
+            return report;
+        });
+    if (!outcome.skipped.isEmpty())
+        GTEST_SKIP() << outcome.skipped.toStdString();
+    ASSERT_TRUE(outcome.finished) << outcome.ended.toStdString();
+    const QString saved = QDir::toNativeSeparators(savedFile());
+    EXPECT_EQ(outcome.report, (QStringList{
+                                  u"save|"_s + documents + u'|',            // the first dialog: the documents
+                                  u"open|"_s + documents + u'|' + saved,    // then the name, in its folder
+                                  u"open|"_s + m_home.path() + u'|',        // no documents folder: home
+                              }));
+    EXPECT_EQ(entries(m_program.path()), QStringList()) << "nothing written beside the program";
+}
+
 }  // namespace

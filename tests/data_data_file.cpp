@@ -1,6 +1,7 @@
 #include "data_file.h"
 #include "faults_child.h"
 #include "sample_data.h"
+#include "system_reason.h"
 #include "test_support.h"
 #include "windows1252.h"
 
@@ -381,7 +382,7 @@ TEST_F(FailedWriteTest, NamesWithNoRoomForATemporaryNameBesideThemAreStillWritte
     const Outcome refused = save(tooLong, values);
     EXPECT_EQ(refused.kind, Outcome::Kind::Failed);
     EXPECT_EQ(refused.message, u"Impossibile scrivere il file:\r"_s + QDir::toNativeSeparators(tooLong) + u'\r' +
-                                   qt_error_string(ENAMETOOLONG));
+                                   data::systemReason(ENAMETOOLONG));
 
     // A path within a few bytes of the system's limit.
     QString folder = m_dir.path();
@@ -409,7 +410,7 @@ TEST_F(FailedWriteTest, WriteThatFailsPartWay)
             outcome = save(path("Tessola.ini"), big);
         }
         expectFailedAndOldFileWhole(outcome, path("Tessola.ini"));
-        EXPECT_TRUE(outcome.message.endsWith(u'\r' + qt_error_string(EFBIG))) << outcome.message.toStdString();
+        EXPECT_TRUE(outcome.message.endsWith(u'\r' + data::systemReason(EFBIG))) << outcome.message.toStdString();
         EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Tessola.ini"});
     }
 }

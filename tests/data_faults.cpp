@@ -6,6 +6,7 @@
 #include "data_file.h"
 #include "faults_child.h"
 #include "numbered_files.h"
+#include "system_reason.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -149,11 +150,11 @@ TEST_F(DataFaults, ReadOnlyFolderOrFileForAnOrdinaryUser)
             ASSERT_TRUE(data::CaricaDatiDiDefault(m_files, target, m_linea, back));
             EXPECT_EQ(back, anna());
         } else if (c.fileThere) {
-            expectWriteRefused(outcome, target, qt_error_string(EACCES));
+            expectWriteRefused(outcome, target, data::systemReason(EACCES));
         } else {
             ASSERT_EQ(outcome.size(), 2);
             EXPECT_EQ(outcome[1], u"Impossibile scrivere il file:\r"_s + QDir::toNativeSeparators(target) + u'\r' +
-                                      qt_error_string(EACCES));
+                                      data::systemReason(EACCES));
         }
         EXPECT_EQ(entries(m_dir.path()), c.fileThere ? QStringList{u"Tessola.ini"_s} : QStringList{})
             << "no temporary file left";
@@ -177,7 +178,7 @@ TEST_F(DataFaults, FileWithoutReadRightsChangesNothingForAnOrdinaryUser)
         GTEST_SKIP() << "an ordinary user here reads files without read rights";
     EXPECT_EQ(outcome[0], QString::number(int(Outcome::Kind::Failed)));
     EXPECT_EQ(outcome[1], u"Impossibile leggere il file:\r"_s + QDir::toNativeSeparators(file) + u'\r' +
-                              qt_error_string(EACCES));
+                              data::systemReason(EACCES));
     EXPECT_EQ(outcome[2], u"1"_s) << "the window's values and Linea unchanged, no file open";
 }
 
@@ -213,7 +214,7 @@ TEST_F(DataFaults, CopyThatFillsTheDiskToTheLastByteLandsAndOneByteMoreDoesNot)
             EXPECT_EQ(readBytes(target), source);
             ASSERT_TRUE(writeBytes(target, m_old));
         } else {
-            expectWriteRefused(outcome, target, qt_error_string(EFBIG));
+            expectWriteRefused(outcome, target, data::systemReason(EFBIG));
         }
         EXPECT_EQ(entries(m_dir.path()), (QStringList{u"Tessola.ini"_s, u"scelto.tsl"_s}));
     }
@@ -260,7 +261,7 @@ TEST_F(DataFaults, FullDiskInPlaceRefusesBeforeTheOldTextIsTouched)
             EXPECT_EQ(outcome, told(Outcome::success()));
             EXPECT_EQ(readBytes(target), "Anna\r\n");
         } else {
-            expectWriteRefused(outcome, target, qt_error_string(EFBIG));
+            expectWriteRefused(outcome, target, data::systemReason(EFBIG));
         }
         EXPECT_EQ(entries(m_dir.path()), (QStringList{u"Tessola.ini"_s, u"corto.tsl"_s, u"lungo.tsl"_s}));
     }

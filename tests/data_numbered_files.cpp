@@ -409,7 +409,7 @@ TEST_F(CopyDataFileTest, WhatStopsTheCopyLeavesTheTargetAndNoNumberOpen)
          u"Impossibile scrivere il file:\r"_s + QDir::toNativeSeparators(target) + u"\rIl file è già aperto."_s},
         {"no program folder", noFolder, path("scelto.tsl"), target, Outcome::Kind::Failed,
          u"Impossibile rendere corrente la cartella del programma:\r\r"_s + QDir::toNativeSeparators(noFolder) +
-             u'\r' + QString::fromStdString(std::make_error_code(std::errc::no_such_file_or_directory).message())},
+             u"\rFile o cartella non trovati"_s},
         {"no source", path("programma"), path("manca.tsl"), target, Outcome::Kind::Failed, {}},
     };
     for (const Case& c : cases) {

@@ -55,7 +55,8 @@ TEST(PageFit, TheMeasuredPageIsThePageThatIsDrawn)
         ASSERT_EQ(texts.size(), drawn.printed().size());
         for (size_t i = 0; i < texts.size(); ++i) {
             const auto& p = drawn.printed()[i];
-            EXPECT_EQ(texts[i].kind, p.font == q(printing::kCreditTypeface) ? Kind::Credit : Kind::CardLine);
+            // The credit is the text of the author credit; every other text is a card line.
+            EXPECT_EQ(texts[i].kind, p.text == q("by Tessolario Lab") ? Kind::Credit : Kind::CardLine) << p.text.toStdString();
             EXPECT_FLOAT_EQ(texts[i].box.left(), p.x);
             EXPECT_FLOAT_EQ(texts[i].box.top(), p.y);
             EXPECT_FLOAT_EQ(texts[i].box.right(), p.right());

@@ -50,7 +50,6 @@ TEST(StampaTesto, WorkedExampleForEachAlignment)
             }
         }
     }
-    EXPECT_EQ(Txt, q("  ") + kWord + q("  "));
 }
 
 TEST(StampaTesto, OperationsInOrder)

@@ -13,7 +13,9 @@
 #include <csignal>
 
 #if defined(Q_OS_UNIX)
+#include <grp.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 namespace test_support {
@@ -28,23 +30,36 @@ struct Ran {
     QString err;
 };
 
-// `limitBytes`: no file of the program may grow past it, as on a full disk.
-inline Ran run(const QStringList& arguments, const QString& program = kProgram, qint64 limitBytes = 0)
+struct How {
+    qint64 limitBytes = 0;       // no file of the program may grow past it, as on a full disk
+    bool ordinaryUser = false;   // run by root: as "nobody", who owns nothing and may write little
+    QStringList environment;     // NAME=value, set for the program over the rest
+};
+
+inline Ran run(const QStringList& arguments, const QString& program, const How& how)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(u"DISPLAY"_s);
     environment.remove(u"WAYLAND_DISPLAY"_s);
     environment.remove(u"QT_QPA_PLATFORM"_s);
+    environment.remove(u"XDG_RUNTIME_DIR"_s);  // a cron job has none
+    for (const QString& setting : how.environment)
+        environment.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
     process.setProcessEnvironment(environment);
 #if defined(Q_OS_UNIX)
-    if (limitBytes > 0) {
-        process.setChildProcessModifier([limitBytes] {
+    process.setChildProcessModifier([how] {
+        if (how.limitBytes > 0) {
             std::signal(SIGXFSZ, SIG_IGN);  // a refused write fails instead of ending the program
-            rlimit limit{rlim_t(limitBytes), rlim_t(limitBytes)};
+            rlimit limit{rlim_t(how.limitBytes), rlim_t(how.limitBytes)};
             ::setrlimit(RLIMIT_FSIZE, &limit);
-        });
-    }
+        }
+        if (how.ordinaryUser && ::geteuid() == 0) {
+            constexpr uid_t kNobody = 65534;
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+                ::_exit(125);
+        }
+    });
 #endif
     process.start(program, arguments);
     Ran result;
@@ -61,11 +76,12 @@ inline Ran run(const QStringList& arguments, const QString& program = kProgram, 
     result.out.replace(u"\r\n"_s, u"\n"_s);
     result.err.replace(u"\r\n"_s, u"\n"_s);
 #endif
-    // Qt's own notes on the session (a runtime folder missing) are not the program's words.
-    QStringList lines = result.err.split(u'\n');
-    lines.removeIf([](const QString& line) { return line.startsWith(u"QStandardPaths:"_s); });
-    result.err = lines.join(u'\n');
     return result;
+}
+
+inline Ran run(const QStringList& arguments, const QString& program = kProgram, qint64 limitBytes = 0)
+{
+    return run(arguments, program, How{limitBytes, false, {}});
 }
 
 }  // namespace test_support

@@ -1,0 +1,12 @@
+#pragma once
+
+class QWidget;
+
+namespace app {
+
+// Shows which control of `window` has the focus with a frame around it, in the
+// window's yellow: the logos take the focus but show nothing of it themselves,
+// and the frame Qt draws around a focused button is faint on the teal.
+void showFocusWithin(QWidget& window);
+
+}  // namespace app

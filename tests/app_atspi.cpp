@@ -1,0 +1,213 @@
+// What a screen reader hears of the program over AT-SPI, the way Orca hears it on
+// Linux: the built program runs on an X server of the test's own with the
+// accessibility bus switched on, and the test listens and asks as Orca does.
+// Tab goes to the program as a real key press.
+
+#include "private_desktop.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+#include <functional>
+
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+const QString kProgram = QStringLiteral(TESSOLARIO_PROGRAM);
+
+class ScreenReader : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!m_desktop.start())
+            GTEST_SKIP() << "no desktop of the test's own here: " << m_desktop.unavailable().toStdString();
+
+        // The program in a folder of its own, with a data file: no welcome box.
+        const QString folder = m_desktop.folder() + u"/programma"_s;
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString program = folder + u"/tessolario"_s;
+        ASSERT_TRUE(QFile::copy(kProgram, program));
+        ASSERT_TRUE(test_support::writeBytes(folder + u"/Tessola.ini"_s,
+                                             "Dott.\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n6\r\n2\r\n"));
+        m_program.setProcessEnvironment(m_desktop.environment());
+        m_program.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_program.start(program, {});
+        ASSERT_TRUE(m_program.waitForStarted(5000)) << m_program.errorString().toStdString();
+
+        ASSERT_TRUE(waitFor([&] {
+            for (const AtspiObject& application : m_desktop.applications()) {
+                if (m_desktop.name(application) == u"Tessolario"_s && !m_desktop.children(application).empty()) {
+                    m_application = application;
+                    return true;
+                }
+            }
+            return false;
+        })) << "the program never showed itself to the screen reader; ended: "
+            << m_desktop.ended().toStdString();
+        ASSERT_TRUE(m_desktop.listenForFocus());
+        // The window takes the keyboard as a window manager would give it.
+        ASSERT_TRUE(m_desktop.xdotool(
+            {u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--name"_s, u"^Tessolario$"_s, u"windowfocus"_s, u"--sync"_s}));
+        // The program learns of the listener a moment later and says nothing of the
+        // focus until then: to Nome and back to Titolo, until it says so.
+        bool heardTitolo = false;
+        for (int attempt = 0; attempt < 20 && !heardTitolo; ++attempt) {
+            ASSERT_TRUE(m_desktop.xdotool({u"key"_s, u"Tab"_s, u"shift+Tab"_s}));
+            heardTitolo = waitFor(
+                [&] {
+                    const std::vector<AtspiObject>& focused = m_desktop.focused(0, 0);
+                    return !focused.empty() && m_desktop.name(focused.back()) == u"Titolo"_s;
+                },
+                500);
+        }
+        ASSERT_TRUE(heardTitolo) << "no focus event reached the screen reader";
+    }
+
+    void TearDown() override
+    {
+        if (m_program.state() != QProcess::NotRunning) {
+            m_program.kill();
+            m_program.waitForFinished(5000);
+        }
+    }
+
+    static bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!done()) {
+            if (deadline.hasExpired())
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);  // the screen reader's events
+            QThread::msleep(10);
+        }
+        return true;
+    }
+
+    // The first object below the program's window with this name and role.
+    AtspiObject find(const QString& name, const QString& role)
+    {
+        std::vector<AtspiObject> open{m_application};
+        while (!open.empty()) {
+            const AtspiObject object = open.back();
+            open.pop_back();
+            if (m_desktop.name(object) == name && m_desktop.roleName(object) == role)
+                return object;
+            for (const AtspiObject& child : m_desktop.children(object))
+                open.push_back(child);
+        }
+        return {};
+    }
+
+    // What Orca says for an object: the labels it is labelled by, but for the
+    // frames around it, or else its name.
+    QString heard(const AtspiObject& object)
+    {
+        QStringList said;
+        for (const AtspiObject& label : m_desktop.labels(object)) {
+            bool around = false;
+            for (AtspiObject up = m_desktop.parent(object); !around && !up.path.isEmpty() && up.path != u"/org/a11y/atspi/null"_s;
+                 up = m_desktop.parent(up)) {
+                around = up == label;
+                if (up == m_application)
+                    break;
+            }
+            if (!around)
+                said << m_desktop.name(label);
+        }
+        return said.isEmpty() ? m_desktop.name(object) : said.join(u' ');
+    }
+
+    PrivateDesktop m_desktop;
+    QProcess m_program;
+    AtspiObject m_application;
+};
+
+TEST_F(ScreenReader, TabbingThroughTheWindowEachControlIsHeardByItsOwnName)
+{
+    QStringList got;
+    AtspiObject previous = m_desktop.focused(0, 0).back();  // Titolo
+    for (int step = 0; step < 21; ++step) {
+        ASSERT_TRUE(m_desktop.xdotool({u"key"_s, u"Tab"_s}));
+        ASSERT_TRUE(waitFor([&] { return !(m_desktop.focused(0, 0).back() == previous); }, 5000))
+            << "no focus event after Tab " << step + 1;
+        const AtspiObject object = m_desktop.focused(0, 0).back();
+        previous = object;
+        got << u"%1 | %2 | %3"_s.arg(m_desktop.name(object), heard(object), m_desktop.roleName(object));
+    }
+    const QStringList expected = {
+        u"Nome | Nome: | text"_s,
+        u"Cognome | Cognome: | text"_s,
+        u"Incarico | Incarico: | text"_s,
+        u"Indirizzo | Indirizzo: | text"_s,
+        u"Cap | Cap | text"_s,
+        u"Città | Città | text"_s,
+        u"Telefono | Telefono: | text"_s,
+        u"Cell. | Cell. | text"_s,
+        u"E-mail | E-mail: | text"_s,
+        u"Sito | Sito: | text"_s,
+        u"Formato della pagina | Formato della pagina: | text"_s,
+        u"Righe per pagina | Righe per pagina: | combo box"_s,
+        u"Colonne per pagina | Colonne per pagina: | combo box"_s,
+        u"Carica | Carica | push button"_s,
+        u"Salva | Salva | push button"_s,
+        u"Help | Help | push button"_s,
+        u"Stampa | Stampa | push button"_s,
+        u"Esci | Esci | push button"_s,
+        u"Logo dei miei pacchetti inerenti il camper | Logo dei miei pacchetti inerenti il camper | graphic"_s,
+        u"Logo del mio sito: www.example.org | Logo del mio sito: www.example.org | graphic"_s,
+        u"Titolo | Titolo: | text"_s,
+    };
+    EXPECT_EQ(got.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+}
+
+TEST_F(ScreenReader, TheWordAtTheCursorAfterTypingComesBackAndTheProgramGoesOn)
+{
+    const AtspiObject title = find(u"Titolo"_s, u"text"_s);
+    ASSERT_FALSE(title.path.isEmpty());
+    const QString text = u"org.a11y.atspi.Text"_s;
+    // Select what the field holds and type over it, as a user does.
+    ASSERT_TRUE(m_desktop.xdotool({u"key"_s, u"ctrl+a"_s}));
+    ASSERT_TRUE(m_desktop.xdotool({u"type"_s, u"--delay"_s, u"20"_s, u"Mario Rossi"_s}));
+    ASSERT_TRUE(waitFor([&] {
+        return m_desktop.call(title, text, u"GetText"_s, {0, -1}).arguments().value(0).toString() == u"Mario Rossi"_s;
+    }));
+
+    constexpr uint kWordStart = 1;  // ATSPI_TEXT_BOUNDARY_WORD_START
+    constexpr uint kSentenceStart = 3;
+    const QDBusMessage caret = m_desktop.call(title, u"org.freedesktop.DBus.Properties"_s, u"Get"_s,
+                                              {text, u"CaretOffset"_s});
+    EXPECT_EQ(caret.arguments().value(0).value<QDBusVariant>().variant().toInt(), 11);
+
+    struct Asked {
+        int offset;
+        uint boundary;
+        const char* item;
+        int start, end;
+    };
+    for (const Asked& a : {Asked{11, kWordStart, "Rossi", 6, 11}, Asked{11, kSentenceStart, "Mario Rossi", 0, 11},
+                           Asked{3, kWordStart, "Mario", 0, 5}}) {
+        SCOPED_TRACE(a.offset);
+        const QDBusMessage reply = m_desktop.call(title, text, u"GetTextAtOffset"_s, {a.offset, a.boundary}, 5000);
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage)
+            << "no answer: the program froze (" << reply.errorMessage().toStdString() << ")";
+        EXPECT_EQ(reply.arguments().value(0).toString(), QString::fromUtf8(a.item));
+        EXPECT_EQ(reply.arguments().value(1).toInt(), a.start);
+        EXPECT_EQ(reply.arguments().value(2).toInt(), a.end);
+    }
+    // And it still takes keys.
+    ASSERT_TRUE(m_desktop.xdotool({u"type"_s, u"!"_s}));
+    EXPECT_TRUE(waitFor([&] {
+        return m_desktop.call(title, text, u"GetText"_s, {0, -1}).arguments().value(0).toString() == u"Mario Rossi!"_s;
+    }));
+}
+
+}  // namespace
