@@ -19,6 +19,10 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#if defined(Q_OS_WIN)
+#include <windows.h>
+#endif
+
 #include <memory>
 #include <vector>
 
@@ -327,17 +331,25 @@ TEST_F(CommandLine, FailuresAreSaidInItalianAndLeaveNoPdf)
         qint64 limitBytes = 0;
     };
     const QString pdf = path(u"vecchio.pdf"_s);
+#if defined(Q_OS_WIN)
+    // Windows opens no folder as a file, and says its own reasons in its own language.
+    const QString aFolder = u"Non è un file ordinario."_s;
+    const QString noFolder = qt_error_string(ERROR_PATH_NOT_FOUND);
+#else
+    const QString aFolder = u"È una cartella"_s;
+    const QString noFolder = u"File o cartella non trovati"_s;
+#endif
     const Case cases[] = {
         {"missing data file", path(u"manca.tsl"_s), pdf, u"Il file dei dati non esiste:\n"_s + shown(u"manca.tsl"_s)},
         {"a folder as data file", path(u"cartella.tsl"_s), pdf,
-         u"Impossibile leggere il file:\n"_s + shown(u"cartella.tsl"_s) + u"\nÈ una cartella\n"_s},
+         u"Impossibile leggere il file:\n"_s + shown(u"cartella.tsl"_s) + u'\n' + aFolder + u'\n'},
         {"rows out of range", path(u"righe.tsl"_s), pdf,
          u"Numero di righe per pagina non valido: \"0\".\nIndicare un numero non inferiore a 1 e non superiore a 100.\n"_s},
         {"columns not a number", path(u"colonne.tsl"_s), pdf, u"Numero di colonne per pagina non valido: \"due\".\n"_s},
         {"both too large", path(u"troppe.tsl"_s), pdf,
          u"Numero di righe per pagina non valido: \"101\".\nNumero di colonne per pagina non valido: \"1e9\".\n"_s},
         {"PDF in a folder that does not exist", path(u"anna.tsl"_s), path(u"manca/biglietti.pdf"_s),
-         u"Impossibile scrivere il file:\n"_s + shown(u"manca/biglietti.pdf"_s) + u"\nFile o cartella non trovati\n"_s},
+         u"Impossibile scrivere il file:\n"_s + shown(u"manca/biglietti.pdf"_s) + u'\n' + noFolder + u'\n'},
         {"PDF over a folder", path(u"anna.tsl"_s), path(u"cartella.pdf"_s),
          u"Impossibile scrivere il file:\n"_s + shown(u"cartella.pdf"_s) + u"\nNon è un file ordinario.\n"_s},
 #if defined(Q_OS_UNIX)
