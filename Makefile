@@ -69,3 +69,36 @@ fuzz-build: deps
 
 fuzz: fuzz-build
 	fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# make windows      - the Windows program: tessolario.exe, its installer and a zip, in
+#                     WINDOWS_BUILD; built with MinGW-w64 on a static Qt that is made once
+#                     from Debian's qt6-base source into WINDOWS_CACHE
+# make test-windows - the test suite built for Windows and run under Wine, then the
+#                     installer end to end: silent install, the page against Linux's, uninstall
+WINDOWS_BUILD ?= build-windows
+WINDOWS_CACHE ?= $(HOME)/.cache/tessolario
+WINDOWS_PACKAGES = g++-mingw-w64-x86-64-posix ninja-build dpkg-dev perl nsis zip unzip \
+	wine64 fonts-wine xvfb xauth xdotool util-linux
+WINDOWS_WINE = $(abspath $(WINDOWS_BUILD))/wine
+
+.PHONY: windows-deps windows-configure windows test-windows
+
+windows-deps:
+	@scripts/install-deps $(WINDOWS_PACKAGES)
+
+windows-configure: windows-deps
+	@prefixes=$$(scripts/build-windows-qt "$(WINDOWS_CACHE)") && \
+	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+		-DCMAKE_TOOLCHAIN_FILE="$$(echo "$$prefixes" | tail -n 1)/lib/cmake/Qt6/qt.toolchain.cmake" \
+		-DQT_ADDITIONAL_PACKAGES_PREFIX_PATH="$$(echo "$$prefixes" | head -n 1)" \
+		"-DCMAKE_CROSSCOMPILING_EMULATOR=$(CURDIR)/scripts/windows-wine;$(WINDOWS_WINE)" >/dev/null
+
+windows: windows-configure
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target windows_packages
+	@echo "Windows: $(WINDOWS_BUILD)/Tessolario-1.0.0-setup.exe and $(WINDOWS_BUILD)/Tessolario-1.0.0.zip"
+
+# The console and the install need a display under Wine: one Xvfb for the whole run.
+test-windows: windows build
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	cd $(WINDOWS_BUILD) && xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" ctest --output-on-failure -j $(JOBS)
+	xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" scripts/test-windows-install $(WINDOWS_BUILD) $(BUILD)

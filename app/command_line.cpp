@@ -78,8 +78,8 @@ QString dashed(const QString& name)
 }
 
 // The bytes of an argument as a person can read them: the characters it holds,
-// and each byte that is no part of one as \xNN.
-QString shownBytes(const QByteArray& bytes)
+// and each byte that is no part of one as \xNN. (Windows hands over text.)
+[[maybe_unused]] QString shownBytes(const QByteArray& bytes)
 {
     QString shown;
     for (qsizetype i = 0; i < bytes.size();) {

@@ -1,6 +1,7 @@
 #include "command_line.h"
 #include "main_window.h"
 #include "qt_messages.h"
+#include "terminal.h"
 #include "user_interface.h"
 
 #include <QApplication>
@@ -8,31 +9,28 @@
 #include <QStandardPaths>
 #include <QTranslator>
 
-#include <cstdio>
-
 namespace {
 
-void write(std::FILE* stream, const QString& text)
-{
-    if (text.isEmpty())
-        return;
-    const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fflush(stream);
-}
+// Qt's platform for a run with no screen at all. On Windows "minimal" opens no
+// window either and keeps the system's fonts, as the window has them; offscreen
+// there knows only the fonts in a folder of Qt's own.
+#if defined(Q_OS_WIN)
+constexpr char kPlatformWithoutScreen[] = "minimal:enable_fonts";
+#else
+constexpr char kPlatformWithoutScreen[] = "offscreen";
+#endif
 
 void report(const app::CommandResult& result)
 {
-    write(stdout, result.out);
-    write(stderr, result.err);
+    app::terminal::write(app::terminal::Stream::Output, result.out);
+    app::terminal::write(app::terminal::Stream::Error, result.err);
 }
 
 // A page printed with no window: no display needed, nothing but the output asked for.
 int printWithoutWindow(int argc, char* argv[])
 {
-    // Qt's platform for no screen at all, unless the user chose one.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))  // unless the user chose one
+        qputenv("QT_QPA_PLATFORM", kPlatformWithoutScreen);
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Tessolario"));
     QTranslator qtItalian;  // the system's reasons in Italian, as the window says them
@@ -52,7 +50,11 @@ int main(int argc, char* argv[])
     app::filterQtMessages(argv[0]);  // before Qt says anything
     // The mode is known before any application object: a run without a window
     // must start without a display.
+#if defined(Q_OS_WIN)
+    const app::CommandLine command = app::readCommandLine(app::terminal::arguments());
+#else
     const app::CommandLine command = app::readCommandLine(argc, argv);
+#endif
     if (app::needsPrinting(command))
         return printWithoutWindow(argc, argv);
     if (!app::needsWindow(command)) {

@@ -12,7 +12,7 @@ namespace app::texts {
 
 inline constexpr char kProgramTitle[] = "Tessolario";
 inline constexpr char kHelpTitlePrefix[] = "Help di ";
-inline constexpr char kCopyrightNotice[] = "© 2026 Tessolario";
+inline constexpr const char* kCopyrightNotice = program_info::kCopyrightNotice;
 
 inline constexpr char kFrameDati[] = "Dati personali:";
 inline constexpr char kFrameDatiHint[] = "Area dati personali (dati non obbligatori)";

@@ -19,6 +19,41 @@ constexpr double kMillimetresPerInch = 25.4;
 constexpr double kLineWidthMm = 0.1;
 constexpr qsizetype kMeasuredTextsPerFont = 1024;
 
+#if defined(Q_OS_WIN)
+// Qt's Windows print engine hands the page to the spooler in QPainter::end() and
+// returns true even when the spooler refuses it (its EndPage or EndDoc failing): it
+// says so only in a message of its own. While a page is handed over, that message
+// is the spooler's answer; every other message goes where it went.
+class RefusalWatch {
+public:
+    RefusalWatch()
+    {
+        s_refused = false;
+        s_previous = qInstallMessageHandler(&RefusalWatch::handle);
+    }
+    ~RefusalWatch() { qInstallMessageHandler(s_previous); }
+    RefusalWatch(const RefusalWatch&) = delete;
+    RefusalWatch& operator=(const RefusalWatch&) = delete;
+
+    bool refused() const { return s_refused; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        // qErrnoWarning, which the engine says it with, speaks at the critical level.
+        if (type >= QtWarningMsg && text.startsWith(QLatin1String("QWin32PrintEngine::end:")) &&
+            text.contains(QLatin1String(" failed"))) {
+            s_refused = true;
+            return;
+        }
+        s_previous(type, context, text);
+    }
+
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline bool s_refused = false;
+};
+#endif
+
 }  // namespace
 
 QtPrinterSurface::QtPrinterSurface() = default;
@@ -259,12 +294,19 @@ static bool pdfFileIsWhole(const QString& path)
 void QtPrinterSurface::EndDoc()
 {
     ensureDocumentOpen();  // a page with nothing on it is still a page
+#if defined(Q_OS_WIN)
+    const RefusalWatch spooler;
+#endif
     if (m_document == Document::Open && !m_painter.end()) {
         m_failed = true;
     } else if (m_document == Document::Open && m_printer && m_printer->outputFormat() == QPrinter::PdfFormat) {
         if (!m_printer->outputFileName().isEmpty() && !pdfFileIsWhole(m_printer->outputFileName()))
             m_failed = true;
     }
+#if defined(Q_OS_WIN)
+    if (spooler.refused())
+        m_failed = true;
+#endif
     m_document = Document::None;
 }
 

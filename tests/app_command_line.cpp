@@ -19,6 +19,10 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#if defined(Q_OS_WIN)
+#include <windows.h>
+#endif
+
 #include <memory>
 #include <vector>
 
@@ -74,6 +78,8 @@ protected:
     }
 
     QString path(const QString& name) const { return m_dir.filePath(name); }
+    // A file of the test's folder as the program names it to the user.
+    QString shown(const QString& name) const { return QDir::toNativeSeparators(path(name)); }
 
     // The page the window's print command makes for the data in `dataFile`, into a PDF.
     QString printedByTheWindow(const QByteArray& dataFile)
@@ -325,22 +331,30 @@ TEST_F(CommandLine, FailuresAreSaidInItalianAndLeaveNoPdf)
         qint64 limitBytes = 0;
     };
     const QString pdf = path(u"vecchio.pdf"_s);
+#if defined(Q_OS_WIN)
+    // Windows opens no folder as a file, and says its own reasons in its own language.
+    const QString aFolder = u"Non è un file ordinario."_s;
+    const QString noFolder = qt_error_string(ERROR_PATH_NOT_FOUND);
+#else
+    const QString aFolder = u"È una cartella"_s;
+    const QString noFolder = u"File o cartella non trovati"_s;
+#endif
     const Case cases[] = {
-        {"missing data file", path(u"manca.tsl"_s), pdf, u"Il file dei dati non esiste:\n"_s + path(u"manca.tsl"_s)},
+        {"missing data file", path(u"manca.tsl"_s), pdf, u"Il file dei dati non esiste:\n"_s + shown(u"manca.tsl"_s)},
         {"a folder as data file", path(u"cartella.tsl"_s), pdf,
-         u"Impossibile leggere il file:\n"_s + path(u"cartella.tsl"_s) + u"\nÈ una cartella\n"_s},
+         u"Impossibile leggere il file:\n"_s + shown(u"cartella.tsl"_s) + u'\n' + aFolder + u'\n'},
         {"rows out of range", path(u"righe.tsl"_s), pdf,
          u"Numero di righe per pagina non valido: \"0\".\nIndicare un numero non inferiore a 1 e non superiore a 100.\n"_s},
         {"columns not a number", path(u"colonne.tsl"_s), pdf, u"Numero di colonne per pagina non valido: \"due\".\n"_s},
         {"both too large", path(u"troppe.tsl"_s), pdf,
          u"Numero di righe per pagina non valido: \"101\".\nNumero di colonne per pagina non valido: \"1e9\".\n"_s},
         {"PDF in a folder that does not exist", path(u"anna.tsl"_s), path(u"manca/biglietti.pdf"_s),
-         u"Impossibile scrivere il file:\n"_s + path(u"manca/biglietti.pdf"_s) + u"\nFile o cartella non trovati\n"_s},
+         u"Impossibile scrivere il file:\n"_s + shown(u"manca/biglietti.pdf"_s) + u'\n' + noFolder + u'\n'},
         {"PDF over a folder", path(u"anna.tsl"_s), path(u"cartella.pdf"_s),
-         u"Impossibile scrivere il file:\n"_s + path(u"cartella.pdf"_s) + u"\nNon è un file ordinario.\n"_s},
+         u"Impossibile scrivere il file:\n"_s + shown(u"cartella.pdf"_s) + u"\nNon è un file ordinario.\n"_s},
 #if defined(Q_OS_UNIX)
         {"disk full in the middle of the PDF", path(u"anna.tsl"_s), pdf,
-         u"Impossibile scrivere il file:\n"_s + pdf + u"\nFile troppo grande\n"_s, 8 * 1024},
+         u"Impossibile scrivere il file:\n"_s + shown(u"vecchio.pdf"_s) + u"\nFile troppo grande\n"_s, 8 * 1024},
 #endif
     };
     const QStringList before = entries(m_dir.path());
@@ -358,7 +372,12 @@ TEST_F(CommandLine, FailuresAreSaidInItalianAndLeaveNoPdf)
     // And the same old PDF is replaced by a whole new page when all is well.
     const Ran r = run({u"--pdf"_s, pdf, path(u"anna.tsl"_s)});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
+#if defined(Q_OS_WIN)
+    // pdftotext is a Linux program: the install test reads the page of the Windows program.
+    EXPECT_TRUE(readBytes(pdf).startsWith("%PDF-")) << "a new PDF";
+#else
     EXPECT_EQ(wordsOf(pdf), wordsOf(printedByTheWindow(kAnna + "6\r\n2\r\n")));
+#endif
 }
 
 TEST_F(CommandLine, AnOrdinaryUserIsToldTheSystemsReasonsInItalianToo)

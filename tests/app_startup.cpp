@@ -1,3 +1,4 @@
+#include "card_print.h"
 #include "main_window.h"
 #include "scripted_ui.h"
 #include "test_support.h"
@@ -303,6 +304,15 @@ TEST(QtTexts, SpeakItalian)
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Sì"));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&No"), QStringLiteral("&No"));
     QCoreApplication::removeTranslator(&translator);
+}
+
+// The credit's typeface is on no system. Each would otherwise pick a face of its
+// own (Linux a DejaVu face, Windows Arial), and the page would differ between them.
+TEST(FontSubstitutes, TheCreditIsDrawnInArialOrItsMetricTwinOnEverySystem)
+{
+    app::installFontSubstitutes();
+    const QString face = QFontInfo(QFont(QString::fromUtf8(printing::kCreditTypeface))).family();
+    EXPECT_TRUE(face == QStringLiteral("Arial") || face == QStringLiteral("Liberation Sans")) << face.toStdString();
 }
 
 }  // namespace

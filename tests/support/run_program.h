@@ -71,6 +71,11 @@ inline Ran run(const QStringList& arguments, const QString& program, const How& 
     result.status = process.exitCode();
     result.out = QString::fromUtf8(process.readAllStandardOutput());
     result.err = QString::fromUtf8(process.readAllStandardError());
+#if defined(Q_OS_WIN)
+    // Windows' line ends, which windows_program.cpp checks, read as the tests' own.
+    result.out.replace(u"\r\n"_s, u"\n"_s);
+    result.err.replace(u"\r\n"_s, u"\n"_s);
+#endif
     return result;
 }
 

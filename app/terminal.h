@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The program's own words on the terminal it was started from, and the words it
+// was started with. On Windows the program file is a window program: it has no
+// console of its own, so these are the only places that speak to Windows itself.
+namespace app::terminal {
+
+enum class Stream { Output, Error };
+
+// Writes `text` (lines ended by '\n') where the stream goes. A console shows every
+// character; a file or a pipe gets UTF-8 (and on Windows CR LF line ends).
+void write(Stream stream, const QString& text);
+
+#if defined(Q_OS_WIN)
+// The command line as the user typed it, the program's name first, every
+// character of it kept: argv has them in the system's 8-bit code page.
+QStringList arguments();
+#endif
+
+}  // namespace app::terminal

@@ -1,0 +1,130 @@
+// What is Windows' own about the program's files: drive letters and backslashes,
+// the names Windows gives one file, and the user's folder under %APPDATA%.
+
+#include "default_file.h"
+#include "main_window.h"
+#include "sample_data.h"
+#include "scripted_ui.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <windows.h>
+
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+using test_support::fileOf;
+using test_support::readBytes;
+using test_support::writeBytes;
+
+data::PersonalData anna()
+{
+    data::PersonalData values;
+    values.campi[0] = u"Ing."_s;
+    values.campi[1] = u"Anna"_s;
+    values.campi[6] = u"Forlì"_s;
+    return values;
+}
+
+// The short name Windows may give a long one, as an old program would pass it.
+QString shortName(const QString& path)
+{
+    const std::wstring wide = QDir::toNativeSeparators(path).toStdWString();
+    wchar_t buffer[MAX_PATH];
+    const DWORD length = GetShortPathNameW(wide.c_str(), buffer, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? QString::fromWCharArray(buffer, int(length)) : QString();
+}
+
+TEST(WindowsFiles, TheDataFileIsNamedWithTheDriveAndBackslashes)
+{
+    QTemporaryDir program;
+    ASSERT_TRUE(program.isValid());
+    ASSERT_EQ(program.path().mid(1, 2), u":/"_s) << "a path with its drive letter";
+    const QString expected = QDir::toNativeSeparators(program.path()) + u"\\Tessola.ini"_s;
+    for (const QString& folder : {program.path(), QDir::toNativeSeparators(program.path()),
+                                  QDir::toNativeSeparators(program.path()) + u'\\'}) {
+        SCOPED_TRACE(folder.toStdString());
+        const data::DefaultDataFile place = data::locateDefaultDataFile(folder, u"C:/nessuno"_s);
+        EXPECT_EQ(place.path, expected);
+        EXPECT_FALSE(place.perUser);
+    }
+
+    // The root of a drive: one backslash, never two.
+    for (const QString& root : {u"C:/"_s, u"C:\\"_s, u"c:"_s}) {
+        SCOPED_TRACE(root.toStdString());
+        EXPECT_EQ(data::locateDefaultDataFile(root, {}).path, root.left(2) + u"\\Tessola.ini"_s);
+    }
+}
+
+TEST(WindowsFiles, TheUsersFolderIsTessolarioInAppData)
+{
+    // Qt puts the organisation's name between the two when there is one: the program has none.
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(u"Tessolario"_s);
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QCoreApplication::setApplicationName(name);
+    ASSERT_FALSE(qEnvironmentVariable("APPDATA").isEmpty());
+    EXPECT_EQ(QDir::toNativeSeparators(folder), qEnvironmentVariable("APPDATA") + u"\\Tessolario"_s);
+}
+
+class WindowsNames : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_program.isValid());
+        ASSERT_TRUE(m_user.isValid());
+        ASSERT_TRUE(writeBytes(dataFile(), fileOf(anna())));
+        m_window = std::make_unique<app::MainWindow>(m_ui, m_program.path());
+        m_window->form_load();
+        m_ui.shown.clear();
+    }
+
+    QString dataFile() const { return m_program.filePath(u"Tessola.ini"_s); }
+
+    QTemporaryDir m_program;
+    QTemporaryDir m_user;
+    ScriptedUserInterface m_ui;
+    std::unique_ptr<app::MainWindow> m_window;
+};
+
+// Windows gives one file many names: backslashes, another case, the short name.
+// Chosen in the open dialog, each is the default data file itself: nothing changes.
+TEST_F(WindowsNames, TheDefaultDataFileUnderAnyOfItsWindowsNamesChangesNothing)
+{
+    const QString native = QDir::toNativeSeparators(dataFile());
+    QStringList forms{native, native.toUpper(), native.toLower()};
+    // A volume may keep no short names; Wine may not find one while other
+    // folders come and go beside the test's.
+    if (const QString brief = shortName(dataFile()); !brief.isEmpty())
+        forms << brief;
+    const QByteArray before = readBytes(dataFile());
+    for (const QString& form : forms) {
+        SCOPED_TRACE(form.toStdString());
+        m_ui.shown.clear();
+        m_ui.openAnswers = {form};
+        m_window->cmdCarica_Click();
+        EXPECT_EQ(readBytes(dataFile()), before);
+        EXPECT_TRUE(m_ui.shown.empty()) << (m_ui.shown.empty() ? "" : m_ui.shown[0].text.toStdString());
+    }
+}
+
+// A file chosen by a backslash path is loaded and named the Windows way.
+TEST_F(WindowsNames, AFileChosenWithBackslashesIsLoadedAndNamedWithThem)
+{
+    const QString chosen = m_user.filePath(u"Copia di Mario.tsl"_s);
+    ASSERT_TRUE(writeBytes(chosen, readBytes(test_support::fixture(u"mario_rossi.tsl"_s))));
+    m_ui.openAnswers = {QDir::toNativeSeparators(chosen)};
+    m_window->cmdCarica_Click();
+    ASSERT_EQ(m_ui.shown.size(), 1u);
+    EXPECT_EQ(m_ui.shown[0].text, u"Il file "_s + QDir::toNativeSeparators(chosen) + u" è stato caricato!"_s);
+    EXPECT_EQ(readBytes(dataFile()), readBytes(chosen)) << "copied byte for byte";
+}
+
+}  // namespace
