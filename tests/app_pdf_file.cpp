@@ -307,7 +307,7 @@ TEST_F(PdfFile, AnotherUserInASharedFolderCanNeitherRedirectNorReadThePdf)
 
             Told told;
             if (front == Front::CommandLine) {
-                const test_support::Ran ran = test_support::run({u"--pdf"_s, pdf, dataFile()});
+                const test_support::Ran ran = test_support::runProgram({u"--pdf"_s, pdf, dataFile()});
                 told = {ran.status == 0, ran.err};
             } else {
                 told = print(front, pdf);

@@ -1,4 +1,5 @@
 #include "main_window.h"
+#include "pdf_words.h"
 #include "sample_data.h"
 #include "scripted_ui.h"
 #include "test_support.h"
@@ -11,7 +12,6 @@
 #include <QImage>
 #include <QMetaObject>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,14 +43,6 @@ public:
     }
 };
 
-QString pdfText(const QString& pdf)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 class Print : public ::testing::Test {
 protected:
     void SetUp() override
@@ -63,12 +55,7 @@ protected:
     // Starts on a default data file holding mario(), whose lines are then in Linea.
     app::MainWindow& start()
     {
-        QByteArray bytes;
-        const data::PersonalData values = mario();
-        for (const QString& field : values.campi)
-            bytes += field.toUtf8() + "\r\n";
-        bytes += "6\r\n2\r\n";
-        EXPECT_TRUE(test_support::writeBytes(m_program.filePath(q("Tessola.ini")), bytes));
+        EXPECT_TRUE(test_support::writeBytes(m_program.filePath(q("Tessola.ini")), test_support::fileOf(mario())));
         m_window = std::make_unique<app::MainWindow>(m_ui, m_program.path());
         m_window->form_load();
         m_ui.shown.clear();
@@ -109,15 +96,15 @@ TEST_F(Print, PrintsOnePageOfCardsIntoThePdfChosenInTheDialog)
 
     EXPECT_EQ(m_ui.printerDialogs, 1);
     EXPECT_TRUE(m_ui.shown.empty());
-    const QString text = pdfText(pdf);
-    EXPECT_EQ(text.count(q("Dott. Mario Rossi")), 12) << text.toStdString();
-    EXPECT_EQ(text.count(q("e-mail: mario@example.org")), 12);
+    const test_support::PdfText text = test_support::readPdf(pdf);
+    EXPECT_EQ(text.count(q("Dott. Mario Rossi")), 12) << testing::PrintToString(text);
+    EXPECT_EQ(text.count(q("e-mail: mario.rossi@example.org")), 12);
     EXPECT_EQ(text.count(q("by Tessolario Lab")), 12);
-    EXPECT_EQ(text.count(QLatin1Char('\f')), 1) << "one page";
+    EXPECT_EQ(text.pages.size(), 1u) << "one page";
 
-    const data::Linea expected = {q(""), q("Dott. Mario Rossi"), q("Presidente"), q("Via Roma 1"), q("00100 Roma"),
-                                  q("Tel.: 06 123 456"), q("Cell.: 333 1"), q("e-mail: mario@example.org"),
-                                  q("Internet: www.example.org")};
+    const data::Linea expected = {q(""), q("Dott. Mario Rossi"), q("Presidente del circolo"), q("Via Roma 1"),
+                                  q("00100 Roma"), q("Tel.: 06 123 456"), q("Cell.: +39 333 1234567"),
+                                  q("e-mail: mario.rossi@example.org"), q("Internet: www.example.org")};
     EXPECT_EQ(w.Linea(), expected);
 }
 
@@ -143,7 +130,7 @@ TEST_F(Print, ThePrinterAndWhatWasChosenStayForTheNextPrint)
     EXPECT_EQ(printers[0], printers[1]);
     EXPECT_EQ(chosen, QStringList({pdf, pdf}));
     EXPECT_TRUE(QFileInfo::exists(pdf));
-    EXPECT_GT(pdfText(pdf).count(q("Dott. Mario Rossi")), 0);
+    EXPECT_GT(test_support::readPdf(pdf).count(q("Dott. Mario Rossi")), 0);
 }
 
 // A cancel always ends the command silently, before and after the load and save
@@ -229,7 +216,7 @@ TEST_F(Print, ValuesThatReadAsANumberInRangeArePrinted)
     setLayout(q(" 3x"), q("2,5"));
     click("cmdStampa");
     EXPECT_TRUE(m_ui.shown.empty());
-    EXPECT_EQ(pdfText(pdf).count(q("by Tessolario Lab")), 6);
+    EXPECT_EQ(test_support::readPdf(pdf).count(q("by Tessolario Lab")), 6);
     EXPECT_EQ(w.Linea()[1], q("Dott. Mario Rossi"));
 }
 
@@ -258,7 +245,7 @@ TEST_F(Print, NoCommandStartsWhileThePageIsBuilt)
     EXPECT_TRUE(m_ui.saveRequests.empty());
     EXPECT_EQ(m_ui.quitCalls, 0);
     EXPECT_GE(counter.paints, 1 + 12) << "a repaint after the dialog and one per card";
-    EXPECT_EQ(pdfText(pdf).count(q("by Tessolario Lab")), 12);
+    EXPECT_EQ(test_support::readPdf(pdf).count(q("by Tessolario Lab")), 12);
 
     m_ui.onPrinter = [](QPrinter&) { return false; };
     click("cmdStampa");
@@ -282,10 +269,8 @@ TEST_F(Print, GreyChosenInTheDialogGreysTheLogosOfAPdf)
         };
         click("cmdStampa");
         EXPECT_TRUE(m_ui.shown.empty());
-        QProcess render;
         const QString png = m_output.filePath(q("pagina"));
-        render.start(q("pdftoppm"), {q("-r"), q("150"), q("-png"), q("-singlefile"), pdf, png});
-        EXPECT_TRUE(render.waitForFinished(60000));
+        test_support::outputOf(q("pdftoppm"), {q("-r"), q("150"), q("-png"), q("-singlefile"), pdf, png});
         const QImage page(png + q(".png"));
         std::vector<QColor> pixels;
         const double dots = 150 / 25.4;

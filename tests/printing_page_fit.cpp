@@ -1,6 +1,7 @@
 #include "card_print.h"
 #include "page_fit.h"
 #include "recording_surface.h"
+#include "sample_data.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,7 @@ QString q(const char* text)
 
 printing::Fields everyField()
 {
-    return {q("Dott."), q("Mario"), q("Rossi"), q("Presidente"), q("Via Roma 1"), q("00100"),
-            q("Roma"), q("06 123 456"), q("333 1"), q("mario@example.org"), q("www.example.org")};
+    return test_support::marioToPrint().campi;
 }
 
 struct Art {

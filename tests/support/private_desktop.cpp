@@ -1,4 +1,5 @@
 #include "private_desktop.h"
+#include "run_program.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -297,17 +298,14 @@ QProcessEnvironment PrivateDesktop::environment() const
 
 bool PrivateDesktop::xdotool(const QStringList& arguments, QString* output)
 {
-    QProcess process;
-    QProcessEnvironment environment;
-    environment.insert(u"DISPLAY"_s, m_display);
-    environment.insert(u"PATH"_s, qEnvironmentVariable("PATH"));
-    process.setProcessEnvironment(environment);
-    process.start(findProgram(u"xdotool"_s), arguments);
-    const bool done = process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit &&
-                      process.exitCode() == 0;
+    const test_support::Ran ran = test_support::run(
+        findProgram(u"xdotool"_s), arguments,
+        {.environment = {u"DISPLAY="_s + m_display, u"PATH="_s + qEnvironmentVariable("PATH")},
+         .fromScratch = true,
+         .seconds = 10});
     if (output)
-        *output = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-    return done;
+        *output = ran.out.trimmed();
+    return ran.succeeded();
 }
 
 QDBusMessage PrivateDesktop::call(const AtspiObject& object, const QString& interface, const QString& method,
