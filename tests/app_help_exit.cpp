@@ -1,4 +1,5 @@
 #include "main_window.h"
+#include "sample_data.h"
 #include "scripted_ui.h"
 #include "test_support.h"
 
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr char kStored[] = "Dott.\r\nMario\r\nRossi\r\n\r\n\r\n00100\r\nRoma\r\n\r\n\r\n\r\n\r\n6\r\n2\r\n";
+const QByteArray kStored = test_support::fileOf(test_support::marioRossi());
 
 class HelpExit : public ::testing::Test {
 protected:
@@ -92,7 +93,7 @@ TEST_F(HelpExit, ExitWithYesClosesWithoutSaving)
     EXPECT_EQ(m_ui.shown[0].title, QStringLiteral("Tessolario"));
     EXPECT_EQ(m_ui.shown[0].text, QStringLiteral("Vuoi uscire dal programma?"));
     EXPECT_EQ(m_ui.quitCalls, 1);
-    EXPECT_EQ(test_support::readBytes(dataFile()), QByteArray(kStored));
+    EXPECT_EQ(test_support::readBytes(dataFile()), kStored);
 }
 
 TEST_F(HelpExit, ExitWithNoChangesNothing)
@@ -106,7 +107,7 @@ TEST_F(HelpExit, ExitWithNoChangesNothing)
     EXPECT_TRUE(m_ui.shown[0].question);
     EXPECT_EQ(m_ui.quitCalls, 0);
     EXPECT_EQ(field(1)->text(), QStringLiteral("Luigi"));
-    EXPECT_EQ(test_support::readBytes(dataFile()), QByteArray(kStored));
+    EXPECT_EQ(test_support::readBytes(dataFile()), kStored);
 }
 
 TEST_F(HelpExit, CloseBoxEndsWithoutAsking)
@@ -120,7 +121,7 @@ TEST_F(HelpExit, CloseBoxEndsWithoutAsking)
     EXPECT_FALSE(m_window->isVisible());
     EXPECT_TRUE(m_ui.shown.empty());
     EXPECT_EQ(m_ui.quitCalls, 0) << "the event loop ends by itself once the window is gone";
-    EXPECT_EQ(test_support::readBytes(dataFile()), QByteArray(kStored));
+    EXPECT_EQ(test_support::readBytes(dataFile()), kStored);
 }
 
 }  // namespace

@@ -31,20 +31,13 @@
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
+using test_support::native;
 using test_support::fileOf;
 using test_support::entries;
 using test_support::readBytes;
 using test_support::writeBytes;
 
-data::PersonalData anna()
-{
-    data::PersonalData values;
-    values.campi = {u"Ing."_s,     u"Anna"_s,   u"Bianchi"_s,  u"Geometra"_s,         u"Via Po 3"_s,       u"10121"_s,
-                    u"Torino"_s,   u"011 2233"_s, u"347 998877"_s, u"anna@example.net"_s, u"www.example.net"_s};
-    values.righe = u"6"_s;
-    values.colonne = u"2"_s;
-    return values;
-}
+using test_support::annaBianchi;
 
 // The two ways a user makes a PDF of the page.
 enum class Front { Window, CommandLine };
@@ -66,8 +59,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_program.isValid() && m_own.isValid() && m_shared.isValid());
-        ASSERT_TRUE(writeBytes(m_program.filePath(u"Tessola.ini"_s), fileOf(anna())));
-        ASSERT_TRUE(writeBytes(dataFile(), fileOf(anna())));
+        ASSERT_TRUE(writeBytes(m_program.filePath(u"Tessola.ini"_s), fileOf(annaBianchi())));
+        ASSERT_TRUE(writeBytes(dataFile(), fileOf(annaBianchi())));
         app::installFontSubstitutes();
     }
 
@@ -102,11 +95,6 @@ protected:
     QTemporaryDir m_own;     // the user's own folder: the data file, their notes
     QTemporaryDir m_shared;  // where the PDF goes
 };
-
-QString native(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
 
 QString cannotWrite(const QString& pdf, const QString& reason)
 {

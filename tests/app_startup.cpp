@@ -1,5 +1,6 @@
 #include "card_print.h"
 #include "main_window.h"
+#include "sample_data.h"
 #include "scripted_ui.h"
 #include "test_support.h"
 
@@ -146,17 +147,15 @@ TEST_F(StartUp, FolderEndingInASeparatorGetsNoSecondOne)
 
 TEST_F(StartUp, ExistingDataFileFillsTheWindowSilently)
 {
-    ASSERT_TRUE(test_support::writeBytes(
-        dataFile(), "Dott.\r\nMario\r\nRossi\r\nPresidente\r\nVia Roma 1\r\n00100\r\nRoma\r\n06 123\r\n"
-                    "+39 333\r\nmario@example.org\r\nwww.example.org\r\n3\r\n1\r\n"));
+    const data::PersonalData stored = test_support::annaBianchi();
+    ASSERT_TRUE(test_support::writeBytes(dataFile(), test_support::fileOf(stored)));
     start();
 
     EXPECT_TRUE(m_ui.shown.empty());
-    EXPECT_EQ(field(0), QStringLiteral("Dott."));
-    EXPECT_EQ(field(2), QStringLiteral("Rossi"));
-    EXPECT_EQ(field(10), QStringLiteral("www.example.org"));
-    EXPECT_EQ(child<QComboBox>("cmbRighe")->currentText(), QStringLiteral("3"));
-    EXPECT_EQ(child<QComboBox>("cmbColonne")->currentText(), QStringLiteral("1"));
+    for (int i = 0; i < data::kFieldCount; ++i)
+        EXPECT_EQ(field(i), stored.campi[std::size_t(i)]) << "txtCampo(" << i << ")";
+    EXPECT_EQ(child<QComboBox>("cmbRighe")->currentText(), stored.righe);
+    EXPECT_EQ(child<QComboBox>("cmbColonne")->currentText(), stored.colonne);
 }
 
 #if defined(Q_OS_UNIX)

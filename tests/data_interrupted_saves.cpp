@@ -185,10 +185,7 @@ protected:
         return calls;
     }
 
-    QStringList leftInFolder() const
-    {
-        return QDir(m_folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    }
+    QStringList leftInFolder() const { return test_support::entries(m_folder); }
 
     // A later start, by the same user: the program's own left-overs go, nothing else.
     void startAgain()

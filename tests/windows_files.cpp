@@ -24,15 +24,6 @@ using test_support::fileOf;
 using test_support::readBytes;
 using test_support::writeBytes;
 
-data::PersonalData anna()
-{
-    data::PersonalData values;
-    values.campi[0] = u"Ing."_s;
-    values.campi[1] = u"Anna"_s;
-    values.campi[6] = u"Forlì"_s;
-    return values;
-}
-
 // The short name Windows may give a long one, as an old program would pass it.
 QString shortName(const QString& path)
 {
@@ -80,7 +71,7 @@ protected:
     {
         ASSERT_TRUE(m_program.isValid());
         ASSERT_TRUE(m_user.isValid());
-        ASSERT_TRUE(writeBytes(dataFile(), fileOf(anna())));
+        ASSERT_TRUE(writeBytes(dataFile(), fileOf(test_support::marioRossi())));
         m_window = std::make_unique<app::MainWindow>(m_ui, m_program.path());
         m_window->form_load();
         m_ui.shown.clear();

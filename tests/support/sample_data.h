@@ -55,14 +55,15 @@ inline data::PersonalData marioToPrint()
 }
 
 // A few fields only, one with spaces at either end that belong to the value and a
-// letter of Windows-1252 beyond ASCII; the rows of the layout changed.
+// letter of Windows-1252 beyond ASCII; rows of its own, so that its layout differs
+// from each of the others'.
 inline data::PersonalData giulia()
 {
     data::PersonalData values;
     values.campi[1] = QStringLiteral("Giulia");
     values.campi[2] = QStringLiteral("  Neri è  ");
     values.campi[6] = QStringLiteral("Torino");
-    values.righe = QStringLiteral("5");
+    values.righe = QStringLiteral("3");
     return values;
 }
 

@@ -13,6 +13,12 @@ inline QString fixture(const QString& name)
     return QStringLiteral(TESSOLARIO_TEST_DATA "/") + name;
 }
 
+// A path as the program names it to the user.
+inline QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
 inline QByteArray readBytes(const QString& path)
 {
     QFile file(path);
