@@ -8,35 +8,38 @@
 
 #include <QByteArray>
 
+#include <array>
+#include <cstddef>
+
 namespace test_support {
+
+// The eleven field texts and the page layout of one person.
+inline data::PersonalData person(const std::array<const char*, data::kFieldCount>& campi, const char* righe = "6",
+                                 const char* colonne = "2")
+{
+    data::PersonalData values;
+    for (std::size_t i = 0; i < campi.size(); ++i)
+        values.campi[i] = QString::fromUtf8(campi[i]);
+    values.righe = QString::fromUtf8(righe);
+    values.colonne = QString::fromUtf8(colonne);
+    return values;
+}
 
 // The values of the fixture mario_rossi.tsl, a file of the old program: every field
 // filled, every text within Windows-1252 ("Forlì").
 inline data::PersonalData marioRossi()
 {
-    data::PersonalData values;
-    values.campi = {QStringLiteral("Dott."),       QStringLiteral("Mario"),
-                    QStringLiteral("Rossi"),       QStringLiteral("Perito edile"),
-                    QStringLiteral("Via Garibaldi, 12"), QStringLiteral("47121"),
-                    QStringLiteral("Forlì"),       QStringLiteral("0543 123456"),
-                    QStringLiteral("333 1234567"), QStringLiteral("mario.rossi@example.it"),
-                    QStringLiteral("www.example.it")};
-    return values;
+    return person({"Dott.", "Mario", "Rossi", "Perito edile", "Via Garibaldi, 12", "47121", "Forlì", "0543 123456",
+                   "333 1234567", "mario.rossi@example.it", "www.example.it"});
 }
 
 // Every field filled too, and a file longer than marioRossi()'s: a save of the one
 // over the other makes the data file longer or shorter, in place as well.
 inline data::PersonalData annaBianchi()
 {
-    data::PersonalData values;
-    values.campi = {QStringLiteral("Ing."),     QStringLiteral("Anna Maria"), QStringLiteral("Bianchi Ferrero"),
-                    QStringLiteral("Geometra e perito"), QStringLiteral("Via Po 3, scala B"),
-                    QStringLiteral("10121"),    QStringLiteral("Torino (TO)"), QStringLiteral("011 2233445"),
-                    QStringLiteral("+39 347 998877"), QStringLiteral("anna.bianchi@example.net"),
-                    QStringLiteral("www.example.net/anna")};
-    values.righe = QStringLiteral("5");
-    values.colonne = QStringLiteral("1");
-    return values;
+    return person({"Ing.", "Anna Maria", "Bianchi Ferrero", "Geometra e perito", "Via Po 3, scala B", "10121",
+                   "Torino (TO)", "011 2233445", "+39 347 998877", "anna.bianchi@example.net", "www.example.net/anna"},
+                  "5", "1");
 }
 
 // A card holder for the print tests: every field filled, the e-mail and web
@@ -44,14 +47,8 @@ inline data::PersonalData annaBianchi()
 // short enough for one line at any rows value.
 inline data::PersonalData marioToPrint()
 {
-    data::PersonalData values;
-    values.campi = {QStringLiteral("Dott."),       QStringLiteral("Mario"),
-                    QStringLiteral("Rossi"),       QStringLiteral("Presidente del circolo"),
-                    QStringLiteral("Via Roma 1"),  QStringLiteral("00100"),
-                    QStringLiteral("Roma"),        QStringLiteral("06 123 456"),
-                    QStringLiteral("+39 333 1234567"), QStringLiteral("Mario.Rossi@Example.org"),
-                    QStringLiteral("WWW.Example.org")};
-    return values;
+    return person({"Dott.", "Mario", "Rossi", "Presidente del circolo", "Via Roma 1", "00100", "Roma", "06 123 456",
+                   "+39 333 1234567", "Mario.Rossi@Example.org", "WWW.Example.org"});
 }
 
 // A few fields only, one with spaces at either end that belong to the value and a
@@ -59,12 +56,7 @@ inline data::PersonalData marioToPrint()
 // from each of the others'.
 inline data::PersonalData giulia()
 {
-    data::PersonalData values;
-    values.campi[1] = QStringLiteral("Giulia");
-    values.campi[2] = QStringLiteral("  Neri è  ");
-    values.campi[6] = QStringLiteral("Torino");
-    values.righe = QStringLiteral("3");
-    return values;
+    return person({"", "Giulia", "  Neri è  ", "", "", "", "Torino", "", "", "", ""}, "3");
 }
 
 // Values no file sets: a read that leaves one of them in place shows it.
