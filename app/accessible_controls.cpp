@@ -150,6 +150,16 @@ public:
         m_box->setText(m_box->text().replace(startOffset, endOffset - startOffset, firstLineIfField(text)));
     }
 
+    // The text parts, for an interface's interface_cast; null for any other part.
+    void* textPart(QAccessible::InterfaceType type)
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        if (type == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        return nullptr;
+    }
+
 protected:
     QLineEdit* box() const { return m_box; }
 
@@ -223,14 +233,9 @@ public:
 
     void* interface_cast(QAccessible::InterfaceType type) override
     {
-        switch (type) {
-        case QAccessible::TextInterface:
-            return static_cast<QAccessibleTextInterface*>(this);
-        case QAccessible::EditableTextInterface:
-            return static_cast<QAccessibleEditableTextInterface*>(this);
-        default:
-            return QAccessibleWidget::interface_cast(type);
-        }
+        if (void* part = textPart(type))
+            return part;
+        return QAccessibleWidget::interface_cast(type);
     }
 };
 
@@ -269,16 +274,11 @@ public:
 
     void* interface_cast(QAccessible::InterfaceType type) override
     {
-        switch (type) {
-        case QAccessible::ValueInterface:
+        if (type == QAccessible::ValueInterface)
             return static_cast<QAccessibleValueInterface*>(this);
-        case QAccessible::TextInterface:
-            return static_cast<QAccessibleTextInterface*>(this);
-        case QAccessible::EditableTextInterface:
-            return static_cast<QAccessibleEditableTextInterface*>(this);
-        default:
-            return QAccessibleWidget::interface_cast(type);
-        }
+        if (void* part = textPart(type))
+            return part;
+        return QAccessibleWidget::interface_cast(type);
     }
 };
 

@@ -2,7 +2,6 @@
 #include "main_window.h"
 #include "qt_messages.h"
 #include "terminal.h"
-#include "user_interface.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -67,15 +66,5 @@ int main(int argc, char* argv[])
     if (!app::displayAvailable(argv[0]))
         return app::kExitFailed;
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tessolario"));
-
-    QTranslator qtItalian;
-    app::installQtItalian(qtItalian);
-    app::installFontSubstitutes();
-
-    app::QtUserInterface ui;
-    app::MainWindow window(ui, QApplication::applicationDirPath());
-    window.form_load();
-    window.show();
-    return QApplication::exec();
+    return app::runProgramWindow(QApplication::applicationDirPath());
 }

@@ -13,6 +13,7 @@
 #include "user_interface.h"
 #include "window_texts.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
@@ -430,6 +431,21 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
             txta4_Click();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+int runProgramWindow(const QString& programFolder, QObject* watch)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Tessolario"));
+    QTranslator qtItalian;
+    installQtItalian(qtItalian);
+    installFontSubstitutes();
+    QtUserInterface ui;
+    MainWindow window(ui, programFolder);
+    if (watch)
+        window.installEventFilter(watch);
+    window.form_load();
+    window.show();
+    return QApplication::exec();
 }
 
 }  // namespace app

@@ -47,6 +47,12 @@ QPoint centredOnScreen(QSize screen, QSize outer, int dpi);
 // text before it. Every other field takes every character.
 bool keyAccepted(int index, char32_t c, const QString& text);
 
+// The window as the program starts it, once the application object exists: Qt's
+// texts in Italian, the substitute faces, the start-up sequence, shown; then the
+// event loop until the program ends, whose status it returns. `watch`, when given,
+// sees the window's events first.
+int runProgramWindow(const QString& programFolder, QObject* watch = nullptr);
+
 // The program's one window. Handlers read the controls into plain values, call
 // data:: and printing::, and write the results back.
 class MainWindow final : public QWidget {
