@@ -23,7 +23,6 @@
 #include <windows.h>
 #endif
 
-#include <memory>
 #include <vector>
 
 

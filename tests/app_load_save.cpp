@@ -4,22 +4,19 @@
 #include "sample_data.h"
 #include "scripted_ui.h"
 #include "test_support.h"
+#include "window_test.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <filesystem>
-#include <memory>
 
 namespace {
 
@@ -35,28 +32,20 @@ const QString kFilter = QStringLiteral("File parametri (*.tsl)");
 using test_support::annaBianchi;
 using test_support::giulia;
 
-class LoadSave : public ::testing::Test {
+class LoadSave : public WindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_program.isValid());
+        WindowTest::SetUp();
         ASSERT_TRUE(m_user.isValid());
     }
 
-    QString dataFile() const { return m_program.filePath(QStringLiteral("Tessola.ini")); }
     QString userFile(const QString& name) const { return m_user.filePath(name); }
 
-    // Starts on a default data file holding `stored` (nothing: the first start) and
-    // forgets the start's own messages.
+    // Starts on a default data file holding `stored` (nothing: the first start).
     app::MainWindow& start(const std::optional<data::PersonalData>& stored = giulia())
     {
-        if (stored) {
-            EXPECT_TRUE(writeBytes(dataFile(), fileOf(*stored)));
-        }
-        m_window = std::make_unique<app::MainWindow>(m_ui, m_program.path());
-        m_window->form_load();
-        m_ui.shown.clear();
-        return *m_window;
+        return WindowTest::start(stored);
     }
 
     data::PersonalData shown() const { return m_window->currentData(); }
@@ -88,10 +77,7 @@ protected:
         return QStringLiteral("Il file:\r\r") + native(path) + QStringLiteral("\r\resiste già: sovrascrivo?");
     }
 
-    QTemporaryDir m_program;
     QTemporaryDir m_user;
-    ScriptedUserInterface m_ui;
-    std::unique_ptr<app::MainWindow> m_window;
 };
 
 TEST_F(LoadSave, SaveThenCancelStillStoresTheWindowAndNothingElse)
@@ -100,7 +86,7 @@ TEST_F(LoadSave, SaveThenCancelStillStoresTheWindowAndNothingElse)
     w.showData(annaBianchi());
     m_ui.saveAnswers = {std::nullopt};
 
-    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("cmdSalva")), Qt::LeftButton);
+    click(QStringLiteral("cmdSalva"));
 
     EXPECT_EQ(readBytes(dataFile()), fileOf(annaBianchi()));
     EXPECT_EQ(entries(m_program.path()), QStringList{QStringLiteral("Tessola.ini")});
@@ -139,7 +125,7 @@ TEST_F(LoadSave, ALineBreakPastedIntoAFieldNeverShiftsTheSavedData)
     // window as it was.
     app::MainWindow& w = start();
     w.showData(annaBianchi());
-    auto* title = w.findChild<QLineEdit*>(QStringLiteral("txtCampo_0"));
+    auto* title = field(0);
     w.show();
     title->setFocus();
     title->clear();

@@ -26,7 +26,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <memory>
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "sample_data.h"
 #include "scripted_ui.h"
 #include "test_support.h"
+#include "window_test.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +15,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -43,24 +42,17 @@ public:
     }
 };
 
-class Print : public ::testing::Test {
+class Print : public WindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_program.isValid());
+        WindowTest::SetUp();
         ASSERT_TRUE(m_output.isValid());
         pdf = m_output.filePath(q("biglietti.pdf"));
     }
 
     // Starts on a default data file holding mario(), whose lines are then in Linea.
-    app::MainWindow& start()
-    {
-        EXPECT_TRUE(test_support::writeBytes(m_program.filePath(q("Tessola.ini")), test_support::fileOf(mario())));
-        m_window = std::make_unique<app::MainWindow>(m_ui, m_program.path());
-        m_window->form_load();
-        m_ui.shown.clear();
-        return *m_window;
-    }
+    app::MainWindow& start() { return WindowTest::start(mario()); }
 
     // The person picks "print to a PDF file" in the dialog.
     void choosePdf(const QString& file)
@@ -72,19 +64,14 @@ protected:
         };
     }
 
-    QPushButton* button(const char* name) { return m_window->findChild<QPushButton*>(QLatin1String(name)); }
-    void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
     void setLayout(const QString& righe, const QString& colonne)
     {
-        m_window->findChild<QComboBox*>(q("cmbRighe"))->setCurrentText(righe);
-        m_window->findChild<QComboBox*>(q("cmbColonne"))->setCurrentText(colonne);
+        child<QComboBox>(q("cmbRighe"))->setCurrentText(righe);
+        child<QComboBox>(q("cmbColonne"))->setCurrentText(colonne);
     }
 
-    QTemporaryDir m_program;
     QTemporaryDir m_output;
     QString pdf;
-    ScriptedUserInterface m_ui;
-    std::unique_ptr<app::MainWindow> m_window;
 };
 
 TEST_F(Print, PrintsOnePageOfCardsIntoThePdfChosenInTheDialog)
@@ -232,7 +219,7 @@ TEST_F(Print, NoCommandStartsWhileThePageIsBuilt)
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         for (const char* name : {"cmdStampa", "cmdCarica", "cmdSalva", "cmdHelp", "cmdEsci"})
-            QMetaObject::invokeMethod(button(name), "click", Qt::QueuedConnection);
+            QMetaObject::invokeMethod(child<QPushButton>(q(name)), "click", Qt::QueuedConnection);
         counter.paints = 0;
         return true;
     };

@@ -6,23 +6,19 @@
 #include "sample_data.h"
 #include "scripted_ui.h"
 #include "test_support.h"
+#include "window_test.h"
 
 #include <gtest/gtest.h>
 
-#include <QComboBox>
 #include <QFileInfo>
 #include <QImage>
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QPushButton>
-#include <QTemporaryDir>
 #include <QScopeGuard>
-#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
-#include <memory>
 
 namespace {
 
@@ -57,7 +53,7 @@ const QString kFailing = q("FiltroRotto");
 const QMarginsF kOfficeMargins(6.35, 12.7, 6.35, 12.7);
 
 // One spooler for every test of the suite: starting it is most of what a test costs.
-class Spooler : public ::testing::Test {
+class Spooler : public WindowTest {
 protected:
     static void SetUpTestSuite()
     {
@@ -97,7 +93,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(startError.isEmpty()) << startError.toStdString();
-        ASSERT_TRUE(m_program.isValid());
+        WindowTest::SetUp();
         // The queues serve every test of the run: a test looks at its own jobs only.
         for (const PrivateSpooler::Queue& queue : queues()) {
             for (const PrivateSpooler::Job& job : spooler->jobs(queue.name))
@@ -117,14 +113,7 @@ protected:
     }
 
     // A window on a default data file holding mario(), six rows of two cards.
-    app::MainWindow& start()
-    {
-        EXPECT_TRUE(test_support::writeBytes(m_program.filePath(q("Tessola.ini")), test_support::fileOf(mario())));
-        m_window = std::make_unique<app::MainWindow>(m_ui, m_program.path());
-        m_window->form_load();
-        m_ui.shown.clear();
-        return *m_window;
-    }
+    app::MainWindow& start() { return WindowTest::start(mario()); }
 
     // The person picks the queue in the print dialog, the number of copies, what
     // Qt's CUPS dialog offers beyond QPrinter's settings (`dialog`, name and value in
@@ -145,7 +134,7 @@ protected:
         };
     }
 
-    void print() { QTest::mouseClick(m_window->findChild<QPushButton*>(q("cmdStampa")), Qt::LeftButton); }
+    void print() { click(q("cmdStampa")); }
 
     // The one job the queue got, once the spooler has written it to the queue's file.
     PrivateSpooler::Job onlyJob(const QString& queue)
@@ -162,9 +151,6 @@ protected:
     static QString startError;
 
     int m_before = 0;
-    QTemporaryDir m_program;
-    ScriptedUserInterface m_ui;
-    std::unique_ptr<app::MainWindow> m_window;
 };
 
 // The page on the queue's paper is the card page at its true size, however it was
