@@ -75,6 +75,17 @@ bool waitUntil(Done done, int timeoutMs)
     return true;
 }
 
+// A connection of the tests' own, named `name`, to the `bus` bus at `address`; kept
+// when it fails too, so that its name is given up at the end. `unavailable` says why.
+std::unique_ptr<QDBusConnection> connectTo(const QString& bus, const QString& address, const QString& name,
+                                           QString& unavailable)
+{
+    auto connection = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, name));
+    if (!connection->isConnected())
+        unavailable = u"cannot reach the "_s + bus + u" bus: "_s + connection->lastError().message();
+    return connection;
+}
+
 // An array of (bus, path), read from where `argument` stands.
 std::vector<AtspiObject> objectList(const QDBusArgument& argument)
 {
@@ -200,12 +211,9 @@ bool PrivateDesktop::start()
         m_unavailable = u"the session bus did not start"_s;
         return false;
     }
-    m_session = std::make_unique<QDBusConnection>(
-        QDBusConnection::connectToBus(m_sessionAddress, u"tessolario-session-"_s + m_dir->path()));
-    if (!m_session->isConnected()) {
-        m_unavailable = u"cannot reach the session bus: "_s + m_session->lastError().message();
+    m_session = connectTo(u"session"_s, m_sessionAddress, u"tessolario-session-"_s + m_dir->path(), m_unavailable);
+    if (!m_session->isConnected())
         return false;
-    }
 
     // The accessibility bus; its settings are kept in memory, not in the user's.
     QProcessEnvironment launcherEnvironment = base;
@@ -233,12 +241,10 @@ bool PrivateDesktop::start()
         m_unavailable = u"no address for the accessibility bus: "_s + address.errorMessage();
         return false;
     }
-    m_accessibility = std::make_unique<QDBusConnection>(
-        QDBusConnection::connectToBus(m_accessibilityAddress, u"tessolario-atspi-"_s + m_dir->path()));
-    if (!m_accessibility->isConnected()) {
-        m_unavailable = u"cannot reach the accessibility bus: "_s + m_accessibility->lastError().message();
+    m_accessibility = connectTo(u"accessibility"_s, m_accessibilityAddress, u"tessolario-atspi-"_s + m_dir->path(),
+                                m_unavailable);
+    if (!m_accessibility->isConnected())
         return false;
-    }
     return true;
 }
 
