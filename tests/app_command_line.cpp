@@ -68,11 +68,7 @@ protected:
         EXPECT_TRUE(writeBytes(program.filePath(u"Tessola.ini"_s), dataFile));
         ScriptedUserInterface ui;
         const QString pdf = path(u"finestra.pdf"_s);
-        ui.onPrinter = [pdf](QPrinter& printer) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(pdf);
-            return true;
-        };
+        ui.choosePdf(pdf);
         app::installFontSubstitutes();
         app::MainWindow window(ui, program.path());
         window.form_load();

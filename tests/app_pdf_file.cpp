@@ -74,11 +74,7 @@ protected:
             return {result.status == app::kExitDone && result.err.isEmpty(), result.err.trimmed()};
         }
         ScriptedUserInterface ui;
-        ui.onPrinter = [pdf](QPrinter& printer) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(pdf);
-            return true;
-        };
+        ui.choosePdf(pdf);
         app::MainWindow window(ui, m_program.path());
         window.form_load();
         ui.shown.clear();

@@ -23,10 +23,7 @@ namespace {
 
 const auto mario = test_support::marioToPrint;
 
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using test_support::q;
 
 const QString kTitle = q("Tessolario");
 
@@ -54,16 +51,6 @@ protected:
     // Starts on a default data file holding mario(), whose lines are then in Linea.
     app::MainWindow& start() { return WindowTest::start(mario()); }
 
-    // The person picks "print to a PDF file" in the dialog.
-    void choosePdf(const QString& file)
-    {
-        m_ui.onPrinter = [file](QPrinter& printer) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(file);
-            return true;
-        };
-    }
-
     void setLayout(const QString& righe, const QString& colonne)
     {
         child<QComboBox>(q("cmbRighe"))->setCurrentText(righe);
@@ -77,7 +64,7 @@ protected:
 TEST_F(Print, PrintsOnePageOfCardsIntoThePdfChosenInTheDialog)
 {
     app::MainWindow& w = start();
-    choosePdf(pdf);
+    m_ui.choosePdf(pdf);
 
     click("cmdStampa");
 
@@ -98,7 +85,7 @@ TEST_F(Print, PrintsOnePageOfCardsIntoThePdfChosenInTheDialog)
 TEST_F(Print, ThePrinterAndWhatWasChosenStayForTheNextPrint)
 {
     start();
-    choosePdf(pdf);
+    m_ui.choosePdf(pdf);
     click("cmdStampa");
     ASSERT_TRUE(QFileInfo::exists(pdf));
     QFile::remove(pdf);
@@ -145,7 +132,7 @@ TEST_F(Print, CancelPrintsNothingAndLeavesLineaAsItWas)
     EXPECT_FALSE(QFileInfo::exists(pdf));
 
     // After a print, a cancelled one keeps the card lines of the last page.
-    choosePdf(pdf);
+    m_ui.choosePdf(pdf);
     click("cmdStampa");
     const data::Linea printed = w.Linea();
     ASSERT_EQ(printed[1], q("Dott. Mario Rossi"));
@@ -198,7 +185,7 @@ TEST_F(Print, RowsAndColumnsThatCannotBePrintedAreRefusedBeforeTheDialog)
 TEST_F(Print, ValuesThatReadAsANumberInRangeArePrinted)
 {
     app::MainWindow& w = start();
-    choosePdf(pdf);
+    m_ui.choosePdf(pdf);
     // "2,5" reads 2 and " 3x" reads 3: six cards.
     setLayout(q(" 3x"), q("2,5"));
     click("cmdStampa");
@@ -279,7 +266,7 @@ TEST_F(Print, AFileThatCannotBeWrittenIsReported)
 {
     start();
     const QString missing = m_output.filePath(q("manca/biglietti.pdf"));
-    choosePdf(missing);
+    m_ui.choosePdf(missing);
     click("cmdStampa");
     ASSERT_EQ(m_ui.shown.size(), 1u);
     EXPECT_EQ(m_ui.shown[0].title, kTitle);

@@ -24,10 +24,7 @@ namespace {
 
 const auto mario = test_support::marioToPrint;
 
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using test_support::q;
 
 const QString kTitle = q("Tessolario");
 

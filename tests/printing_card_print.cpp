@@ -1,6 +1,7 @@
 #include "card_print.h"
 #include "recording_surface.h"
 #include "sample_data.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +20,7 @@ using printing::Linea;
 using test_support::RecordingSurface;
 using Op = RecordingSurface::Op;
 
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using test_support::q;
 
 // Every field filled; the full name is short enough for one line at any rows value.
 Fields everyField()

@@ -2,6 +2,7 @@
 #include "page_fit.h"
 #include "recording_surface.h"
 #include "sample_data.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,7 @@
 
 namespace {
 
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using test_support::q;
 
 printing::Fields everyField()
 {

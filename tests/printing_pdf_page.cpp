@@ -18,10 +18,7 @@
 
 namespace {
 
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using test_support::q;
 
 printing::Fields everyField()
 {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPrinter>
+
 namespace {
 
 using FileRequest = app::UserInterface::FileRequest;
@@ -47,6 +49,15 @@ std::optional<QString> ScriptedUserInterface::getOpenFileName(QWidget*, const Fi
 std::optional<QString> ScriptedUserInterface::getSaveFileName(QWidget*, const FileRequest& request)
 {
     return answer("save", request, saveRequests, saveAnswers);
+}
+
+void ScriptedUserInterface::choosePdf(const QString& pdf)
+{
+    onPrinter = [pdf](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    };
 }
 
 bool ScriptedUserInterface::choosePrinter(QWidget*, QPrinter& printer)

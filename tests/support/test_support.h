@@ -8,6 +8,12 @@
 
 namespace test_support {
 
+// UTF-8 text as a QString, the tests' short way to write one.
+inline QString q(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
 inline QString fixture(const QString& name)
 {
     return QStringLiteral(TESSOLARIO_TEST_DATA "/") + name;
