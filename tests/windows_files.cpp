@@ -6,6 +6,7 @@
 #include "sample_data.h"
 #include "scripted_ui.h"
 #include "test_support.h"
+#include "window_test.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,6 @@
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
-using test_support::fileOf;
 using test_support::readBytes;
 using test_support::writeBytes;
 
@@ -65,24 +65,16 @@ TEST(WindowsFiles, TheUsersFolderIsTessolarioInAppData)
     EXPECT_EQ(QDir::toNativeSeparators(folder), qEnvironmentVariable("APPDATA") + u"\\Tessolario"_s);
 }
 
-class WindowsNames : public ::testing::Test {
+class WindowsNames : public WindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_program.isValid());
+        WindowTest::SetUp();
         ASSERT_TRUE(m_user.isValid());
-        ASSERT_TRUE(writeBytes(dataFile(), fileOf(test_support::marioRossi())));
-        m_window = std::make_unique<app::MainWindow>(m_ui, m_program.path());
-        m_window->form_load();
-        m_ui.shown.clear();
+        start(test_support::giulia());  // other than the file a test loads
     }
 
-    QString dataFile() const { return m_program.filePath(u"Tessola.ini"_s); }
-
-    QTemporaryDir m_program;
     QTemporaryDir m_user;
-    ScriptedUserInterface m_ui;
-    std::unique_ptr<app::MainWindow> m_window;
 };
 
 // Windows gives one file many names: backslashes, another case, the short name.
