@@ -30,14 +30,14 @@
 
 namespace {
 
-using test_support::native;
+using test_support::annaBianchi;
 using test_support::fileOf;
+using test_support::native;
 using test_support::readBytes;
 using test_support::writeBytes;
 
 const QString kTitle = QStringLiteral("Tessolario");
 
-using test_support::annaBianchi;
 // What the default data file holds when a test starts.
 const auto oldData = test_support::giulia;
 

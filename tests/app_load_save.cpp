@@ -20,17 +20,16 @@
 
 namespace {
 
+using test_support::annaBianchi;
 using test_support::entries;
-using test_support::native;
 using test_support::fileOf;
+using test_support::giulia;
+using test_support::native;
 using test_support::readBytes;
 using test_support::writeBytes;
 
 const QString kTitle = QStringLiteral("Tessolario");
 const QString kFilter = QStringLiteral("File parametri (*.tsl)");
-
-using test_support::annaBianchi;
-using test_support::giulia;
 
 class LoadSave : public WindowTest {
 protected:

@@ -30,13 +30,12 @@
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
-using test_support::native;
-using test_support::fileOf;
+using test_support::annaBianchi;
 using test_support::entries;
+using test_support::fileOf;
+using test_support::native;
 using test_support::readBytes;
 using test_support::writeBytes;
-
-using test_support::annaBianchi;
 
 // The two ways a user makes a PDF of the page.
 enum class Front { Window, CommandLine };

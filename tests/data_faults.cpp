@@ -23,14 +23,13 @@
 using data::NumberedFiles;
 using data::Outcome;
 using data::PersonalData;
+using test_support::annaBianchi;
 using test_support::entries;
 using test_support::readBytes;
 using test_support::writeBytes;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-using test_support::annaBianchi;
 
 // What an outcome says, for a child to hand back.
 QStringList told(const Outcome& outcome)

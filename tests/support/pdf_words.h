@@ -88,9 +88,9 @@ inline PdfText readPdf(const QString& pdf)
     return text;
 }
 
-// The words that start and end on a baseline within `where`, in millimetres from
-// `origin` (the corner the page was drawn from), as lines: grouped by where they
-// end below, top to bottom, each line left to right.
+// The words whose left edge and foot lie within `where`, a rectangle in millimetres
+// from `origin` (the corner the page was drawn from), as lines: grouped by their
+// foot to a tenth of a millimetre, top to bottom, each line left to right.
 inline std::vector<std::vector<Word>> linesIn(const std::vector<Word>& words, QPointF origin, QRectF where)
 {
     std::map<long, std::vector<Word>> byBottom;
