@@ -7,6 +7,7 @@
 #include "line_field.h"
 #include "main_window.h"
 #include "scripted_ui.h"
+#include "window_test.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <chrono>
@@ -27,7 +27,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -102,21 +101,12 @@ QString heard(QAccessibleInterface* face)
     return labels.isEmpty() ? face->text(QAccessible::Name) : labels.join(u' ');
 }
 
-class Accessibility : public ::testing::Test {
+class Accessibility : public WindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_window = std::make_unique<app::MainWindow>(m_ui, m_dir.path());
-        m_window->form_load();
-    }
-
-    template <typename T = QWidget>
-    T* widget(const QString& name)
-    {
-        auto* found = m_window->findChild<T*>(name);
-        EXPECT_NE(found, nullptr) << name.toStdString();
-        return found;
+        WindowTest::SetUp();
+        start();
     }
 
     // Every text box of the window: the eleven fields, the page format and the edit
@@ -125,15 +115,11 @@ protected:
     {
         QList<QLineEdit*> boxes;
         for (int i = 0; i < 11; ++i)
-            boxes << widget<QLineEdit>(u"txtCampo_%1"_s.arg(i));
-        boxes << widget<QLineEdit>(u"txta4"_s) << widget<QComboBox>(u"cmbRighe"_s)->lineEdit()
-              << widget<QComboBox>(u"cmbColonne"_s)->lineEdit();
+            boxes << child<QLineEdit>(u"txtCampo_%1"_s.arg(i));
+        boxes << child<QLineEdit>(u"txta4"_s) << child<QComboBox>(u"cmbRighe"_s)->lineEdit()
+              << child<QComboBox>(u"cmbColonne"_s)->lineEdit();
         return boxes;
     }
-
-    QTemporaryDir m_dir;
-    ScriptedUserInterface m_ui;
-    std::unique_ptr<app::MainWindow> m_window;
 };
 
 struct Control {
@@ -173,7 +159,7 @@ TEST_F(Accessibility, EveryControlHasTheNameAUserWouldSayAndItsHintAsDescription
 {
     for (const Control& c : kControls) {
         SCOPED_TRACE(c.object);
-        QWidget* control = widget(QString::fromUtf8(c.object));
+        QWidget* control = child(QString::fromUtf8(c.object));
         // The control itself, the combo boxes too: it is what takes the focus.
         EXPECT_EQ(said(control, QAccessible::Name), QString::fromUtf8(c.name));
         if (c.description) {
@@ -184,9 +170,9 @@ TEST_F(Accessibility, EveryControlHasTheNameAUserWouldSayAndItsHintAsDescription
             << labels.join(u" | "_s).toStdString();
     }
     // The combo boxes' value is the text of their edit part.
-    widget<QComboBox>(u"cmbRighe"_s)->setCurrentText(u"4"_s);
-    EXPECT_EQ(said(widget(u"cmbRighe"_s), QAccessible::Value), u"4"_s);
-    EXPECT_EQ(said(widget(u"cmbRighe"_s), QAccessible::Name), u"Righe per pagina"_s);
+    child<QComboBox>(u"cmbRighe"_s)->setCurrentText(u"4"_s);
+    EXPECT_EQ(said(child(u"cmbRighe"_s), QAccessible::Value), u"4"_s);
+    EXPECT_EQ(said(child(u"cmbRighe"_s), QAccessible::Name), u"Righe per pagina"_s);
 }
 
 TEST_F(Accessibility, EveryControlThatTakesTheFocusIsNamed)
@@ -205,7 +191,7 @@ TEST_F(Accessibility, TabbingThroughTheWindowEachControlIsHeardByItsOwnName)
     m_window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
     QApplication::setActiveWindow(m_window.get());
-    ASSERT_EQ(QApplication::focusWidget(), widget(u"txtCampo_0"_s));
+    ASSERT_EQ(QApplication::focusWidget(), child(u"txtCampo_0"_s));
 
     // The bridge to the screen reader (AT-SPI, UI Automation) is handed the focus
     // widget's interface: an editable combo box holds the focus for its edit part.

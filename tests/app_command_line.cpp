@@ -3,7 +3,9 @@
 
 #include "command_line.h"
 #include "main_window.h"
+#include "pdf_words.h"
 #include "run_program.h"
+#include "sample_data.h"
 #include "scripted_ui.h"
 #include "test_support.h"
 
@@ -13,61 +15,39 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QXmlStreamReader>
 
 #if defined(Q_OS_WIN)
 #include <windows.h>
 #endif
 
-#include <memory>
 #include <vector>
 
 
 namespace {
 
 using test_support::kProgram;
+using test_support::PdfText;
 using test_support::Ran;
 using test_support::entries;
 using test_support::readBytes;
-using test_support::run;
+using test_support::readPdf;
+using test_support::runProgram;
 using test_support::writeBytes;
 using namespace Qt::Literals::StringLiterals;
 
-// Every word of a PDF with its box, as pdftotext places it, one text a word.
-QStringList wordsOf(const QString& pdf)
+// The one page of a PDF, as pdftotext reads it.
+PdfText pageOf(const QString& pdf)
 {
-    QProcess process;
-    process.start(u"pdftotext"_s, {u"-bbox"_s, pdf, u"-"_s});
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-        ADD_FAILURE() << "pdftotext failed on " << pdf.toStdString();
-        return {};
-    }
-    QStringList words;
-    int pages = 0;
-    QXmlStreamReader xml(process.readAllStandardOutput());
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (xml.name() == u"page") {
-            ++pages;
-            words << u"page %1 x %2"_s.arg(xml.attributes().value(u"width"_s), xml.attributes().value(u"height"_s));
-        } else if (xml.name() == u"word") {
-            const auto a = xml.attributes();
-            const QString box = u"%1 %2 %3 %4 "_s.arg(a.value(u"xMin"_s), a.value(u"yMin"_s), a.value(u"xMax"_s),
-                                                      a.value(u"yMax"_s));
-            words << box + xml.readElementText();
-        }
-    }
-    EXPECT_EQ(pages, 1) << pdf.toStdString();
-    return words;
+    const PdfText page = readPdf(pdf);
+    EXPECT_EQ(page.pages.size(), 1u) << pdf.toStdString();
+    return page;
 }
 
-const QByteArray kAnna = "Ing.\r\nAnna Maria\r\nBianchi\r\nGeometra\r\nVia Po 3\r\n10121\r\nTorino\r\n011 2233\r\n"
-                         "+39 347 998877\r\nAnna@Example.net\r\nwww.example.net\r\n";
+// The fields of a data file without its layout lines.
+const QByteArray kAnna = test_support::fieldLinesOf(test_support::annaBianchi().campi);
 
 class CommandLine : public ::testing::Test {
 protected:
@@ -88,11 +68,7 @@ protected:
         EXPECT_TRUE(writeBytes(program.filePath(u"Tessola.ini"_s), dataFile));
         ScriptedUserInterface ui;
         const QString pdf = path(u"finestra.pdf"_s);
-        ui.onPrinter = [pdf](QPrinter& printer) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(pdf);
-            return true;
-        };
+        ui.choosePdf(pdf);
         app::installFontSubstitutes();
         app::MainWindow window(ui, program.path());
         window.form_load();
@@ -119,12 +95,12 @@ TEST_F(CommandLine, HelpAndVersionSpeakItalianOnStandardOutput)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
-        const Ran r = run(c.arguments);
+        const Ran r = runProgram(c.arguments);
         EXPECT_EQ(r.status, 0);
         EXPECT_TRUE(r.out.startsWith(c.starts)) << r.out.toStdString();
         EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
     }
-    const QString help = run({u"--help"_s}).out;
+    const QString help = runProgram({u"--help"_s}).out;
     for (const char* option : {"-h, --help", "-v, --version", "--pdf FILE.pdf", "--print", "--printer NOME", "Opzioni:",
                                "Argomenti:"})
         EXPECT_TRUE(help.contains(QString::fromUtf8(option))) << option;
@@ -163,7 +139,7 @@ TEST_F(CommandLine, WrongCommandLinePrintsTheUsageAndEndsWithStatusTwo)
     ASSERT_TRUE(writeBytes(path(u"a.tsl"_s), kAnna));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
-        const Ran r = run(c.arguments);
+        const Ran r = runProgram(c.arguments);
         EXPECT_EQ(r.status, 2);
         EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
         EXPECT_TRUE(r.err.startsWith(c.problem)) << r.err.toStdString();
@@ -220,16 +196,10 @@ TEST_F(CommandLine, ANameThatIsNotUtf8EndsWithStatusTwoAndWritesNothing)
 {
     ASSERT_TRUE(writeBytes(path(u"anna.tsl"_s), kAnna));
     const auto shell = [&](const QString& script) {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(u"DISPLAY"_s);
-        environment.insert(u"PROGRAM"_s, kProgram);
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(m_dir.path());
-        process.start(u"/bin/sh"_s, {u"-c"_s, script});
-        EXPECT_TRUE(process.waitForFinished(60000));
-        return Ran{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                   QString::fromUtf8(process.readAllStandardError())};
+        const Ran ran = test_support::run(u"/bin/sh"_s, {u"-c"_s, script},
+                                          {.environment = {u"DISPLAY"_s, u"PROGRAM="_s + kProgram}, .folder = m_dir.path()});
+        EXPECT_EQ(ran.end, Ran::End::Exited);
+        return ran;
     };
     const Ran pdf = shell(u"exec \"$PROGRAM\" --pdf \"$(printf 'caf\\351\\377.pdf')\" anna.tsl"_s);
     EXPECT_EQ(pdf.status, 2);
@@ -269,13 +239,13 @@ TEST_F(CommandLine, PdfIsExactlyThePageThePrintCommandMakes)
         ASSERT_TRUE(writeBytes(dataFile, data));
         const QString cli = path(u"biglietti.pdf"_s);
 
-        const Ran r = run({u"--pdf"_s, cli, dataFile});
+        const Ran r = runProgram({u"--pdf"_s, cli, dataFile});
         EXPECT_EQ(r.status, 0) << r.err.toStdString();
         EXPECT_TRUE(r.out.isEmpty() && r.err.isEmpty()) << r.out.toStdString() << r.err.toStdString();
 
-        const QStringList words = wordsOf(cli);
-        EXPECT_GT(words.size(), 12) << "cards with their lines";
-        EXPECT_EQ(words, wordsOf(printedByTheWindow(data)));
+        const PdfText page = pageOf(cli);
+        EXPECT_GT(page.words.size(), 12u) << "cards with their lines";
+        EXPECT_EQ(page, pageOf(printedByTheWindow(data)));
         EXPECT_EQ(readBytes(dataFile), data) << "the data file is only read";
         EXPECT_EQ(entries(m_dir.path()), (QStringList{u"anna.tsl"_s, u"biglietti.pdf"_s, u"finestra.pdf"_s}));
         QFile::remove(path(u"finestra.pdf"_s));
@@ -294,9 +264,9 @@ TEST_F(CommandLine, WithoutAFileItPrintsTheDefaultDataFileAndLeavesItAlone)
     const QDateTime modified = QFileInfo(defaultFile).lastModified();
 
     const QString pdf = path(u"biglietti.pdf"_s);
-    const Ran r = run({u"--pdf"_s, pdf}, program);
+    const Ran r = runProgram({u"--pdf"_s, pdf}, {}, program);
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_EQ(wordsOf(pdf), wordsOf(printedByTheWindow(data)));
+    EXPECT_EQ(pageOf(pdf), pageOf(printedByTheWindow(data)));
     EXPECT_EQ(readBytes(defaultFile), data);
     EXPECT_EQ(QFileInfo(defaultFile).lastModified(), modified);
     EXPECT_EQ(entries(path(u"programma"_s)), (QStringList{u"Tessola.ini"_s, u"tessolario"_s}));
@@ -304,7 +274,7 @@ TEST_F(CommandLine, WithoutAFileItPrintsTheDefaultDataFileAndLeavesItAlone)
     // No default data file at all: said, and nothing written.
     ASSERT_TRUE(QFile::remove(defaultFile));
     QFile::remove(pdf);
-    const Ran missing = run({u"--pdf"_s, pdf}, program);
+    const Ran missing = runProgram({u"--pdf"_s, pdf}, {}, program);
     EXPECT_EQ(missing.status, 1);
     EXPECT_TRUE(missing.err.startsWith(u"Il file dei dati non esiste:\n"_s + QDir::toNativeSeparators(defaultFile)))
         << missing.err.toStdString();
@@ -360,7 +330,7 @@ TEST_F(CommandLine, FailuresAreSaidInItalianAndLeaveNoPdf)
     const QStringList before = entries(m_dir.path());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Ran r = run({u"--pdf"_s, c.pdf, c.data}, kProgram, c.limitBytes);
+        const Ran r = runProgram({u"--pdf"_s, c.pdf, c.data}, {.limitBytes = c.limitBytes});
         EXPECT_EQ(r.status, 1);
         EXPECT_TRUE(r.out.isEmpty());
         EXPECT_TRUE(r.err.startsWith(c.says)) << r.err.toStdString();
@@ -370,13 +340,13 @@ TEST_F(CommandLine, FailuresAreSaidInItalianAndLeaveNoPdf)
     }
 
     // And the same old PDF is replaced by a whole new page when all is well.
-    const Ran r = run({u"--pdf"_s, pdf, path(u"anna.tsl"_s)});
+    const Ran r = runProgram({u"--pdf"_s, pdf, path(u"anna.tsl"_s)});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
 #if defined(Q_OS_WIN)
     // pdftotext is a Linux program: the install test reads the page of the Windows program.
     EXPECT_TRUE(readBytes(pdf).startsWith("%PDF-")) << "a new PDF";
 #else
-    EXPECT_EQ(wordsOf(pdf), wordsOf(printedByTheWindow(kAnna + "6\r\n2\r\n")));
+    EXPECT_EQ(pageOf(pdf), pageOf(printedByTheWindow(kAnna + "6\r\n2\r\n")));
 #endif
 }
 
@@ -407,7 +377,7 @@ TEST_F(CommandLine, AnOrdinaryUserIsToldTheSystemsReasonsInItalianToo)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Ran r = run(c.arguments, kProgram, test_support::How{0, true, {}});
+        const Ran r = runProgram(c.arguments, {.ordinaryUser = true});
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, c.says);
     }
@@ -432,7 +402,7 @@ TEST_F(CommandLine, ARunThatSucceedsSaysNothingOnStandardError)
 #endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Ran r = run(c.arguments);  // without XDG_RUNTIME_DIR, as from cron
+        const Ran r = runProgram(c.arguments);  // without XDG_RUNTIME_DIR, as from cron
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, QString());
     }
@@ -456,7 +426,7 @@ TEST_F(CommandLine, WithoutADisplayTheWindowSaysHowToStartItAndEndsWithOne)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Ran r = run({}, kProgram, test_support::How{0, false, c.environment});
+        const Ran r = runProgram({}, {.environment = c.environment});
         EXPECT_EQ(r.status, 1) << "an ordinary end, not an abort";
         EXPECT_EQ(r.out, QString());
         EXPECT_EQ(r.err, c.first + u"\nPer avviare il programma senza uno schermo: xvfb-run "_s + kProgram +

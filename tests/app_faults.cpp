@@ -30,44 +30,24 @@
 
 namespace {
 
+using test_support::annaBianchi;
 using test_support::fileOf;
+using test_support::native;
 using test_support::readBytes;
 using test_support::writeBytes;
 
 const QString kTitle = QStringLiteral("Tessolario");
 
-data::PersonalData anna()
-{
-    data::PersonalData values;
-    values.campi = {QStringLiteral("Ing."),         QStringLiteral("Anna"),    QStringLiteral("Bianchi"),
-                    QStringLiteral("Geometra"),     QStringLiteral("Via Po 3"), QStringLiteral("10121"),
-                    QStringLiteral("Torino"),       QStringLiteral("011 2233"), QStringLiteral("347 998877"),
-                    QStringLiteral("anna@example.net"), QStringLiteral("www.example.net")};
-    values.righe = QStringLiteral("4");
-    values.colonne = QStringLiteral("1");
-    return values;
-}
-
-data::PersonalData oldData()
-{
-    data::PersonalData values;
-    values.campi[2] = QStringLiteral("Vecchi");
-    values.campi[6] = QStringLiteral("Forlì");
-    return values;
-}
+// What the default data file holds when a test starts.
+const auto oldData = test_support::giulia;
 
 // More than one block of the writer: a limit of a few kilobytes hits in the middle.
 data::PersonalData annaWithLongLayoutTexts()
 {
-    data::PersonalData values = anna();
-    values.righe = QStringLiteral("4") + QString(32000, u'4');
-    values.colonne = QStringLiteral("1") + QString(32000, u'1');
+    data::PersonalData values = annaBianchi();
+    values.righe += QString(32000, u'5');
+    values.colonne += QString(32000, u'1');
     return values;
-}
-
-QString native(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
 }
 
 // Every entry under a folder with its bytes (a folder as "<folder>"): two snapshots
@@ -230,7 +210,7 @@ const QString kFileTooLarge = data::systemReason(EFBIG);
 TEST_F(AppFaults, DiskFullWhileTheSaveStoresTheWindowKeepsTheOldDefaultDataFile)
 {
     // Refused when the last bytes go out, and refused in the middle of the first block.
-    for (const data::PersonalData& values : {anna(), annaWithLongLayoutTexts()}) {
+    for (const data::PersonalData& values : {annaBianchi(), annaWithLongLayoutTexts()}) {
         SCOPED_TRACE(values.righe.size());
         m_ui = FaultyUserInterface();
         const Snapshot program = snapshot(m_program.path());
@@ -288,7 +268,7 @@ TEST_F(AppFaults, ReadOnlyProgramFolderWithAWritableDataFileSavesAndLoadsInPlace
     // writable by them: both commands rewrite that file where it is.
     const QString chosen = userFile(QStringLiteral("anna.tsl"));
     const QString saved = userFile(QStringLiteral("salvato.tsl"));
-    data::PersonalData other = anna();
+    data::PersonalData other = annaBianchi();
     other.campi[2] = QStringLiteral("Verdi");
     ASSERT_TRUE(writeBytes(chosen, fileOf(other)));
     ASSERT_TRUE(QFile::setPermissions(m_program.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
@@ -297,7 +277,7 @@ TEST_F(AppFaults, ReadOnlyProgramFolderWithAWritableDataFileSavesAndLoadsInPlace
     auto seen = inChild(asOrdinaryUser(), [&](app::MainWindow& window) {
         if (QFile probe(m_program.filePath(QStringLiteral("prova"))); probe.open(QIODevice::WriteOnly))
             return;  // this user writes regardless of permissions: nothing to see
-        window.showData(anna());
+        window.showData(annaBianchi());
         window.cmdSalva_Click();
     });
     SKIP_UNLESS(seen);
@@ -305,8 +285,8 @@ TEST_F(AppFaults, ReadOnlyProgramFolderWithAWritableDataFileSavesAndLoadsInPlace
         GTEST_SKIP() << "an ordinary user here writes into a read-only folder";
     ASSERT_EQ(seen->shown.size(), 1u);
     EXPECT_EQ(seen->shown[0].text, QStringLiteral("Il file ") + native(saved) + QStringLiteral(" è stato salvato!"));
-    EXPECT_EQ(readBytes(dataFile()), fileOf(anna()));
-    EXPECT_EQ(readBytes(saved), fileOf(anna()));
+    EXPECT_EQ(readBytes(dataFile()), fileOf(annaBianchi()));
+    EXPECT_EQ(readBytes(saved), fileOf(annaBianchi()));
 
     m_ui = FaultyUserInterface();
     m_ui.script.openAnswers = {chosen};
@@ -316,8 +296,7 @@ TEST_F(AppFaults, ReadOnlyProgramFolderWithAWritableDataFileSavesAndLoadsInPlace
     EXPECT_EQ(seen->shown[0].text, QStringLiteral("Il file ") + native(chosen) + QStringLiteral(" è stato caricato!"));
     EXPECT_EQ(seen->window, other);
     EXPECT_EQ(readBytes(dataFile()), fileOf(other));
-    EXPECT_EQ(QDir(m_program.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{QStringLiteral("Tessola.ini")})
+    EXPECT_EQ(test_support::entries(m_program.path()), QStringList{QStringLiteral("Tessola.ini")})
         << "nothing left beside it";
 }
 
@@ -342,7 +321,7 @@ TEST_F(AppFaults, ReadOnlyTargetIsNotReplaced)
         const auto seen = inChild(asOrdinaryUser(), [&](app::MainWindow& window) {
             if (QFileInfo(locked).isWritable())
                 return;  // permissions mean nothing to this user
-            window.showData(anna());
+            window.showData(annaBianchi());
             window.cmdSalva_Click();
         });
         SKIP_UNLESS(seen);
@@ -350,7 +329,7 @@ TEST_F(AppFaults, ReadOnlyTargetIsNotReplaced)
             GTEST_SKIP() << "an ordinary user here writes read-only files";
         expectToldOnce(*seen, kCannotWrite, target);
         EXPECT_EQ(snapshot(m_user.path()), user);
-        EXPECT_EQ(readBytes(dataFile()), fileOf(anna())) << "the save stored the window before its dialog";
+        EXPECT_EQ(readBytes(dataFile()), fileOf(annaBianchi())) << "the save stored the window before its dialog";
     }
 
     // Load over a read-only default data file. A read-only file beside the program is
@@ -366,7 +345,7 @@ TEST_F(AppFaults, ReadOnlyTargetIsNotReplaced)
     ASSERT_TRUE(writeBytes(own, fileOf(oldData())));
     ASSERT_TRUE(QFile::setPermissions(own, readOnly));
     const QString chosen = userFile(QStringLiteral("anna.tsl"));
-    ASSERT_TRUE(writeBytes(chosen, fileOf(anna())));
+    ASSERT_TRUE(writeBytes(chosen, fileOf(annaBianchi())));
     const Snapshot program = snapshot(m_program.path());
     const Snapshot users = snapshot(m_user.path());
     m_ui = FaultyUserInterface();
@@ -395,7 +374,7 @@ TEST_F(AppFaults, ChosenFileThatVanishesBeforeTheLoadCopyChangesNothing)
         m_ui = FaultyUserInterface();
         QDir(chosen).removeRecursively();
         QFile::remove(chosen);
-        ASSERT_TRUE(writeBytes(chosen, fileOf(anna())));
+        ASSERT_TRUE(writeBytes(chosen, fileOf(annaBianchi())));
         app::MainWindow& window = start();
         const Snapshot program = snapshot(m_program.path());
         m_ui.script.openAnswers = {chosen};
@@ -414,7 +393,7 @@ TEST_F(AppFaults, DefaultDataFileThatVanishesBeforeTheSaveCopyLeavesTheTargetAlo
     const QString target = userFile(QStringLiteral("biglietti.tsl"));
     ASSERT_TRUE(writeBytes(target, "vecchi biglietti\r\n"));
     app::MainWindow& window = start();
-    window.showData(anna());
+    window.showData(annaBianchi());
     const Snapshot user = snapshot(m_user.path());
     m_ui.script.saveAnswers = {target};
     m_ui.script.answers = {true};
@@ -424,7 +403,7 @@ TEST_F(AppFaults, DefaultDataFileThatVanishesBeforeTheSaveCopyLeavesTheTargetAlo
 
     expectToldOnce(seen(), kCannotRead, dataFile());
     EXPECT_EQ(snapshot(m_user.path()), user);
-    EXPECT_EQ(window.currentData(), anna());
+    EXPECT_EQ(window.currentData(), annaBianchi());
 }
 
 TEST_F(AppFaults, ChosenFileThatVanishesAfterTheOverwriteQuestionIsWrittenAnew)
@@ -433,7 +412,7 @@ TEST_F(AppFaults, ChosenFileThatVanishesAfterTheOverwriteQuestionIsWrittenAnew)
     const QString target = userFile(QStringLiteral("biglietti.tsl"));
     ASSERT_TRUE(writeBytes(target, "vecchi biglietti\r\n"));
     app::MainWindow& window = start();
-    window.showData(anna());
+    window.showData(annaBianchi());
     m_ui.script.saveAnswers = {target};
     m_ui.script.answers = {true};
     m_ui.whileQuestion = [&] { QFile::remove(target); };
@@ -443,7 +422,7 @@ TEST_F(AppFaults, ChosenFileThatVanishesAfterTheOverwriteQuestionIsWrittenAnew)
     ASSERT_EQ(m_ui.script.shown.size(), 2u);
     EXPECT_TRUE(m_ui.script.shown[0].question);
     EXPECT_EQ(m_ui.script.shown[1].text, QStringLiteral("Il file ") + native(target) + QStringLiteral(" è stato salvato!"));
-    EXPECT_EQ(readBytes(target), fileOf(anna()));
+    EXPECT_EQ(readBytes(target), fileOf(annaBianchi()));
 }
 
 TEST_F(AppFaults, FolderOfTheChosenFileThatVanishesBeforeTheSaveCopyIsReported)
@@ -451,7 +430,7 @@ TEST_F(AppFaults, FolderOfTheChosenFileThatVanishesBeforeTheSaveCopyIsReported)
     ASSERT_TRUE(QDir(m_user.path()).mkdir(QStringLiteral("biglietti")));
     const QString target = userFile(QStringLiteral("biglietti/anna.tsl"));
     app::MainWindow& window = start();
-    window.showData(anna());
+    window.showData(annaBianchi());
     m_ui.script.saveAnswers = {target};
     m_ui.whileSaveDialog = [&] { QDir(userFile(QStringLiteral("biglietti"))).removeRecursively(); };
 
@@ -459,7 +438,7 @@ TEST_F(AppFaults, FolderOfTheChosenFileThatVanishesBeforeTheSaveCopyIsReported)
 
     expectToldOnce(seen(), kCannotWrite, target);
     EXPECT_TRUE(snapshot(m_user.path()).empty());
-    EXPECT_EQ(readBytes(dataFile()), fileOf(anna()));
+    EXPECT_EQ(readBytes(dataFile()), fileOf(annaBianchi()));
 }
 
 // --- Files no sound user would choose ---------------------------------------------

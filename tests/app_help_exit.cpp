@@ -1,44 +1,33 @@
 #include "main_window.h"
+#include "sample_data.h"
 #include "scripted_ui.h"
 #include "test_support.h"
+#include "window_test.h"
 
 #include <gtest/gtest.h>
 
-#include <QLineEdit>
-#include <QPushButton>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <memory>
 
 namespace {
 
-constexpr char kStored[] = "Dott.\r\nMario\r\nRossi\r\n\r\n\r\n00100\r\nRoma\r\n\r\n\r\n\r\n\r\n6\r\n2\r\n";
+const QByteArray kStored = test_support::fileOf(test_support::marioRossi());
 
-class HelpExit : public ::testing::Test {
+class HelpExit : public WindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
+        WindowTest::SetUp();
         ASSERT_TRUE(test_support::writeBytes(dataFile(), kStored));
-        m_window = std::make_unique<app::MainWindow>(m_ui, m_dir.path());
-        m_window->form_load();
+        startIn(m_program.path());
         ASSERT_TRUE(m_ui.shown.empty());
     }
-
-    QString dataFile() const { return m_dir.filePath(QStringLiteral("Tessola.ini")); }
-    QPushButton* button(const char* name) { return m_window->findChild<QPushButton*>(QLatin1String(name)); }
-    QLineEdit* field(int i) { return m_window->findChild<QLineEdit*>(QStringLiteral("txtCampo_%1").arg(i)); }
-
-    QTemporaryDir m_dir;
-    ScriptedUserInterface m_ui;
-    std::unique_ptr<app::MainWindow> m_window;
 };
 
 TEST_F(HelpExit, HelpShowsSixteenLinesJoinedByASingleCr)
 {
-    QTest::mouseClick(button("cmdHelp"), Qt::LeftButton);
+    click(QStringLiteral("cmdHelp"));
 
     ASSERT_EQ(m_ui.shown.size(), 1u);
     EXPECT_EQ(m_ui.shown[0].title, QStringLiteral("Help di Tessolario"));
@@ -85,14 +74,14 @@ TEST_F(HelpExit, ExitWithYesClosesWithoutSaving)
     field(1)->setText(QStringLiteral("Luigi"));  // an edit never saved
     m_ui.answers = {true};
 
-    QTest::mouseClick(button("cmdEsci"), Qt::LeftButton);
+    click(QStringLiteral("cmdEsci"));
 
     ASSERT_EQ(m_ui.shown.size(), 1u) << "the one question, nothing after it";
     EXPECT_TRUE(m_ui.shown[0].question);
     EXPECT_EQ(m_ui.shown[0].title, QStringLiteral("Tessolario"));
     EXPECT_EQ(m_ui.shown[0].text, QStringLiteral("Vuoi uscire dal programma?"));
     EXPECT_EQ(m_ui.quitCalls, 1);
-    EXPECT_EQ(test_support::readBytes(dataFile()), QByteArray(kStored));
+    EXPECT_EQ(test_support::readBytes(dataFile()), kStored);
 }
 
 TEST_F(HelpExit, ExitWithNoChangesNothing)
@@ -106,7 +95,7 @@ TEST_F(HelpExit, ExitWithNoChangesNothing)
     EXPECT_TRUE(m_ui.shown[0].question);
     EXPECT_EQ(m_ui.quitCalls, 0);
     EXPECT_EQ(field(1)->text(), QStringLiteral("Luigi"));
-    EXPECT_EQ(test_support::readBytes(dataFile()), QByteArray(kStored));
+    EXPECT_EQ(test_support::readBytes(dataFile()), kStored);
 }
 
 TEST_F(HelpExit, CloseBoxEndsWithoutAsking)
@@ -120,7 +109,7 @@ TEST_F(HelpExit, CloseBoxEndsWithoutAsking)
     EXPECT_FALSE(m_window->isVisible());
     EXPECT_TRUE(m_ui.shown.empty());
     EXPECT_EQ(m_ui.quitCalls, 0) << "the event loop ends by itself once the window is gone";
-    EXPECT_EQ(test_support::readBytes(dataFile()), QByteArray(kStored));
+    EXPECT_EQ(test_support::readBytes(dataFile()), kStored);
 }
 
 }  // namespace

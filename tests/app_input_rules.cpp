@@ -2,6 +2,7 @@
 #include "main_window.h"
 #include "scripted_ui.h"
 #include "test_support.h"
+#include "window_test.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,6 @@
 #include <QInputMethodEvent>
 #include <QKeySequence>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -107,27 +107,14 @@ TEST(KeyFilter, DecidesFromTheFieldTheCharacterAndTheWholeText)
     }
 }
 
-class InputRules : public ::testing::Test {
+class InputRules : public WindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_window = std::make_unique<app::MainWindow>(m_ui, m_dir.path());
-        m_window->form_load();
-        m_ui.shown.clear();
-        m_window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
-        QApplication::setActiveWindow(m_window.get());
+        WindowTest::SetUp();
+        start();
+        showActive();
     }
-
-    QLineEdit* field(int index)
-    {
-        return m_window->findChild<QLineEdit*>(QStringLiteral("txtCampo_%1").arg(index));
-    }
-
-    QTemporaryDir m_dir;
-    ScriptedUserInterface m_ui;
-    std::unique_ptr<app::MainWindow> m_window;
 };
 
 TEST_F(InputRules, KeysTypedIntoTheFieldsFollowTheDecisionTable)

@@ -2,14 +2,13 @@
 // that puts it in the menu (checked by desktop-file-validate) and the icon in the
 // icon theme's folders; and the installed program runs from the command line.
 
+#include "run_program.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -18,24 +17,8 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
-struct Ran {
-    int status = -1;
-    QString output;
-};
-
-Ran run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(u"DISPLAY"_s);
-    environment.remove(u"QT_QPA_PLATFORM"_s);
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {process.exitCode(), QString::fromUtf8(process.readAll())};
-}
+using test_support::Ran;
+using test_support::run;
 
 class Installed : public ::testing::Test {
 protected:
@@ -43,8 +26,9 @@ protected:
     {
         ASSERT_TRUE(m_prefix.isValid());
         const Ran installed = run(QStringLiteral(TESSOLARIO_CMAKE),
-                                  {u"--install"_s, QStringLiteral(TESSOLARIO_BUILD_DIR), u"--prefix"_s, m_prefix.path()});
-        ASSERT_EQ(installed.status, 0) << installed.output.toStdString();
+                                  {u"--install"_s, QStringLiteral(TESSOLARIO_BUILD_DIR), u"--prefix"_s, m_prefix.path()},
+                                  {.seconds = 120});
+        ASSERT_TRUE(installed.succeeded()) << installed.out.toStdString() << installed.err.toStdString();
     }
 
     QString at(const QString& relative) const { return m_prefix.filePath(relative); }
@@ -59,8 +43,8 @@ TEST_F(Installed, DesktopEntryIsValidItalianAndNamesTheInstalledProgramAndIcon)
     const QString validator = QStandardPaths::findExecutable(u"desktop-file-validate"_s);
     ASSERT_FALSE(validator.isEmpty()) << "desktop-file-validate (desktop-file-utils) is missing";
     const Ran validated = run(validator, {entry});
-    EXPECT_EQ(validated.status, 0);
-    EXPECT_TRUE(validated.output.isEmpty()) << "no error, no warning: " << validated.output.toStdString();
+    EXPECT_TRUE(validated.succeeded());
+    EXPECT_EQ(validated.out + validated.err, QString()) << "no error, no warning";
 
     QSettings desktop(entry, QSettings::IniFormat);
     desktop.beginGroup(u"Desktop Entry"_s);
@@ -79,13 +63,13 @@ TEST_F(Installed, DesktopEntryIsValidItalianAndNamesTheInstalledProgramAndIcon)
 TEST_F(Installed, InstalledProgramPrintsWithoutADisplay)
 {
     const QString program = at(u"bin/tessolario"_s);
-    const Ran version = run(program, {u"--version"_s});
+    const Ran version = test_support::runProgram({u"--version"_s}, {}, program);
     EXPECT_EQ(version.status, 0);
-    EXPECT_TRUE(version.output.startsWith(u"Tessolario 1.0.0\n"_s)) << version.output.toStdString();
+    EXPECT_TRUE(version.out.startsWith(u"Tessolario 1.0.0\n"_s)) << version.out.toStdString();
 
     const QString pdf = at(u"biglietti.pdf"_s);
-    const Ran printed = run(program, {u"--pdf"_s, pdf, test_support::fixture(u"mario_rossi.tsl"_s)});
-    EXPECT_EQ(printed.status, 0) << printed.output.toStdString();
+    const Ran printed = test_support::runProgram({u"--pdf"_s, pdf, test_support::fixture(u"mario_rossi.tsl"_s)}, {}, program);
+    EXPECT_EQ(printed.status, 0) << printed.err.toStdString();
     EXPECT_GT(QFileInfo(pdf).size(), 1000);
 }
 

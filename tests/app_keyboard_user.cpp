@@ -3,38 +3,29 @@
 
 #include "main_window.h"
 #include "scripted_ui.h"
+#include "window_test.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QPrinter>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
-#include <memory>
 
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
-class KeyboardUser : public ::testing::Test {
+class KeyboardUser : public WindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_window = std::make_unique<app::MainWindow>(m_ui, m_dir.path());
-        m_window->form_load();
-        m_window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
-        QApplication::setActiveWindow(m_window.get());
-        m_ui.shown.clear();  // the welcome
+        WindowTest::SetUp();
+        start();
+        showActive();
     }
-
-    QTemporaryDir m_dir;
-    ScriptedUserInterface m_ui;
-    std::unique_ptr<app::MainWindow> m_window;
 };
 
 TEST_F(KeyboardUser, EveryAccessKeyActsWithinItsKeyPress)

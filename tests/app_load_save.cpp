@@ -4,91 +4,47 @@
 #include "sample_data.h"
 #include "scripted_ui.h"
 #include "test_support.h"
+#include "window_test.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <filesystem>
-#include <memory>
 
 namespace {
 
+using test_support::annaBianchi;
+using test_support::entries;
 using test_support::fileOf;
+using test_support::giulia;
+using test_support::native;
 using test_support::readBytes;
 using test_support::writeBytes;
 
 const QString kTitle = QStringLiteral("Tessolario");
 const QString kFilter = QStringLiteral("File parametri (*.tsl)");
 
-data::PersonalData mario()
-{
-    data::PersonalData values;
-    values.campi = {QStringLiteral("Dott."),      QStringLiteral("Mario"),      QStringLiteral("Rossi"),
-                    QStringLiteral("Presidente"), QStringLiteral("Via Roma 1"), QStringLiteral("00100"),
-                    QStringLiteral("Roma"),       QStringLiteral("06 123 456"), QStringLiteral("+39 333 1"),
-                    QStringLiteral("mario@example.org"), QStringLiteral("www.example.org")};
-    values.righe = QStringLiteral("3");
-    values.colonne = QStringLiteral("1");
-    return values;
-}
-
-data::PersonalData giulia()
-{
-    data::PersonalData values;
-    values.campi[1] = QStringLiteral("Giulia");
-    values.campi[2] = QStringLiteral("  Neri è  ");  // spaces at either end belong to the value
-    values.campi[6] = QStringLiteral("Torino");
-    values.righe = QStringLiteral("5");
-    return values;
-}
-
-// The bytes a window holding `values` is stored as: thirteen lines, CR LF after each.
-// What a folder holds, in plain code-point order: leftovers of a copy show up here.
-QStringList entries(const QString& folder)
-{
-    QStringList names =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    names.sort();
-    return names;
-}
-
-QString native(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
-class LoadSave : public ::testing::Test {
+class LoadSave : public WindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_program.isValid());
+        WindowTest::SetUp();
         ASSERT_TRUE(m_user.isValid());
     }
 
-    QString dataFile() const { return m_program.filePath(QStringLiteral("Tessola.ini")); }
     QString userFile(const QString& name) const { return m_user.filePath(name); }
 
-    // Starts on a default data file holding `stored` (nothing: the first start) and
-    // forgets the start's own messages.
+    // Starts on a default data file holding `stored` (nothing: the first start).
     app::MainWindow& start(const std::optional<data::PersonalData>& stored = giulia())
     {
-        if (stored) {
-            EXPECT_TRUE(writeBytes(dataFile(), fileOf(*stored)));
-        }
-        m_window = std::make_unique<app::MainWindow>(m_ui, m_program.path());
-        m_window->form_load();
-        m_ui.shown.clear();
-        return *m_window;
+        return WindowTest::start(stored);
     }
 
     data::PersonalData shown() const { return m_window->currentData(); }
@@ -120,21 +76,18 @@ protected:
         return QStringLiteral("Il file:\r\r") + native(path) + QStringLiteral("\r\resiste già: sovrascrivo?");
     }
 
-    QTemporaryDir m_program;
     QTemporaryDir m_user;
-    ScriptedUserInterface m_ui;
-    std::unique_ptr<app::MainWindow> m_window;
 };
 
 TEST_F(LoadSave, SaveThenCancelStillStoresTheWindowAndNothingElse)
 {
     app::MainWindow& w = start(std::nullopt);
-    w.showData(mario());
+    w.showData(annaBianchi());
     m_ui.saveAnswers = {std::nullopt};
 
-    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("cmdSalva")), Qt::LeftButton);
+    click(QStringLiteral("cmdSalva"));
 
-    EXPECT_EQ(readBytes(dataFile()), fileOf(mario()));
+    EXPECT_EQ(readBytes(dataFile()), fileOf(annaBianchi()));
     EXPECT_EQ(entries(m_program.path()), QStringList{QStringLiteral("Tessola.ini")});
     EXPECT_TRUE(entries(m_user.path()).isEmpty());
     EXPECT_TRUE(m_ui.shown.empty());
@@ -146,7 +99,7 @@ TEST_F(LoadSave, SaveThenCancelStillStoresTheWindowAndNothingElse)
 TEST_F(LoadSave, SaveUnderANewNameCopiesThirteenLinesUnderExactlyThatName)
 {
     app::MainWindow& w = start();
-    w.showData(mario());
+    w.showData(annaBianchi());
     QDir::setCurrent(m_user.path());  // the command makes the program's folder current again
     const QString target = userFile(QStringLiteral("biglietti"));
     m_ui.saveAnswers = {target};
@@ -154,12 +107,12 @@ TEST_F(LoadSave, SaveUnderANewNameCopiesThirteenLinesUnderExactlyThatName)
     w.cmdSalva_Click();
 
     EXPECT_EQ(entries(m_user.path()), QStringList{QStringLiteral("biglietti")}) << "no extension added, no leftovers";
-    EXPECT_EQ(readBytes(target), fileOf(mario()));
+    EXPECT_EQ(readBytes(target), fileOf(annaBianchi()));
     EXPECT_EQ(readBytes(target).count("\r\n"), 13);
-    EXPECT_EQ(readBytes(dataFile()), fileOf(mario()));
+    EXPECT_EQ(readBytes(dataFile()), fileOf(annaBianchi()));
     EXPECT_EQ(entries(m_program.path()), QStringList{QStringLiteral("Tessola.ini")});
-    EXPECT_EQ(shown(), mario());
-    EXPECT_EQ(w.Linea()[2], QStringLiteral("Rossi")) << "read back from the chosen file";
+    EXPECT_EQ(shown(), annaBianchi());
+    EXPECT_EQ(w.Linea()[2], QStringLiteral("Bianchi Ferrero")) << "read back from the chosen file";
     expectMessages({saved(target)});
     EXPECT_EQ(QFileInfo(QDir::currentPath()), QFileInfo(m_program.path()));
 }
@@ -170,14 +123,14 @@ TEST_F(LoadSave, ALineBreakPastedIntoAFieldNeverShiftsTheSavedData)
     // file keeps thirteen lines, and the save's read-back and the next start show the
     // window as it was.
     app::MainWindow& w = start();
-    w.showData(mario());
-    auto* title = w.findChild<QLineEdit*>(QStringLiteral("txtCampo_0"));
+    w.showData(annaBianchi());
+    auto* title = field(0);
     w.show();
     title->setFocus();
     title->clear();
     QApplication::clipboard()->setText(QStringLiteral("L1\r\nL2\n"));
     QTest::keyClick(title, Qt::Key_V, Qt::ControlModifier);
-    data::PersonalData expected = mario();
+    data::PersonalData expected = annaBianchi();
     expected.campi[0] = QStringLiteral("L1");
     ASSERT_EQ(shown(), expected);
 
@@ -201,7 +154,7 @@ TEST_F(LoadSave, SaveOverAnExistingFileAsksAndNoShowsTheDialogAgain)
     {
         app::MainWindow& w = start();
         ASSERT_TRUE(writeBytes(target, old));
-        w.showData(mario());
+        w.showData(annaBianchi());
         m_ui.saveAnswers = {target, std::nullopt};
         m_ui.answers = {false};
         w.cmdSalva_Click();
@@ -214,20 +167,20 @@ TEST_F(LoadSave, SaveOverAnExistingFileAsksAndNoShowsTheDialogAgain)
         EXPECT_EQ(m_ui.saveRequests[1].fileName, native(target)) << "the dialog again, with the same name";
         EXPECT_EQ(m_ui.saveRequests[1].nameFilter, kFilter);
         EXPECT_EQ(readBytes(target), old);
-        EXPECT_EQ(readBytes(dataFile()), fileOf(mario()));
+        EXPECT_EQ(readBytes(dataFile()), fileOf(annaBianchi()));
     }
 
     // No, then another name that does not exist yet.
     {
         m_ui = ScriptedUserInterface();
         app::MainWindow& w = start();
-        w.showData(mario());
+        w.showData(annaBianchi());
         m_ui.saveAnswers = {target, other};
         m_ui.answers = {false};
         w.cmdSalva_Click();
 
         EXPECT_EQ(readBytes(target), old);
-        EXPECT_EQ(readBytes(other), fileOf(mario()));
+        EXPECT_EQ(readBytes(other), fileOf(annaBianchi()));
         ASSERT_EQ(m_ui.shown.size(), 2u);
         EXPECT_EQ(m_ui.shown[1].text, saved(other));
     }
@@ -236,12 +189,12 @@ TEST_F(LoadSave, SaveOverAnExistingFileAsksAndNoShowsTheDialogAgain)
     {
         m_ui = ScriptedUserInterface();
         app::MainWindow& w = start();
-        w.showData(mario());
+        w.showData(annaBianchi());
         m_ui.saveAnswers = {target};
         m_ui.answers = {true};
         w.cmdSalva_Click();
 
-        EXPECT_EQ(readBytes(target), fileOf(mario()));
+        EXPECT_EQ(readBytes(target), fileOf(annaBianchi()));
         ASSERT_EQ(m_ui.shown.size(), 2u);
         EXPECT_TRUE(m_ui.shown[0].question);
         EXPECT_EQ(m_ui.shown[1].text, saved(target));
@@ -253,7 +206,7 @@ TEST_F(LoadSave, LoadedFileBecomesTheDefaultAndIsShownAgainAtTheNextStart)
 {
     app::MainWindow& w = start();
     const QString file = userFile(QStringLiteral("mario.tsl"));
-    w.showData(mario());
+    w.showData(annaBianchi());
     m_ui.saveAnswers = {file};
     w.cmdSalva_Click();
     w.showData(giulia());
@@ -265,13 +218,13 @@ TEST_F(LoadSave, LoadedFileBecomesTheDefaultAndIsShownAgainAtTheNextStart)
     w.cmdCarica_Click();
 
     EXPECT_EQ(readBytes(dataFile()), readBytes(file));
-    EXPECT_EQ(shown(), mario());
+    EXPECT_EQ(shown(), annaBianchi());
     expectMessages({loaded(file)});
     EXPECT_EQ(QFileInfo(QDir::currentPath()), QFileInfo(m_program.path()));
     EXPECT_EQ(entries(m_program.path()), QStringList{QStringLiteral("Tessola.ini")});
 
     start(std::nullopt);
-    EXPECT_EQ(shown(), mario());
+    EXPECT_EQ(shown(), annaBianchi());
 }
 
 TEST_F(LoadSave, AFileThatIsPlainlyNoDataFileIsLoadedOnlyWhenTheUserSaysSo)
@@ -364,11 +317,11 @@ TEST_F(LoadSave, ChoosingTheDefaultDataFileUnderAnotherNameChangesNothing)
         std::filesystem::create_hard_link(dataFile().toStdString(), hardlink.toStdString());
 
         // Load: the file keeps its content, the window is not read back, nothing is shown.
-        w.showData(mario());
+        w.showData(annaBianchi());
         m_ui.openAnswers = {form};
         w.cmdCarica_Click();
         EXPECT_EQ(readBytes(dataFile()), fileOf(giulia()));
-        EXPECT_EQ(shown(), mario());
+        EXPECT_EQ(shown(), annaBianchi());
         EXPECT_TRUE(m_ui.shown.empty());
 
         // A save rewrites the default data file before its dialog, into a new file
@@ -378,12 +331,12 @@ TEST_F(LoadSave, ChoosingTheDefaultDataFileUnderAnotherNameChangesNothing)
 
         // Save: the default data file holds the window, which is not read back; the
         // overwrite question is the only thing shown.
-        w.showData(mario());
+        w.showData(annaBianchi());
         m_ui.saveAnswers = {form};
         m_ui.answers = {true};
         w.cmdSalva_Click();
-        EXPECT_EQ(readBytes(dataFile()), fileOf(mario()));
-        EXPECT_EQ(shown(), mario());
+        EXPECT_EQ(readBytes(dataFile()), fileOf(annaBianchi()));
+        EXPECT_EQ(shown(), annaBianchi());
         ASSERT_EQ(m_ui.shown.size(), 1u);
         EXPECT_TRUE(m_ui.shown[0].question);
         EXPECT_EQ(entries(m_program.path()), (QStringList{QStringLiteral("Tessola.ini"), QStringLiteral("sub")}));
@@ -400,7 +353,7 @@ TEST_F(LoadSave, FailedLoadIsReportedAndLeavesTheDefaultDataFile)
         SCOPED_TRACE(chosen.toStdString());
         m_ui = ScriptedUserInterface();
         app::MainWindow& w = start();
-        w.showData(mario());
+        w.showData(annaBianchi());
         m_ui.openAnswers = {chosen};
 
         w.cmdCarica_Click();
@@ -408,7 +361,7 @@ TEST_F(LoadSave, FailedLoadIsReportedAndLeavesTheDefaultDataFile)
         expectOneFailureNaming(chosen);
         EXPECT_EQ(readBytes(dataFile()), fileOf(giulia()));
         EXPECT_EQ(entries(m_program.path()), QStringList{QStringLiteral("Tessola.ini")}) << "no copy left behind";
-        EXPECT_EQ(shown(), mario());
+        EXPECT_EQ(shown(), annaBianchi());
     }
 }
 
@@ -453,13 +406,13 @@ TEST_F(LoadSave, SaveToATargetThatCannotBeCreatedIsReported)
         SCOPED_TRACE(target.toStdString());
         m_ui = ScriptedUserInterface();
         app::MainWindow& w = start();
-        w.showData(mario());
+        w.showData(annaBianchi());
         m_ui.saveAnswers = {target};
 
         w.cmdSalva_Click();
 
         expectOneFailureNaming(target);  // a folder counts as no file: no overwrite question
-        EXPECT_EQ(readBytes(dataFile()), fileOf(mario()));
+        EXPECT_EQ(readBytes(dataFile()), fileOf(annaBianchi()));
         EXPECT_EQ(readBytes(userFile(QStringLiteral("file"))), "x\r\n");
         EXPECT_TRUE(QFileInfo(userFile(QStringLiteral("cartella"))).isDir());
         EXPECT_TRUE(QDir(userFile(QStringLiteral("cartella"))).isEmpty());
@@ -471,7 +424,7 @@ TEST_F(LoadSave, DefaultDataFileThatCannotBeWrittenEndsTheSaveBeforeItsDialog)
 {
     start(std::nullopt);
     ASSERT_TRUE(QDir(m_program.path()).mkdir(QStringLiteral("Tessola.ini")));
-    m_window->showData(mario());
+    m_window->showData(annaBianchi());
 
     m_window->cmdSalva_Click();
 
@@ -484,7 +437,7 @@ TEST_F(LoadSave, ProgramFolderThatCannotBeMadeCurrentEndsTheLoadBeforeItsCopy)
 {
     app::MainWindow& w = start();
     const QString file = userFile(QStringLiteral("mario.tsl"));
-    ASSERT_TRUE(writeBytes(file, fileOf(mario())));
+    ASSERT_TRUE(writeBytes(file, fileOf(annaBianchi())));
     QDir::setCurrent(m_user.path());
     ASSERT_TRUE(QDir(m_program.path()).removeRecursively());
     m_ui.openAnswers = {file};
@@ -505,7 +458,7 @@ TEST_F(LoadSave, EveryDialogOpensWithTheLastNameChosenInEitherCommandAndCaricaOf
     m_ui.saveAnswers = {first, std::nullopt};
     m_ui.openAnswers = {second, std::nullopt};
     w.cmdSalva_Click();                    // chooses `first`
-    ASSERT_TRUE(writeBytes(second, fileOf(mario())));
+    ASSERT_TRUE(writeBytes(second, fileOf(annaBianchi())));
     w.cmdCarica_Click();                   // opens on `first`, chooses `second`
     w.cmdSalva_Click();                    // opens on `second`, cancelled
     w.cmdCarica_Click();                   // a cancel keeps the name

@@ -26,25 +26,16 @@
 
 #include <cerrno>
 #include <chrono>
-#include <memory>
 
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
-using test_support::fileOf;
+using test_support::annaBianchi;
 using test_support::entries;
+using test_support::fileOf;
+using test_support::native;
 using test_support::readBytes;
 using test_support::writeBytes;
-
-data::PersonalData anna()
-{
-    data::PersonalData values;
-    values.campi = {u"Ing."_s,     u"Anna"_s,   u"Bianchi"_s,  u"Geometra"_s,         u"Via Po 3"_s,       u"10121"_s,
-                    u"Torino"_s,   u"011 2233"_s, u"347 998877"_s, u"anna@example.net"_s, u"www.example.net"_s};
-    values.righe = u"6"_s;
-    values.colonne = u"2"_s;
-    return values;
-}
 
 // The two ways a user makes a PDF of the page.
 enum class Front { Window, CommandLine };
@@ -66,8 +57,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_program.isValid() && m_own.isValid() && m_shared.isValid());
-        ASSERT_TRUE(writeBytes(m_program.filePath(u"Tessola.ini"_s), fileOf(anna())));
-        ASSERT_TRUE(writeBytes(dataFile(), fileOf(anna())));
+        ASSERT_TRUE(writeBytes(m_program.filePath(u"Tessola.ini"_s), fileOf(annaBianchi())));
+        ASSERT_TRUE(writeBytes(dataFile(), fileOf(annaBianchi())));
         app::installFontSubstitutes();
     }
 
@@ -82,11 +73,7 @@ protected:
             return {result.status == app::kExitDone && result.err.isEmpty(), result.err.trimmed()};
         }
         ScriptedUserInterface ui;
-        ui.onPrinter = [pdf](QPrinter& printer) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(pdf);
-            return true;
-        };
+        ui.choosePdf(pdf);
         app::MainWindow window(ui, m_program.path());
         window.form_load();
         ui.shown.clear();
@@ -102,11 +89,6 @@ protected:
     QTemporaryDir m_own;     // the user's own folder: the data file, their notes
     QTemporaryDir m_shared;  // where the PDF goes
 };
-
-QString native(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
 
 QString cannotWrite(const QString& pdf, const QString& reason)
 {
@@ -307,7 +289,7 @@ TEST_F(PdfFile, AnotherUserInASharedFolderCanNeitherRedirectNorReadThePdf)
 
             Told told;
             if (front == Front::CommandLine) {
-                const test_support::Ran ran = test_support::run({u"--pdf"_s, pdf, dataFile()});
+                const test_support::Ran ran = test_support::runProgram({u"--pdf"_s, pdf, dataFile()});
                 told = {ran.status == 0, ran.err};
             } else {
                 told = print(front, pdf);

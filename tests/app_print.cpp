@@ -1,7 +1,9 @@
 #include "main_window.h"
+#include "pdf_words.h"
 #include "sample_data.h"
 #include "scripted_ui.h"
 #include "test_support.h"
+#include "window_test.h"
 
 #include <gtest/gtest.h>
 
@@ -11,23 +13,17 @@
 #include <QImage>
 #include <QMetaObject>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 namespace {
 
 const auto mario = test_support::marioToPrint;
 
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using test_support::q;
 
 const QString kTitle = q("Tessolario");
 
@@ -43,88 +39,53 @@ public:
     }
 };
 
-QString pdfText(const QString& pdf)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-class Print : public ::testing::Test {
+class Print : public WindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_program.isValid());
+        WindowTest::SetUp();
         ASSERT_TRUE(m_output.isValid());
         pdf = m_output.filePath(q("biglietti.pdf"));
     }
 
     // Starts on a default data file holding mario(), whose lines are then in Linea.
-    app::MainWindow& start()
-    {
-        QByteArray bytes;
-        const data::PersonalData values = mario();
-        for (const QString& field : values.campi)
-            bytes += field.toUtf8() + "\r\n";
-        bytes += "6\r\n2\r\n";
-        EXPECT_TRUE(test_support::writeBytes(m_program.filePath(q("Tessola.ini")), bytes));
-        m_window = std::make_unique<app::MainWindow>(m_ui, m_program.path());
-        m_window->form_load();
-        m_ui.shown.clear();
-        return *m_window;
-    }
+    app::MainWindow& start() { return WindowTest::start(mario()); }
 
-    // The person picks "print to a PDF file" in the dialog.
-    void choosePdf(const QString& file)
-    {
-        m_ui.onPrinter = [file](QPrinter& printer) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(file);
-            return true;
-        };
-    }
-
-    QPushButton* button(const char* name) { return m_window->findChild<QPushButton*>(QLatin1String(name)); }
-    void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
     void setLayout(const QString& righe, const QString& colonne)
     {
-        m_window->findChild<QComboBox*>(q("cmbRighe"))->setCurrentText(righe);
-        m_window->findChild<QComboBox*>(q("cmbColonne"))->setCurrentText(colonne);
+        child<QComboBox>(q("cmbRighe"))->setCurrentText(righe);
+        child<QComboBox>(q("cmbColonne"))->setCurrentText(colonne);
     }
 
-    QTemporaryDir m_program;
     QTemporaryDir m_output;
     QString pdf;
-    ScriptedUserInterface m_ui;
-    std::unique_ptr<app::MainWindow> m_window;
 };
 
 TEST_F(Print, PrintsOnePageOfCardsIntoThePdfChosenInTheDialog)
 {
     app::MainWindow& w = start();
-    choosePdf(pdf);
+    m_ui.choosePdf(pdf);
 
     click("cmdStampa");
 
     EXPECT_EQ(m_ui.printerDialogs, 1);
     EXPECT_TRUE(m_ui.shown.empty());
-    const QString text = pdfText(pdf);
-    EXPECT_EQ(text.count(q("Dott. Mario Rossi")), 12) << text.toStdString();
-    EXPECT_EQ(text.count(q("e-mail: mario@example.org")), 12);
+    const test_support::PdfText text = test_support::readPdf(pdf);
+    EXPECT_EQ(text.count(q("Dott. Mario Rossi")), 12) << testing::PrintToString(text);
+    EXPECT_EQ(text.count(q("e-mail: mario.rossi@example.org")), 12);
     EXPECT_EQ(text.count(q("by Tessolario Lab")), 12);
-    EXPECT_EQ(text.count(QLatin1Char('\f')), 1) << "one page";
+    EXPECT_EQ(text.pages.size(), 1u) << "one page";
 
-    const data::Linea expected = {q(""), q("Dott. Mario Rossi"), q("Presidente"), q("Via Roma 1"), q("00100 Roma"),
-                                  q("Tel.: 06 123 456"), q("Cell.: 333 1"), q("e-mail: mario@example.org"),
-                                  q("Internet: www.example.org")};
+    const data::Linea expected = {q(""), q("Dott. Mario Rossi"), q("Presidente del circolo"), q("Via Roma 1"),
+                                  q("00100 Roma"), q("Tel.: 06 123 456"), q("Cell.: +39 333 1234567"),
+                                  q("e-mail: mario.rossi@example.org"), q("Internet: www.example.org")};
     EXPECT_EQ(w.Linea(), expected);
 }
 
 TEST_F(Print, ThePrinterAndWhatWasChosenStayForTheNextPrint)
 {
     start();
-    choosePdf(pdf);
+    m_ui.choosePdf(pdf);
     click("cmdStampa");
     ASSERT_TRUE(QFileInfo::exists(pdf));
     QFile::remove(pdf);
@@ -143,7 +104,7 @@ TEST_F(Print, ThePrinterAndWhatWasChosenStayForTheNextPrint)
     EXPECT_EQ(printers[0], printers[1]);
     EXPECT_EQ(chosen, QStringList({pdf, pdf}));
     EXPECT_TRUE(QFileInfo::exists(pdf));
-    EXPECT_GT(pdfText(pdf).count(q("Dott. Mario Rossi")), 0);
+    EXPECT_GT(test_support::readPdf(pdf).count(q("Dott. Mario Rossi")), 0);
 }
 
 // A cancel always ends the command silently, before and after the load and save
@@ -171,7 +132,7 @@ TEST_F(Print, CancelPrintsNothingAndLeavesLineaAsItWas)
     EXPECT_FALSE(QFileInfo::exists(pdf));
 
     // After a print, a cancelled one keeps the card lines of the last page.
-    choosePdf(pdf);
+    m_ui.choosePdf(pdf);
     click("cmdStampa");
     const data::Linea printed = w.Linea();
     ASSERT_EQ(printed[1], q("Dott. Mario Rossi"));
@@ -224,12 +185,12 @@ TEST_F(Print, RowsAndColumnsThatCannotBePrintedAreRefusedBeforeTheDialog)
 TEST_F(Print, ValuesThatReadAsANumberInRangeArePrinted)
 {
     app::MainWindow& w = start();
-    choosePdf(pdf);
+    m_ui.choosePdf(pdf);
     // "2,5" reads 2 and " 3x" reads 3: six cards.
     setLayout(q(" 3x"), q("2,5"));
     click("cmdStampa");
     EXPECT_TRUE(m_ui.shown.empty());
-    EXPECT_EQ(pdfText(pdf).count(q("by Tessolario Lab")), 6);
+    EXPECT_EQ(test_support::readPdf(pdf).count(q("by Tessolario Lab")), 6);
     EXPECT_EQ(w.Linea()[1], q("Dott. Mario Rossi"));
 }
 
@@ -245,7 +206,7 @@ TEST_F(Print, NoCommandStartsWhileThePageIsBuilt)
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         for (const char* name : {"cmdStampa", "cmdCarica", "cmdSalva", "cmdHelp", "cmdEsci"})
-            QMetaObject::invokeMethod(button(name), "click", Qt::QueuedConnection);
+            QMetaObject::invokeMethod(child<QPushButton>(q(name)), "click", Qt::QueuedConnection);
         counter.paints = 0;
         return true;
     };
@@ -258,7 +219,7 @@ TEST_F(Print, NoCommandStartsWhileThePageIsBuilt)
     EXPECT_TRUE(m_ui.saveRequests.empty());
     EXPECT_EQ(m_ui.quitCalls, 0);
     EXPECT_GE(counter.paints, 1 + 12) << "a repaint after the dialog and one per card";
-    EXPECT_EQ(pdfText(pdf).count(q("by Tessolario Lab")), 12);
+    EXPECT_EQ(test_support::readPdf(pdf).count(q("by Tessolario Lab")), 12);
 
     m_ui.onPrinter = [](QPrinter&) { return false; };
     click("cmdStampa");
@@ -282,10 +243,8 @@ TEST_F(Print, GreyChosenInTheDialogGreysTheLogosOfAPdf)
         };
         click("cmdStampa");
         EXPECT_TRUE(m_ui.shown.empty());
-        QProcess render;
         const QString png = m_output.filePath(q("pagina"));
-        render.start(q("pdftoppm"), {q("-r"), q("150"), q("-png"), q("-singlefile"), pdf, png});
-        EXPECT_TRUE(render.waitForFinished(60000));
+        test_support::outputOf(q("pdftoppm"), {q("-r"), q("150"), q("-png"), q("-singlefile"), pdf, png});
         const QImage page(png + q(".png"));
         std::vector<QColor> pixels;
         const double dots = 150 / 25.4;
@@ -307,7 +266,7 @@ TEST_F(Print, AFileThatCannotBeWrittenIsReported)
 {
     start();
     const QString missing = m_output.filePath(q("manca/biglietti.pdf"));
-    choosePdf(missing);
+    m_ui.choosePdf(missing);
     click("cmdStampa");
     ASSERT_EQ(m_ui.shown.size(), 1u);
     EXPECT_EQ(m_ui.shown[0].title, kTitle);

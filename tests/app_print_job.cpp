@@ -1,6 +1,7 @@
 // What the program tells about a page that runs past a printer's printable area.
 
 #include "print_job.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +9,7 @@ namespace {
 
 using printing::FitReport;
 
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using test_support::q;
 
 TEST(NotFitting, SaysHowManyMillimetresAreLostAndWhatEachRowLoses)
 {

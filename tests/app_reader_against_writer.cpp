@@ -48,11 +48,10 @@ TEST(ReaderAgainstWriter, APdfMadeWhileTheDataFileIsSavedShowsTheOldDataOrTheNew
         ASSERT_TRUE(saver.waitForStarted());
 
         for (int i = 0; i < 12; ++i) {
-            const test_support::Ran ran = test_support::run({u"--pdf"_s, pdf, dataFile});
+            const test_support::Ran ran = test_support::runProgram({u"--pdf"_s, pdf, dataFile});
             ASSERT_EQ(ran.status, 0) << ran.err.toStdString();
-            int pages = 0;
             bool named = false;
-            for (const test_support::Word& word : test_support::wordsOf(pdf, &pages))
+            for (const test_support::Word& word : test_support::readPdf(pdf).words)
                 named = named || word.text == u"Rossi"_s || word.text == u"Ferrero"_s;
             EXPECT_TRUE(named) << "run " << i << ": cards without the name";
         }

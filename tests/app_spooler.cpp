@@ -6,33 +6,25 @@
 #include "sample_data.h"
 #include "scripted_ui.h"
 #include "test_support.h"
+#include "window_test.h"
 
 #include <gtest/gtest.h>
 
-#include <QComboBox>
 #include <QFileInfo>
 #include <QImage>
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QPushButton>
-#include <QTemporaryDir>
 #include <QScopeGuard>
-#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
-#include <map>
-#include <memory>
 
 namespace {
 
 const auto mario = test_support::marioToPrint;
 
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using test_support::q;
 
 const QString kTitle = q("Tessolario");
 
@@ -58,7 +50,7 @@ const QString kFailing = q("FiltroRotto");
 const QMarginsF kOfficeMargins(6.35, 12.7, 6.35, 12.7);
 
 // One spooler for every test of the suite: starting it is most of what a test costs.
-class Spooler : public ::testing::Test {
+class Spooler : public WindowTest {
 protected:
     static void SetUpTestSuite()
     {
@@ -98,7 +90,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(startError.isEmpty()) << startError.toStdString();
-        ASSERT_TRUE(m_program.isValid());
+        WindowTest::SetUp();
         // The queues serve every test of the run: a test looks at its own jobs only.
         for (const PrivateSpooler::Queue& queue : queues()) {
             for (const PrivateSpooler::Job& job : spooler->jobs(queue.name))
@@ -118,18 +110,7 @@ protected:
     }
 
     // A window on a default data file holding mario(), six rows of two cards.
-    app::MainWindow& start()
-    {
-        QByteArray bytes;
-        for (const QString& field : mario().campi)
-            bytes += field.toUtf8() + "\r\n";
-        bytes += "6\r\n2\r\n";
-        EXPECT_TRUE(test_support::writeBytes(m_program.filePath(q("Tessola.ini")), bytes));
-        m_window = std::make_unique<app::MainWindow>(m_ui, m_program.path());
-        m_window->form_load();
-        m_ui.shown.clear();
-        return *m_window;
-    }
+    app::MainWindow& start() { return WindowTest::start(mario()); }
 
     // The person picks the queue in the print dialog, the number of copies, what
     // Qt's CUPS dialog offers beyond QPrinter's settings (`dialog`, name and value in
@@ -150,7 +131,7 @@ protected:
         };
     }
 
-    void print() { QTest::mouseClick(m_window->findChild<QPushButton*>(q("cmdStampa")), Qt::LeftButton); }
+    void print() { click(q("cmdStampa")); }
 
     // The one job the queue got, once the spooler has written it to the queue's file.
     PrivateSpooler::Job onlyJob(const QString& queue)
@@ -167,9 +148,6 @@ protected:
     static QString startError;
 
     int m_before = 0;
-    QTemporaryDir m_program;
-    ScriptedUserInterface m_ui;
-    std::unique_ptr<app::MainWindow> m_window;
 };
 
 // The page on the queue's paper is the card page at its true size, however it was
@@ -177,12 +155,11 @@ protected:
 // 3.4375 mm, as the six-by-two design has them.
 void expectTrueSize(const QString& pdf)
 {
-    int pages = 0;
-    const auto words = test_support::wordsOf(pdf, &pages);
-    EXPECT_EQ(pages, 1);
+    const test_support::PdfText read = test_support::readPdf(pdf);
+    EXPECT_EQ(read.pages.size(), 1u);
     std::vector<test_support::Word> roles;
     std::vector<test_support::Word> streets;
-    for (const test_support::Word& word : words) {
+    for (const test_support::Word& word : read.words) {
         if (word.text == q("Presidente"))
             roles.push_back(word);
         if (word.text == q("Via"))
@@ -211,32 +188,6 @@ void expectTrueSize(const QString& pdf)
 PrivateSpooler* Spooler::spooler = nullptr;
 QString Spooler::startError;
 
-// The words of the page inside a rectangle given in millimetres from the
-// printable area's corner `origin`, as lines: grouped by baseline, top to bottom.
-std::vector<std::vector<test_support::Word>> linesIn(const std::vector<test_support::Word>& words, QPointF origin,
-                                                     QRectF where)
-{
-    std::map<long, std::vector<test_support::Word>> byBottom;
-    for (const test_support::Word& word : words) {
-        if (where.contains(word.xMin - origin.x(), word.yMax - origin.y()))
-            byBottom[std::lround((word.yMax - origin.y()) * 10)].push_back(word);
-    }
-    std::vector<std::vector<test_support::Word>> lines;
-    for (auto& [key, line] : byBottom) {
-        std::sort(line.begin(), line.end(), [](const auto& a, const auto& b) { return a.xMin < b.xMin; });
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-QString textOf(const std::vector<test_support::Word>& line)
-{
-    QStringList texts;
-    for (const test_support::Word& word : line)
-        texts << word.text;
-    return texts.join(QLatin1Char(' '));
-}
-
 // What the spooler wrote to the queue's file is the page of the card design, with
 // the grid's origin at the top-left corner of the printable area the queue's PPD
 // gives: every line, the credit, a logo and a cut mark of each row in place.
@@ -263,13 +214,12 @@ TEST_F(Spooler, ThePageReachesTheQueueWithItsOriginAtThePrintableArea)
         const QString pdf = spooler->output(c.queue);
         ASSERT_TRUE(QFileInfo::exists(pdf));
 
-        int pages = 0;
-        const auto words = test_support::wordsOf(pdf, &pages);
-        ASSERT_EQ(pages, 1);
-        EXPECT_TRUE(test_support::run(q("pdfinfo"), {pdf}).contains(q("pts (A4)")));
-        const QStringList texts = {q("Dott. Mario Rossi"), q("Presidente"), q("Via Roma 1"), q("00100 Roma"),
-                                   q("Tel.: 06 123 456"), q("Cell.: 333 1"), q("e-mail: mario@example.org"),
-                                   q("Internet: www.example.org")};
+        const test_support::PdfText read = test_support::readPdf(pdf);
+        ASSERT_EQ(read.pages.size(), 1u);
+        EXPECT_TRUE(test_support::outputOf(q("pdfinfo"), {pdf}).contains(q("pts (A4)")));
+        const QStringList texts = {q("Dott. Mario Rossi"), q("Presidente del circolo"), q("Via Roma 1"),
+                                   q("00100 Roma"), q("Tel.: 06 123 456"), q("Cell.: +39 333 1234567"),
+                                   q("e-mail: mario.rossi@example.org"), q("Internet: www.example.org")};
         const QString credit = q("by ") + QString::fromUtf8(program_info::kAuthorCredit);
         constexpr double kLeadingAllowance = 0.2;  // pdftotext ends a word at the descent, above the line box
         // Qt writes A4 as 595 x 842 points, the PPD's A4 is 595.28 x 841.89, and
@@ -280,16 +230,16 @@ TEST_F(Spooler, ThePageReachesTheQueueWithItsOriginAtThePrintableArea)
                 SCOPED_TRACE(testing::Message() << "card " << r << "," << col);
                 const double T = 5 + r * 47.5;
                 const double L = 5 + col * 104.5;
-                const auto lines = linesIn(words, c.origin, QRectF(L, T, 104.5, 47.5));
+                const auto lines = test_support::linesIn(read.words, c.origin, QRectF(L, T, 104.5, 47.5));
                 ASSERT_EQ(lines.size(), 9u);
                 for (int k = 0; k < 8; ++k) {
-                    EXPECT_EQ(textOf(lines[k]), texts[k]);
+                    EXPECT_EQ(test_support::textOf(lines[k]), texts[k]);
                     const double bottom = T + 10 + k * 3.4375;
                     EXPECT_LE(lines[k].back().yMax - c.origin.y(), bottom + kEdge);
                     EXPECT_GE(lines[k].back().yMax - c.origin.y(), bottom - kLeadingAllowance);
                     EXPECT_NEAR(lines[k].back().xMax - c.origin.x(), L + 84.5, kEdge);
                 }
-                EXPECT_EQ(textOf(lines[8]), credit);
+                EXPECT_EQ(test_support::textOf(lines[8]), credit);
                 EXPECT_NEAR(lines[8].back().yMax - c.origin.y(), T + 37.5, kLeadingAllowance);
                 EXPECT_NEAR((lines[8].front().xMin + lines[8].back().xMax) / 2 - c.origin.x(), L + 4, kEdge);
             }
@@ -297,7 +247,7 @@ TEST_F(Spooler, ThePageReachesTheQueueWithItsOriginAtThePrintableArea)
 
         // The logos and the cut marks, as a viewer shows the spooled page.
         const QString png = m_program.filePath(q("pagina"));
-        test_support::run(q("pdftoppm"), {q("-r"), q("200"), q("-png"), q("-singlefile"), pdf, png});
+        test_support::outputOf(q("pdftoppm"), {q("-r"), q("200"), q("-png"), q("-singlefile"), pdf, png});
         const QImage page(png + q(".png"));
         ASSERT_FALSE(page.isNull());
         const auto pixel = [&](double x, double y) {
@@ -331,9 +281,7 @@ TEST_F(Spooler, TheCopiesChosenInTheDialogReachTheJob)
     const PrivateSpooler::Job job = onlyJob(kWhole);
     EXPECT_EQ(job.copies, 3);
     // The spooler makes the copies: the document holds the page once.
-    int pages = 0;
-    test_support::wordsOf(spooler->output(kWhole), &pages);
-    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(test_support::readPdf(spooler->output(kWhole)).pages.size(), 1u);
 }
 
 // On the queue with 12.7 mm free at the bottom the last row's lowest lines, logos
@@ -435,7 +383,7 @@ TEST_F(Spooler, APageTheSpoolerHoldsIsSaidToWaitWithTheReason)
 
     const QString data = m_program.filePath(q("anna.tsl"));
     ASSERT_TRUE(test_support::writeBytes(data, test_support::fileOf(mario())));
-    const test_support::Ran ran = test_support::run({q("--print"), q("--printer"), kStopped, data});
+    const test_support::Ran ran = test_support::runProgram({q("--print"), q("--printer"), kStopped, data});
     EXPECT_EQ(ran.status, 3);
     EXPECT_EQ(ran.err, QString(waiting).replace(u'\r', u'\n') + u'\n');
 
@@ -445,8 +393,7 @@ TEST_F(Spooler, APageTheSpoolerHoldsIsSaidToWaitWithTheReason)
     EXPECT_FALSE(QFileInfo::exists(spooler->output(kStopped)));
     ASSERT_TRUE(spooler->run(q("cupsenable"), {kStopped}));
     EXPECT_TRUE(spooler->waitUntilCompleted(kStopped, held[1].id));
-    int pages = 0;
-    EXPECT_GT(test_support::wordsOf(spooler->output(kStopped), &pages).size(), 0u);
+    EXPECT_GT(test_support::readPdf(spooler->output(kStopped)).words.size(), 0u);
 
     // Held until someone releases it, as chosen in the dialog.
     m_ui.shown.clear();
@@ -496,7 +443,7 @@ TEST_F(Spooler, AJobThatFailsAfterTheSpoolerTookItIsSaid)
         EXPECT_FALSE(m_ui.shown[0].question);
         expectSaid(m_ui.shown[0].text, q("\r"));
 
-        const test_support::Ran ran = test_support::run({q("--print"), q("--printer"), c.queue, data});
+        const test_support::Ran ran = test_support::runProgram({q("--print"), q("--printer"), c.queue, data});
         EXPECT_EQ(ran.status, 1);
         expectSaid(ran.err, q("\n"));
         EXPECT_EQ(jobs(c.queue).size(), 2u) << "both were taken";
@@ -526,12 +473,12 @@ TEST_F(Spooler, APrinterWithoutA4IsAskedAboutAndThePageIsNeverScaled)
     print();
     EXPECT_EQ(m_ui.shown.size(), 1u) << "asked again, then printed";
     onlyJob(kLetter);
-    EXPECT_TRUE(test_support::run(q("pdfinfo"), {spooler->output(kLetter)}).contains(q("612 x 792 pts (letter)")));
+    EXPECT_TRUE(test_support::outputOf(q("pdfinfo"), {spooler->output(kLetter)}).contains(q("612 x 792 pts (letter)")));
     expectTrueSize(spooler->output(kLetter));
 
     const QString data = m_program.filePath(q("anna.tsl"));
     ASSERT_TRUE(test_support::writeBytes(data, test_support::fileOf(mario())));
-    const test_support::Ran ran = test_support::run({q("--print"), q("--printer"), kLetter, data});
+    const test_support::Ran ran = test_support::runProgram({q("--print"), q("--printer"), kLetter, data});
     EXPECT_EQ(ran.status, 0);
     // The command line speaks with Qt's Italian, as the installed window does: the
     // paper's name too.
@@ -544,7 +491,7 @@ TEST_F(Spooler, APrinterWithoutA4IsAskedAboutAndThePageIsNeverScaled)
     print();
     EXPECT_TRUE(m_ui.shown.empty());
     onlyJob(kLetterDefault);
-    EXPECT_TRUE(test_support::run(q("pdfinfo"), {spooler->output(kLetterDefault)}).contains(q("pts (A4)")));
+    EXPECT_TRUE(test_support::outputOf(q("pdfinfo"), {spooler->output(kLetterDefault)}).contains(q("pts (A4)")));
     expectTrueSize(spooler->output(kLetterDefault));
 }
 
@@ -573,7 +520,7 @@ TEST_F(Spooler, OnePagePerSheetAtTrueSizeWhateverTheDialogOrTheQueueSays)
         EXPECT_EQ(job.copies, 2);
         EXPECT_EQ(job.sides, q("two-sided-long-edge"));
         const QString pdf = spooler->output(c.queue);
-        const QString info = test_support::run(q("pdfinfo"), {pdf});
+        const QString info = test_support::outputOf(q("pdfinfo"), {pdf});
         EXPECT_TRUE(info.contains(q("pts (A4)"))) << info.toStdString();
         EXPECT_TRUE(info.contains(QRegularExpression(q("Page rot:\\s+0")))) << info.toStdString();
         expectTrueSize(pdf);
@@ -599,30 +546,26 @@ TEST_F(Spooler, TheCommandLinePrintsOnTheNamedQueueAndSaysWhatWentWrong)
 {
     ASSERT_TRUE(spooler->run(q("cupsreject"), {kRejecting})) << spooler->error().toStdString();
     const QString data = m_program.filePath(q("anna.tsl"));
-    QByteArray bytes;
-    for (const QString& field : mario().campi)
-        bytes += field.toUtf8() + "\r\n";
-    ASSERT_TRUE(test_support::writeBytes(data, bytes + "6\r\n2\r\n"));
+    ASSERT_TRUE(test_support::writeBytes(data, test_support::fileOf(mario())));
 
-    const test_support::Ran whole = test_support::run({q("--print"), q("--printer"), kWhole, data});
+    const test_support::Ran whole = test_support::runProgram({q("--print"), q("--printer"), kWhole, data});
     EXPECT_EQ(whole.status, 0) << whole.err.toStdString();
     EXPECT_TRUE(whole.err.isEmpty()) << whole.err.toStdString();
     onlyJob(kWhole);
-    int pages = 0;
-    const auto words = test_support::wordsOf(spooler->output(kWhole), &pages);
-    EXPECT_EQ(pages, 1);
-    EXPECT_EQ(std::count_if(words.begin(), words.end(), [](const auto& word) { return word.text == q("Rossi"); }),
+    const test_support::PdfText read = test_support::readPdf(spooler->output(kWhole));
+    EXPECT_EQ(read.pages.size(), 1u);
+    EXPECT_EQ(std::count_if(read.words.begin(), read.words.end(), [](const auto& word) { return word.text == q("Rossi"); }),
               12) << "the surname on every card";
 
     // Nobody is there to answer the question: the page goes, and the loss is said.
-    const test_support::Ran margins = test_support::run({q("--print"), q("--printer"), kMargins, data});
+    const test_support::Ran margins = test_support::runProgram({q("--print"), q("--printer"), kMargins, data});
     EXPECT_EQ(margins.status, 0) << margins.err.toStdString();
     EXPECT_TRUE(margins.err.startsWith(q("La pagina va oltre l'area stampabile della stampante \"Margini\" di 8,4 mm in basso.\n"))) << margins.err.toStdString();
     EXPECT_TRUE(margins.err.contains(q("- ultima riga (6): "))) << margins.err.toStdString();
     EXPECT_TRUE(margins.err.endsWith(q("La pagina è stata mandata comunque alla stampante.\n")));
     onlyJob(kMargins);
 
-    const test_support::Ran refused = test_support::run({q("--print"), q("--printer"), kRejecting, data});
+    const test_support::Ran refused = test_support::runProgram({q("--print"), q("--printer"), kRejecting, data});
     EXPECT_EQ(refused.status, 1);
     EXPECT_TRUE(refused.err.startsWith(q("Impossibile stampare sulla stampante:\n\nRespinge\n\n"
                                          "Risposta del sistema di stampa: ")))
@@ -630,14 +573,14 @@ TEST_F(Spooler, TheCommandLinePrintsOnTheNamedQueueAndSaysWhatWentWrong)
     EXPECT_TRUE(refused.err.contains(q("is not accepting jobs"))) << refused.err.toStdString();
     EXPECT_TRUE(jobs(kRejecting).empty());
 
-    const test_support::Ran unknown = test_support::run({q("--print"), q("--printer"), q("Nessuna"), data});
+    const test_support::Ran unknown = test_support::runProgram({q("--print"), q("--printer"), q("Nessuna"), data});
     EXPECT_EQ(unknown.status, 1);
     EXPECT_TRUE(unknown.err.startsWith(q("La stampante \"Nessuna\" non esiste.\nStampanti disponibili: ")))
         << unknown.err.toStdString();
     EXPECT_TRUE(unknown.err.contains(kWhole));
 
     // The private spooler has no default printer.
-    const test_support::Ran noDefault = test_support::run({q("--print"), data});
+    const test_support::Ran noDefault = test_support::runProgram({q("--print"), data});
     EXPECT_EQ(noDefault.status, 1);
     EXPECT_EQ(noDefault.err, q("Nessuna stampante predefinita: indicarne una con --printer NOME.\n"));
 }
@@ -702,7 +645,7 @@ TEST_F(Spooler, TheCommandLineSaysTheSpoolerDoesNotAnswer)
     for (const QStringList& arguments : {QStringList{q("--print"), data},
                                          QStringList{q("--print"), q("--printer"), kWhole, data}}) {
         SCOPED_TRACE(arguments.join(u' ').toStdString());
-        const test_support::Ran frozen = test_support::run(arguments);
+        const test_support::Ran frozen = test_support::runProgram(arguments);
         EXPECT_EQ(frozen.status, 1);
         EXPECT_EQ(frozen.err, expected);
     }
@@ -713,7 +656,7 @@ TEST_F(Spooler, TheCommandLineSaysTheSpoolerDoesNotAnswer)
     for (const QStringList& arguments : {QStringList{q("--print"), data},
                                          QStringList{q("--print"), q("--printer"), kWhole, data}}) {
         SCOPED_TRACE(arguments.join(u' ').toStdString());
-        const test_support::Ran gone = test_support::run(arguments);
+        const test_support::Ran gone = test_support::runProgram(arguments);
         EXPECT_EQ(gone.status, 1);
         EXPECT_EQ(gone.err, expected);
     }
@@ -729,11 +672,11 @@ namespace {
 // among the libraries loaded with it.
 TEST(SpoolerLibrary, IsNotAmongTheLibrariesLoadedAtStartUp)
 {
-    QProcess readelf;
-    readelf.start(QStringLiteral("readelf"), {QStringLiteral("-d"), test_support::kProgram});
-    if (!readelf.waitForFinished(30000) || readelf.exitCode() != 0)
+    const test_support::Ran readelf =
+        test_support::run(QStringLiteral("readelf"), {QStringLiteral("-d"), test_support::kProgram}, {.seconds = 30});
+    if (!readelf.succeeded())
         GTEST_SKIP() << "readelf is not there to read the program's dynamic section";
-    const QString needed = QString::fromUtf8(readelf.readAllStandardOutput());
+    const QString needed = readelf.out;
     EXPECT_TRUE(needed.contains(QStringLiteral("libQt6Widgets"))) << needed.toStdString();
     EXPECT_FALSE(needed.contains(QStringLiteral("libcups"))) << needed.toStdString();
 }

@@ -1,7 +1,9 @@
 #include "card_print.h"
 #include "main_window.h"
+#include "sample_data.h"
 #include "scripted_ui.h"
 #include "test_support.h"
+#include "window_test.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +14,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
 
-#include <memory>
 
 #if defined(Q_OS_UNIX)
 #include <unistd.h>
@@ -28,36 +27,16 @@ namespace {
 
 constexpr char kCredit[] = "by Tessolario Lab\rRel. 1.0.0\r© 2026 Tessolario";
 
-class StartUp : public ::testing::Test {
+class StartUp : public WindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
+        WindowTest::SetUp();
         app::installFontSubstitutes();
     }
 
-    QString dataFile() const { return m_dir.filePath(QStringLiteral("Tessola.ini")); }
-
-    app::MainWindow& start(const QString& folder = {})
-    {
-        m_window = std::make_unique<app::MainWindow>(m_ui, folder.isEmpty() ? m_dir.path() : folder);
-        m_window->form_load();
-        return *m_window;
-    }
-
-    template <typename T>
-    T* child(const char* name)
-    {
-        auto* widget = m_window->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
-
-    QString field(int i) { return child<QLineEdit>(QStringLiteral("txtCampo_%1").arg(i).toLatin1())->text(); }
-
-    QTemporaryDir m_dir;
-    ScriptedUserInterface m_ui;
-    std::unique_ptr<app::MainWindow> m_window;
+    // Starts on `folder` (nothing: the program folder); what the start showed stays.
+    app::MainWindow& start(const QString& folder = {}) { return startIn(folder.isEmpty() ? m_program.path() : folder); }
 };
 
 TEST_F(StartUp, FirstStartGreetsOnceAndLeavesTheWindowEmpty)
@@ -72,7 +51,7 @@ TEST_F(StartUp, FirstStartGreetsOnceAndLeavesTheWindowEmpty)
     EXPECT_EQ(m_ui.shown[0].text.split(QLatin1Char('\r')).size(), 6);
 
     for (int i = 0; i < data::kFieldCount; ++i)
-        EXPECT_TRUE(field(i).isEmpty()) << i;
+        EXPECT_TRUE(field(i)->text().isEmpty()) << i;
     EXPECT_EQ(child<QComboBox>("cmbRighe")->currentText(), QStringLiteral("6"));
     EXPECT_EQ(child<QComboBox>("cmbColonne")->currentText(), QStringLiteral("2"));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Tessolario"));
@@ -86,9 +65,9 @@ TEST_F(StartUp, SetsTitleCreditDefaultFileAndCurrentFolder)
     EXPECT_EQ(child<QLabel>("lblTitolo")->text(), QStringLiteral("Tessolario"));
     EXPECT_EQ(child<QLabel>("lblCopyright")->text(), QString::fromUtf8(kCredit).replace('\r', '\n'));
     EXPECT_EQ(QFileInfo(w.FileDefault()), QFileInfo(dataFile()));
-    EXPECT_EQ(w.FileDefault(), QDir::toNativeSeparators(m_dir.path()) + QDir::separator() +
+    EXPECT_EQ(w.FileDefault(), QDir::toNativeSeparators(m_program.path()) + QDir::separator() +
                                    QStringLiteral("Tessola.ini"));
-    EXPECT_EQ(QFileInfo(QDir::currentPath()), QFileInfo(m_dir.path()));
+    EXPECT_EQ(QFileInfo(QDir::currentPath()), QFileInfo(m_program.path()));
 
     // Before it is first shown the window has no frame: its outer width is the client
     // area's 6915 twips, and the title spans 210 twips less, 6705, from frmDati's left.
@@ -139,24 +118,22 @@ TEST_F(StartUp, OnceShownTheWindowIsCentredByItsFrame)
 
 TEST_F(StartUp, FolderEndingInASeparatorGetsNoSecondOne)
 {
-    app::MainWindow& w = start(m_dir.path() + QLatin1Char('/'));
-    EXPECT_EQ(w.FileDefault(), QDir::toNativeSeparators(m_dir.path()) + QDir::separator() +
+    app::MainWindow& w = start(m_program.path() + QLatin1Char('/'));
+    EXPECT_EQ(w.FileDefault(), QDir::toNativeSeparators(m_program.path()) + QDir::separator() +
                                    QStringLiteral("Tessola.ini"));
 }
 
 TEST_F(StartUp, ExistingDataFileFillsTheWindowSilently)
 {
-    ASSERT_TRUE(test_support::writeBytes(
-        dataFile(), "Dott.\r\nMario\r\nRossi\r\nPresidente\r\nVia Roma 1\r\n00100\r\nRoma\r\n06 123\r\n"
-                    "+39 333\r\nmario@example.org\r\nwww.example.org\r\n3\r\n1\r\n"));
+    const data::PersonalData stored = test_support::annaBianchi();
+    ASSERT_TRUE(test_support::writeBytes(dataFile(), test_support::fileOf(stored)));
     start();
 
     EXPECT_TRUE(m_ui.shown.empty());
-    EXPECT_EQ(field(0), QStringLiteral("Dott."));
-    EXPECT_EQ(field(2), QStringLiteral("Rossi"));
-    EXPECT_EQ(field(10), QStringLiteral("www.example.org"));
-    EXPECT_EQ(child<QComboBox>("cmbRighe")->currentText(), QStringLiteral("3"));
-    EXPECT_EQ(child<QComboBox>("cmbColonne")->currentText(), QStringLiteral("1"));
+    for (int i = 0; i < data::kFieldCount; ++i)
+        EXPECT_EQ(field(i)->text(), stored.campi[std::size_t(i)]) << "txtCampo(" << i << ")";
+    EXPECT_EQ(child<QComboBox>("cmbRighe")->currentText(), stored.righe);
+    EXPECT_EQ(child<QComboBox>("cmbColonne")->currentText(), stored.colonne);
 }
 
 #if defined(Q_OS_UNIX)
@@ -174,36 +151,36 @@ TEST_F(StartUp, ClearsWhatASaveEndedHalfWayLeftAndNothingElse)
         QStringLiteral("appunti.tmp"),
     };
     for (const QString& name : kept + QStringList{ended})
-        ASSERT_TRUE(test_support::writeBytes(m_dir.filePath(name), "Anna\r\n"));
+        ASSERT_TRUE(test_support::writeBytes(m_program.filePath(name), "Anna\r\n"));
     const QString link = QStringLiteral(".tessolario-%1-l1nk00.tmp").arg(gone);
-    ASSERT_TRUE(QFile::link(m_dir.filePath(QStringLiteral("appunti.tmp")), m_dir.filePath(link)));
+    ASSERT_TRUE(QFile::link(m_program.filePath(QStringLiteral("appunti.tmp")), m_program.filePath(link)));
     QStringList others;
     if (::geteuid() == 0) {
         // Another user's file of the same name is theirs to remove.
         const QString theirs = QStringLiteral(".tessolario-%1-th31r5.tmp").arg(gone);
-        ASSERT_TRUE(test_support::writeBytes(m_dir.filePath(theirs), "Anna\r\n"));
-        ASSERT_EQ(::chown(QFile::encodeName(m_dir.filePath(theirs)).constData(), 65534, 65534), 0);
+        ASSERT_TRUE(test_support::writeBytes(m_program.filePath(theirs), "Anna\r\n"));
+        ASSERT_EQ(::chown(QFile::encodeName(m_program.filePath(theirs)).constData(), 65534, 65534), 0);
         others << theirs;
     }
 
     start();
 
-    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(ended)));
+    EXPECT_FALSE(QFileInfo::exists(m_program.filePath(ended)));
     for (const QString& name : kept + others + QStringList{link})
-        EXPECT_TRUE(QFileInfo(m_dir.filePath(name)).exists() || QFileInfo(m_dir.filePath(name)).isSymLink())
+        EXPECT_TRUE(QFileInfo(m_program.filePath(name)).exists() || QFileInfo(m_program.filePath(name)).isSymLink())
             << name.toStdString();
 }
 #endif
 
 TEST_F(StartUp, UnreadableDataFileIsReportedAndTheProgramGoesOn)
 {
-    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("Tessola.ini")));  // exists, but cannot be read as a file
+    ASSERT_TRUE(QDir(m_program.path()).mkdir(QStringLiteral("Tessola.ini")));  // exists, but cannot be read as a file
     start();
 
     ASSERT_EQ(m_ui.shown.size(), 1u);
     EXPECT_EQ(m_ui.shown[0].title, QStringLiteral("Tessolario"));
     EXPECT_TRUE(m_ui.shown[0].text.contains(QDir::toNativeSeparators(dataFile()))) << m_ui.shown[0].text.toStdString();
-    EXPECT_TRUE(field(0).isEmpty());
+    EXPECT_TRUE(field(0)->text().isEmpty());
     EXPECT_EQ(child<QComboBox>("cmbRighe")->currentText(), QStringLiteral("6"));
     EXPECT_EQ(child<QComboBox>("cmbColonne")->currentText(), QStringLiteral("2"));
 }
@@ -220,7 +197,7 @@ TEST_F(StartUp, LengthLimitsHoldForTypingAndForTextSetByTheProgram)
     const int limits[data::kFieldCount] = {20, 25, 25, 35, 35, 5, 28, 18, 18, 50, 60};
     for (int i = 0; i < data::kFieldCount; ++i) {
         SCOPED_TRACE(i);
-        auto* box = child<QLineEdit>(QStringLiteral("txtCampo_%1").arg(i).toLatin1());
+        auto* box = field(i);
         // Digits, which the postcode and telephone fields take too.
         const QString typed(limits[i] + 3, QLatin1Char('0' + i % 10));
         QTest::keyClicks(box, typed);
@@ -233,7 +210,7 @@ TEST_F(StartUp, LengthLimitsHoldForTypingAndForTextSetByTheProgram)
     values.righe = QString(40000, QLatin1Char('6'));  // past a line edit's default limit
     w.showData(values);
     for (int i = 0; i < data::kFieldCount; ++i)
-        EXPECT_EQ(field(i), values.campi[i].left(limits[i])) << i;
+        EXPECT_EQ(field(i)->text(), values.campi[i].left(limits[i])) << i;
     EXPECT_EQ(child<QComboBox>("cmbRighe")->currentText(), values.righe) << "the combo boxes have no limit";
 }
 

@@ -24,6 +24,7 @@
 
 namespace {
 
+using test_support::entries;
 using test_support::fileOf;
 using test_support::readBytes;
 using test_support::writeBytes;
@@ -33,27 +34,9 @@ constexpr auto kReadOnlyFolder = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
 constexpr auto kOpenFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 constexpr auto kReadOnlyFile = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
 
-data::PersonalData values(const QString& surname, const QString& righe)
-{
-    data::PersonalData v;
-    v.campi[1] = u"Anna"_s;
-    v.campi[2] = surname;
-    v.campi[6] = u"Forlì"_s;
-    v.righe = righe;
-    v.colonne = u"1"_s;
-    return v;
-}
-
-const data::PersonalData kMachine = values(u"Amministratore"_s, u"5"_s);  // left beside the program
-const data::PersonalData kTyped = values(u"Bianchi"_s, u"4"_s);
-const data::PersonalData kChosen = values(u"Caricati"_s, u"3"_s);
-
-QStringList entries(const QString& folder)
-{
-    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    names.sort();
-    return names;
-}
+const data::PersonalData kMachine = test_support::marioRossi();  // left beside the program
+const data::PersonalData kTyped = test_support::annaBianchi();
+const data::PersonalData kChosen = test_support::giulia();
 
 // A child's account of its run: each step's name, then what the user saw in it.
 class Steps {

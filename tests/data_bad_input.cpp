@@ -6,6 +6,7 @@
 #include "data_file.h"
 #include "faults_child.h"
 #include "numbered_files.h"
+#include "sample_data.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -23,15 +24,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-PersonalData anna()
-{
-    PersonalData values;
-    values.campi[1] = u"Anna"_s;
-    values.campi[2] = u"Bianchi"_s;
-    values.righe = u"4"_s;
-    values.colonne = u"1"_s;
-    return values;
-}
+using test_support::annaBianchi;
 
 class BadInput : public ::testing::Test {
 protected:
@@ -45,12 +38,12 @@ protected:
         const QString message = u"Impossibile leggere il file:\r"_s +
                                 QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()) +
                                 u"\rNon è un file ordinario."_s;
-        PersonalData values = anna();
+        PersonalData values = annaBianchi();
         m_linea.fill(u"prima"_s);
         const Outcome read = data::CaricaDatiDiDefault(m_files, file, m_linea, values);
         EXPECT_EQ(read.kind, Outcome::Kind::Failed);
         EXPECT_EQ(read.message, message);
-        EXPECT_EQ(values, anna());
+        EXPECT_EQ(values, annaBianchi());
         EXPECT_EQ(m_linea[0], u"prima"_s);
         EXPECT_FALSE(m_files.isOpen(1));
 
@@ -108,12 +101,12 @@ TEST_F(BadInput, AFileFarTooLargeForDataIsRefusedBeforeItIsRead)
     ASSERT_TRUE(file.resize((qint64(64) << 20) + 1));
     file.close();
 
-    PersonalData values = anna();
+    PersonalData values = annaBianchi();
     const Outcome read = data::CaricaDatiDiDefault(m_files, huge, m_linea, values);
     EXPECT_EQ(read.kind, Outcome::Kind::Failed);
     EXPECT_EQ(read.message, u"Impossibile leggere il file:\r"_s + QDir::toNativeSeparators(huge) +
                                 u"\rIl file è troppo grande per essere un file di dati (più di 64 MB)."_s);
-    EXPECT_EQ(values, anna());
+    EXPECT_EQ(values, annaBianchi());
     EXPECT_FALSE(m_files.isOpen(1));
 }
 
@@ -130,7 +123,7 @@ TEST_F(BadInput, AFileThatReportsNoSizeIsReadOnlyUpToTheLimit)
     const faults::ChildOutcome outcome = faults::runInChild({std::nullopt, {}, 30}, [&] {
         QStringList told;
         for (const QString& file : {small, path(u"Tessola.ini"_s)}) {
-            PersonalData values = anna();
+            PersonalData values = annaBianchi();
             const Outcome read = data::CaricaDatiDiDefault(m_files, file, m_linea, values);
             told << read.message << values.campi[0] + u'|' + values.campi[1];
         }
@@ -144,14 +137,14 @@ TEST_F(BadInput, AFileThatReportsNoSizeIsReadOnlyUpToTheLimit)
     EXPECT_TRUE(outcome.report[1].startsWith(u"Linux"_s)) << outcome.report[1].toStdString();
     EXPECT_EQ(outcome.report[2], u"Impossibile leggere il file:\r"_s + QDir::toNativeSeparators(path(u"Tessola.ini"_s)) +
                                      u"\rIl file è troppo grande per essere un file di dati (più di 64 MB)."_s);
-    EXPECT_EQ(outcome.report[3], u"|Anna"_s) << "the window's values unchanged";
+    EXPECT_EQ(outcome.report[3], u"Ing.|Anna Maria"_s) << "the window's values unchanged";
 }
 
 TEST_F(BadInput, AFileOfCarriageReturnsOnlyEmptiesTheFieldsAndBothComboTexts)
 {
     // Twenty-one empty lines: the rows and columns lines are there, and empty.
     ASSERT_TRUE(test_support::writeBytes(path(u"ritorni.tsl"_s), QByteArray(5000, '\r')));
-    PersonalData values = anna();
+    PersonalData values = annaBianchi();
     ASSERT_TRUE(data::CaricaDatiDiDefault(m_files, path(u"ritorni.tsl"_s), m_linea, values));
     EXPECT_EQ(values, (PersonalData{{}, QString(), QString()}));
 

@@ -23,18 +23,9 @@ using test_support::writeBytes;
 using namespace Qt::Literals::StringLiterals;
 
 using test_support::marioRossi;
+using test_support::stale;
 
 namespace {
-
-// Values no file sets: a read that leaves one of them in place shows it.
-PersonalData stale()
-{
-    PersonalData values;
-    values.campi.fill(u"vecchio"_s);
-    values.righe = u"righe vecchie"_s;
-    values.colonne = u"colonne vecchie"_s;
-    return values;
-}
 
 QByteArray lines(std::initializer_list<const char*> values)
 {

@@ -104,8 +104,7 @@ TEST_F(DefaultFile, BesideTheProgramWhenTheUserCanKeepItThereOtherwiseInTheUsers
                                                                                   : QString();
         EXPECT_EQ(startUp, expectStartUp);
         // Deciding writes nothing: no probe left beside the program, no folder made for the user.
-        QStringList left = QDir(m_program.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-        EXPECT_EQ(left, c.besideProgram == Entry::None ? QStringList() : QStringList{u"Tessola.ini"_s});
+        EXPECT_EQ(test_support::entries(m_program.path()), c.besideProgram == Entry::None ? QStringList() : QStringList{u"Tessola.ini"_s});
         EXPECT_EQ(QFileInfo::exists(userFolder()), c.userHasFile);
     }
 }

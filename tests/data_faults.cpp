@@ -6,6 +6,7 @@
 #include "data_file.h"
 #include "faults_child.h"
 #include "numbered_files.h"
+#include "sample_data.h"
 #include "system_reason.h"
 #include "test_support.h"
 
@@ -22,25 +23,13 @@
 using data::NumberedFiles;
 using data::Outcome;
 using data::PersonalData;
+using test_support::annaBianchi;
+using test_support::entries;
 using test_support::readBytes;
 using test_support::writeBytes;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-PersonalData anna()
-{
-    PersonalData values;
-    values.campi = {u"Ing."_s,  u"Anna"_s,     u"Bianchi"_s,    u"Geometra"_s,         u"Via Po 3"_s,
-                    u"10121"_s, u"Torino"_s,   u"011 2233"_s,   u"347 998877"_s,       u"anna@example.net"_s,
-                    u"www.example.net"_s};
-    return values;
-}
-
-QStringList entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 // What an outcome says, for a child to hand back.
 QStringList told(const Outcome& outcome)
@@ -137,7 +126,7 @@ TEST_F(DataFaults, ReadOnlyFolderOrFileForAnOrdinaryUser)
             if (QFileInfo(m_dir.path()).isWritable() && (!c.fileThere || QFileInfo(target).isWritable()) &&
                 !c.written)
                 return {u"writes regardless of permissions"_s};
-            return told(data::MemorizzaDati(m_files, target, anna()));
+            return told(data::MemorizzaDati(m_files, target, annaBianchi()));
         });
         QFile::setPermissions(m_dir.path(), all);
         QFile::setPermissions(target, writable);
@@ -148,7 +137,7 @@ TEST_F(DataFaults, ReadOnlyFolderOrFileForAnOrdinaryUser)
             EXPECT_EQ(outcome, told(Outcome::success()));
             PersonalData back;
             ASSERT_TRUE(data::CaricaDatiDiDefault(m_files, target, m_linea, back));
-            EXPECT_EQ(back, anna());
+            EXPECT_EQ(back, annaBianchi());
         } else if (c.fileThere) {
             expectWriteRefused(outcome, target, data::systemReason(EACCES));
         } else {
@@ -167,10 +156,10 @@ TEST_F(DataFaults, FileWithoutReadRightsChangesNothingForAnOrdinaryUser)
     ASSERT_TRUE(writeBytes(file, m_old));
     ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::WriteOwner));
     const QStringList outcome = inChild(asOrdinaryUser(), [&]() -> QStringList {
-        PersonalData values = anna();
+        PersonalData values = annaBianchi();
         m_linea.fill(u"prima"_s);
         const Outcome read = data::CaricaDatiDiDefault(m_files, file, m_linea, values);
-        return told(read) << QString::number(int(values == anna() && m_linea[0] == u"prima"_s && !m_files.isOpen(1)));
+        return told(read) << QString::number(int(values == annaBianchi() && m_linea[0] == u"prima"_s && !m_files.isOpen(1)));
     });
     SKIP_IF_SKIPPED();
     ASSERT_EQ(outcome.size(), 3);
@@ -238,7 +227,7 @@ TEST_F(DataFaults, FullDiskInPlaceRefusesBeforeTheOldTextIsTouched)
     const Case cases[] = {
         {"Salva",
          [&] {
-             PersonalData more = anna();
+             PersonalData more = annaBianchi();
              more.campi[3] = u"Geometra e perito edile iscritto all'albo"_s;
              return data::MemorizzaDati(m_files, target, more);
          },

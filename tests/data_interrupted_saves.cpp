@@ -9,6 +9,7 @@
 
 #include "data_file.h"
 #include "file_replace.h"
+#include "run_program.h"
 #include "sample_data.h"
 #include "test_support.h"
 
@@ -19,7 +20,6 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -30,6 +30,7 @@
 #include <unistd.h>
 
 using data::PersonalData;
+using test_support::Ran;
 using test_support::readBytes;
 using test_support::writeBytes;
 using namespace Qt::Literals::StringLiterals;
@@ -48,7 +49,9 @@ PersonalData shownFrom(const QByteArray& bytes)
     return values;
 }
 
-// The values the saver's "memorizza" writes.
+// What the window shows once the saver's "memorizza" has saved test_support::annaBianchi().
+// Written out here line by line, not taken from the values the saver is given, so
+// that a save that stores anything else than it was given is caught.
 PersonalData annaBianchi()
 {
     QByteArray bytes;
@@ -74,9 +77,9 @@ protected:
     {
         if (QStandardPaths::findExecutable(u"strace"_s).isEmpty())
             GTEST_SKIP() << "strace is not installed";
-        QProcess probe;
-        if (runToTheEnd(probe, u"strace"_s, {u"-qq"_s, u"-o"_s, u"/dev/null"_s, u"true"_s}) != u"done"_s)
-            GTEST_SKIP() << "strace cannot trace here: " << QString::fromLocal8Bit(probe.readAllStandardError()).toStdString();
+        const Ran probe = runToTheEnd(u"strace"_s, {u"-qq"_s, u"-o"_s, u"/dev/null"_s, u"true"_s});
+        if (ended(probe) != u"done"_s)
+            GTEST_SKIP() << "strace cannot trace here: " << probe.err.toStdString();
         ASSERT_TRUE(m_root.isValid());
         // An ordinary user must reach the folders: the temporary folder is private to its maker.
         ::chmod(QFile::encodeName(m_root.path()).constData(), 0755);
@@ -127,24 +130,31 @@ protected:
         return arguments + command;
     }
 
-    // Ends when the saver does; returns how it ended.
-    static QString runToTheEnd(QProcess& process, const QString& program, const QStringList& arguments)
+    // Ends when the saver does. A build with the sanitizers looks for leaks at the
+    // end, which it cannot do under strace: the leaks are looked for by every other test.
+    static Ran runToTheEnd(const QString& program, const QStringList& arguments)
     {
-        // A build with the sanitizers looks for leaks at the end, which it cannot do
-        // under strace: the leaks are looked for by every other test.
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        const QString sanitizer = environment.value(u"ASAN_OPTIONS"_s);
-        environment.insert(u"ASAN_OPTIONS"_s, sanitizer + (sanitizer.isEmpty() ? u""_s : u":"_s) + u"detect_leaks=0"_s);
-        process.setProcessEnvironment(environment);
-        process.start(program, arguments);
-        if (!process.waitForFinished(30000)) {
-            process.kill();
-            process.waitForFinished();
-            return u"hung"_s;
-        }
-        if (process.exitStatus() == QProcess::CrashExit)
+        const QString sanitizer = qEnvironmentVariable("ASAN_OPTIONS");
+        return test_support::run(
+            program, arguments,
+            {.environment = {u"ASAN_OPTIONS="_s + sanitizer + (sanitizer.isEmpty() ? u""_s : u":"_s) +
+                             u"detect_leaks=0"_s},
+             .seconds = 30});
+    }
+
+    static QString ended(const Ran& ran)
+    {
+        switch (ran.end) {
+        case Ran::End::Exited:
+            return ran.status == 0 ? u"done"_s : u"failed: "_s + ran.err;
+        case Ran::End::Killed:
             return u"killed"_s;
-        return process.exitCode() == 0 ? u"done"_s : u"failed: "_s + QString::fromLocal8Bit(process.readAllStandardError());
+        case Ran::End::OverTime:
+            return u"hung"_s;
+        case Ran::End::NotStarted:
+            break;
+        }
+        return u"not started: "_s + ran.err;
     }
 
     // Every system call of the save proper, in order, as (name, how many of that name
@@ -152,10 +162,9 @@ protected:
     QList<QPair<QString, int>> callsOfTheSave(const QStringList& command)
     {
         const QString log = m_root.filePath(u"trace.log"_s);
-        QProcess strace;
-        const QString ended =
-            runToTheEnd(strace, u"strace"_s, QStringList{u"-f"_s, u"-qq"_s, u"-o"_s, log, kSaver} + saverArguments(command));
-        EXPECT_EQ(ended, u"done"_s) << QString::fromLocal8Bit(strace.readAllStandardError()).toStdString();
+        const Ran strace =
+            runToTheEnd(u"strace"_s, QStringList{u"-f"_s, u"-qq"_s, u"-o"_s, log, kSaver} + saverArguments(command));
+        EXPECT_EQ(ended(strace), u"done"_s) << strace.err.toStdString();
         static const QRegularExpression call(u"^(?:\\d+\\s+)?([a-z0-9_]+)\\("_s);
         QMap<QString, int> seen;
         QList<QPair<QString, int>> calls;
@@ -176,16 +185,12 @@ protected:
         return calls;
     }
 
-    QStringList leftInFolder() const
-    {
-        return QDir(m_folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    }
+    QStringList leftInFolder() const { return test_support::entries(m_folder); }
 
     // A later start, by the same user: the program's own left-overs go, nothing else.
     void startAgain()
     {
-        QProcess process;
-        EXPECT_EQ(runToTheEnd(process, kSaver, saverArguments({u"clear"_s, m_folder})), u"done"_s);
+        EXPECT_EQ(ended(runToTheEnd(kSaver, saverArguments({u"clear"_s, m_folder}))), u"done"_s);
     }
 
     // What a save that ended at any moment must leave: the old data or the new, and
@@ -231,16 +236,14 @@ TEST_P(InterruptedSaves, KilledAtEverySystemCallOfTheSave)
         int killed = 0;
         for (const auto& [name, count] : calls) {
             prepare(save.before);
-            QProcess strace;
             const QString inject = u"inject=%1:signal=KILL:when=%2"_s.arg(name).arg(count);
-            const QString ended = runToTheEnd(
-                strace, u"strace"_s,
-                QStringList{u"-f"_s, u"-qq"_s, u"-o"_s, u"/dev/null"_s, u"-e"_s, u"trace="_s + name, u"-e"_s, inject,
-                            kSaver} +
-                    saverArguments(save.command));
-            if (ended == u"killed"_s)
+            const QString how = ended(runToTheEnd(
+                u"strace"_s, QStringList{u"-f"_s, u"-qq"_s, u"-o"_s, u"/dev/null"_s, u"-e"_s, u"trace="_s + name,
+                                         u"-e"_s, inject, kSaver} +
+                                 saverArguments(save.command)));
+            if (how == u"killed"_s)
                 ++killed;
-            expectWholeAfterAnEnd(save, u"killed at %1 number %2 (%3)"_s.arg(name).arg(count).arg(ended));
+            expectWholeAfterAnEnd(save, u"killed at %1 number %2 (%3)"_s.arg(name).arg(count).arg(how));
         }
         EXPECT_GT(killed, 0);
     }

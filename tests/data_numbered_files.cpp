@@ -12,6 +12,7 @@
 
 using data::NumberedFiles;
 using data::Outcome;
+using test_support::entries;
 using test_support::readBytes;
 using test_support::writeBytes;
 using namespace Qt::Literals::StringLiterals;
@@ -31,12 +32,6 @@ QStringList readAllLines(NumberedFiles& files, int number)
         lines << line;
     }
     return lines;
-}
-
-// The files left in a folder: a write that did not land must leave no temporary file.
-QStringList entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 class NumberedFilesTest : public ::testing::Test {

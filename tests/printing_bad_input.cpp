@@ -7,12 +7,12 @@
 #include "card_print.h"
 #include "forwarding_surface.h"
 #include "qt_printer_surface.h"
+#include "run_program.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -107,15 +107,9 @@ protected:
     // The pages of the PDF file, as poppler counts them.
     int pages() const
     {
-        QProcess info;
-        info.start(u"pdfinfo"_s, {pdf()});
-        if (!info.waitForFinished(60000) || info.exitCode() != 0) {
-            ADD_FAILURE() << "pdfinfo failed: " << info.readAllStandardError().toStdString();
-            return -1;
-        }
         const QRegularExpressionMatch match =
             QRegularExpression(u"^Pages:\\s+(\\d+)"_s, QRegularExpression::MultilineOption)
-                .match(QString::fromUtf8(info.readAllStandardOutput()));
+                .match(test_support::outputOf(u"pdfinfo"_s, {pdf()}));
         return match.hasMatch() ? match.captured(1).toInt() : -1;
     }
 

@@ -1,5 +1,7 @@
 #include "card_print.h"
 #include "recording_surface.h"
+#include "sample_data.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +20,12 @@ using printing::Linea;
 using test_support::RecordingSurface;
 using Op = RecordingSurface::Op;
 
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using test_support::q;
 
 // Every field filled; the full name is short enough for one line at any rows value.
 Fields everyField()
 {
-    return {q("Dott."), q("Mario"), q("Rossi"), q("Presidente del circolo"), q("Via Roma 1"), q("00100"),
-            q("Roma"), q("06 123 456"), q("+39 333 1234567"), q("Mario.Rossi@Example.org"), q("WWW.Example.org")};
+    return test_support::marioToPrint().campi;
 }
 
 QImage picture(Qt::GlobalColor colour)

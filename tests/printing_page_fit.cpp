@@ -1,6 +1,8 @@
 #include "card_print.h"
 #include "page_fit.h"
 #include "recording_surface.h"
+#include "sample_data.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +12,11 @@
 
 namespace {
 
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using test_support::q;
 
 printing::Fields everyField()
 {
-    return {q("Dott."), q("Mario"), q("Rossi"), q("Presidente"), q("Via Roma 1"), q("00100"),
-            q("Roma"), q("06 123 456"), q("333 1"), q("mario@example.org"), q("www.example.org")};
+    return test_support::marioToPrint().campi;
 }
 
 struct Art {

@@ -3,6 +3,7 @@
 #include "pdf_words.h"
 #include "program_info.h"
 #include "qt_printer_surface.h"
+#include "sample_data.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -13,26 +14,22 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <map>
 #include <vector>
 
 namespace {
 
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using test_support::q;
 
 printing::Fields everyField()
 {
-    return {q("Dott."), q("Mario"), q("Rossi"), q("Presidente del circolo"), q("Via Roma 1"), q("00100"),
-            q("Roma"), q("06 123 456"), q("+39 333 1234567"), q("Mario.Rossi@Example.org"), q("WWW.Example.org")};
+    return test_support::marioToPrint().campi;
 }
 
-using test_support::run;
+using test_support::outputOf;
+using test_support::readPdf;
+using test_support::textOf;
 using test_support::writeBytes;
 using test_support::Word;
-using test_support::wordsOf;
 
 // The 6 x 2 page of the card design, printed through the QPainter surface into a
 // PDF file and read back with poppler's pdftotext.
@@ -60,7 +57,9 @@ protected:
                                                    everyField(), art(), linea, {});
         ASSERT_FALSE(bytes.isEmpty());
         ASSERT_TRUE(writeBytes(pdf, bytes));
-        words = wordsOf(pdf, &pages);
+        const test_support::PdfText read = readPdf(pdf);
+        words = read.words;
+        pages = int(read.pages.size());
         // The painter's origin, the top-left corner of the printable area, lies at the
         // page rectangle's corner in whole device pixels.
         constexpr int kDotsPerInch = 1200;
@@ -71,31 +70,10 @@ protected:
 
     printing::CardArt art() const { return {cg, cn, QString::fromUtf8(program_info::kAuthorCredit)}; }
 
-    // The words inside a rectangle given in the surface's millimetres, as lines:
-    // words grouped by their baseline, top to bottom.
+    // The words inside a rectangle given in the surface's millimetres, as lines.
     std::vector<std::vector<Word>> linesIn(double left, double top, double right, double bottom) const
     {
-        std::map<long, std::vector<Word>> byBottom;
-        for (const Word& word : words) {
-            const double x = word.xMin - originX;
-            const double y = word.yMax - originY;
-            if (x >= left && x < right && y >= top && y < bottom)
-                byBottom[std::lround(y * 10)].push_back(word);
-        }
-        std::vector<std::vector<Word>> lines;
-        for (auto& [key, line] : byBottom) {
-            std::sort(line.begin(), line.end(), [](const Word& a, const Word& b) { return a.xMin < b.xMin; });
-            lines.push_back(line);
-        }
-        return lines;
-    }
-
-    static QString textOf(const std::vector<Word>& line)
-    {
-        QStringList texts;
-        for (const Word& word : line)
-            texts << word.text;
-        return texts.join(QLatin1Char(' '));
+        return test_support::linesIn(words, {originX, originY}, QRectF(QPointF(left, top), QPointF(right, bottom)));
     }
 
     QTemporaryDir dir;
@@ -113,7 +91,7 @@ TEST_F(PdfPage, SixByTwoTextsSitWhereTheCardDesignPutsThem)
 {
     print(6, 2);
     ASSERT_EQ(pages, 1);
-    EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("595 x 842 pts (A4)")));
+    EXPECT_TRUE(outputOf(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("595 x 842 pts (A4)")));
 
     const QStringList texts = {q("Dott. Mario Rossi"), q("Presidente del circolo"), q("Via Roma 1"),
                                q("00100 Roma"), q("Tel.: 06 123 456"), q("Cell.: +39 333 1234567"),
@@ -157,7 +135,7 @@ TEST_F(PdfPage, SixByTwoTextsSitWhereTheCardDesignPutsThem)
     EXPECT_NEAR(first.back().yMax - originY, 15, kLeadingAllowance);
 
     // Text stays text, in embedded fonts: "Times new roman" is Liberation Serif here.
-    const QString fonts = run(QStringLiteral("pdffonts"), {pdf});
+    const QString fonts = outputOf(QStringLiteral("pdffonts"), {pdf});
     for (const char* face : {"LiberationSerif ", "LiberationSerif-Bold ", "LiberationSerif-Italic "}) {
         const auto row = fonts.split(QLatin1Char('\n')).filter(QString::fromUtf8(face));
         ASSERT_EQ(row.size(), 1) << face << "\n" << fonts.toStdString();
@@ -165,7 +143,7 @@ TEST_F(PdfPage, SixByTwoTextsSitWhereTheCardDesignPutsThem)
     }
 
     // Each logo is stored once, losslessly, and drawn 12 times at 96 dots an inch.
-    const QStringList images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+    const QStringList images = outputOf(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
                                    .mid(2);
     ASSERT_EQ(images.size(), 24);
@@ -184,8 +162,8 @@ TEST_F(PdfPage, SixByTwoTextsSitWhereTheCardDesignPutsThem)
     // What a viewer shows: the logo of card (0, 0) fills 8.467 mm from (5, 32.5), and
     // the cut mark at the first row boundary is visible from x 5 to 7.
     const QString png = dir.filePath(QStringLiteral("pagina"));
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
-                                     QStringLiteral("-singlefile"), pdf, png});
+    outputOf(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
+                                          QStringLiteral("-singlefile"), pdf, png});
     const QImage page(png + QStringLiteral(".png"));
     ASSERT_FALSE(page.isNull());
     const auto pixel = [&](double x, double y) {
@@ -237,8 +215,7 @@ TEST_F(PdfPage, APageInMemoryIsThePrintersPageAndTheSurfaceReturnsToItsPrinter)
     printing::QtPrinterSurface surface(printer);
     printing::Linea linea;
     ASSERT_TRUE(printing::printCards(surface, 3, 1, everyField(), art(), linea, {}));
-    int printerPages = 0;
-    const std::vector<Word> onThePrinter = wordsOf(pdf, &printerPages);
+    const std::vector<Word> onThePrinter = readPdf(pdf).words;
     ASSERT_TRUE(QFile::remove(pdf));
 
     const QByteArray inMemory =
@@ -246,9 +223,9 @@ TEST_F(PdfPage, APageInMemoryIsThePrintersPageAndTheSurfaceReturnsToItsPrinter)
     EXPECT_FALSE(QFileInfo::exists(pdf)) << "nothing reached the printer";
     const QString memoryPdf = dir.filePath(q("memoria.pdf"));
     ASSERT_TRUE(writeBytes(memoryPdf, inMemory));
-    int memoryPages = 0;
-    const std::vector<Word> fromMemory = wordsOf(memoryPdf, &memoryPages);
-    EXPECT_EQ(memoryPages, 1);
+    const test_support::PdfText fromMemoryPdf = readPdf(memoryPdf);
+    const std::vector<Word>& fromMemory = fromMemoryPdf.words;
+    EXPECT_EQ(fromMemoryPdf.pages.size(), 1u);
     ASSERT_EQ(fromMemory.size(), onThePrinter.size());
     for (std::size_t i = 0; i < fromMemory.size(); ++i) {
         EXPECT_EQ(fromMemory[i].text, onThePrinter[i].text);
@@ -258,8 +235,7 @@ TEST_F(PdfPage, APageInMemoryIsThePrintersPageAndTheSurfaceReturnsToItsPrinter)
 
     ASSERT_TRUE(printing::printCards(surface, 3, 1, everyField(), art(), linea, {}));
     EXPECT_FALSE(surface.lastDocumentFailed());
-    int againPages = 0;
-    EXPECT_EQ(wordsOf(pdf, &againPages).size(), onThePrinter.size()) << "the printer has its page again";
+    EXPECT_EQ(readPdf(pdf).words.size(), onThePrinter.size()) << "the printer has its page again";
 
     // Rows that cannot be printed: no document at all, the card lines as they were.
     const printing::Linea before = linea;

@@ -1,5 +1,6 @@
 #include "card_print.h"
 #include "recording_surface.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,7 @@ using test_support::RecordingSurface;
 using printing::StampaTesto;
 using Op = RecordingSurface::Op;
 
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using test_support::q;
 
 // On the recording surface a character is size / 8 mm wide and a line size / 2 mm
 // high: at 10 points a 24-letter word is 30 mm wide and 5 mm high, at 20 points a

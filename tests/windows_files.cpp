@@ -6,6 +6,7 @@
 #include "sample_data.h"
 #include "scripted_ui.h"
 #include "test_support.h"
+#include "window_test.h"
 
 #include <gtest/gtest.h>
 
@@ -20,18 +21,8 @@
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
-using test_support::fileOf;
 using test_support::readBytes;
 using test_support::writeBytes;
-
-data::PersonalData anna()
-{
-    data::PersonalData values;
-    values.campi[0] = u"Ing."_s;
-    values.campi[1] = u"Anna"_s;
-    values.campi[6] = u"Forlì"_s;
-    return values;
-}
 
 // The short name Windows may give a long one, as an old program would pass it.
 QString shortName(const QString& path)
@@ -74,24 +65,16 @@ TEST(WindowsFiles, TheUsersFolderIsTessolarioInAppData)
     EXPECT_EQ(QDir::toNativeSeparators(folder), qEnvironmentVariable("APPDATA") + u"\\Tessolario"_s);
 }
 
-class WindowsNames : public ::testing::Test {
+class WindowsNames : public WindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_program.isValid());
+        WindowTest::SetUp();
         ASSERT_TRUE(m_user.isValid());
-        ASSERT_TRUE(writeBytes(dataFile(), fileOf(anna())));
-        m_window = std::make_unique<app::MainWindow>(m_ui, m_program.path());
-        m_window->form_load();
-        m_ui.shown.clear();
+        start(test_support::giulia());  // other than the file a test loads
     }
 
-    QString dataFile() const { return m_program.filePath(u"Tessola.ini"_s); }
-
-    QTemporaryDir m_program;
     QTemporaryDir m_user;
-    ScriptedUserInterface m_ui;
-    std::unique_ptr<app::MainWindow> m_window;
 };
 
 // Windows gives one file many names: backslashes, another case, the short name.

@@ -83,16 +83,17 @@ const QString kVersionText = u"Tessolario 1.0.0\r\nby Tessolario Lab\r\n© 2026 
 // character of the system's 8-bit code page.
 TEST(WindowsProgram, APipeAndARedirectedFileGetUtf8WithCrLf)
 {
-    QProcess piped;
-    piped.start(kProgram, {u"--version"_s});
-    ASSERT_TRUE(piped.waitForFinished(60000));
-    EXPECT_EQ(piped.readAllStandardOutput(), kVersionText.toUtf8());
+    // run() leaves the line ends as they come (runProgram() would read them as "\n").
+    const test_support::Ran piped = test_support::run(kProgram, {u"--version"_s});
+    ASSERT_EQ(piped.end, test_support::Ran::End::Exited);
+    EXPECT_EQ(piped.out, kVersionText);
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString file = QDir::toNativeSeparators(dir.filePath(u"versione.txt"_s));
     QProcess shell;
-    // cmd.exe's own redirection, as a user types it.
+    // cmd.exe's own redirection, as a user types it: a command line of cmd.exe's
+    // quoting, which no list of arguments makes.
     shell.setNativeArguments(u"/c \"\"%1\" --version > \"%2\" 2>&1\""_s.arg(QDir::toNativeSeparators(kProgram), file));
     shell.start(u"cmd.exe"_s, {});
     ASSERT_TRUE(shell.waitForFinished(60000));

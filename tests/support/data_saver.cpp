@@ -2,14 +2,14 @@
 // under strace with a kill injected at one system call, killed at a random moment,
 // or run against a reader.
 //
-//   data_saver memorizza TARGET [VALUES...]        the window's values written to TARGET
+//   data_saver memorizza TARGET                    annaBianchi() written to TARGET, as Salva does
 //   data_saver carica SOURCE TARGET [SOURCE2]      SOURCE copied over TARGET, as Carica does
 //   data_saver probe FOLDER                         whether a data file could be kept there
 //   data_saver clear FOLDER                         what a later start clears away there
 //
 // Options before the command: --ordinary-user (root becomes uid 65534 first), --loop
-// (the save again and again for ever, alternating with the second set of values or
-// the second source). Just before the first save the process asks the system about
+// (the save again and again for ever, alternating with marioRossi() or with the
+// second source). Just before the first save the process asks the system about
 // kMarker, so that a trace tells the start of the program from the save itself.
 
 #include "data_file.h"
@@ -32,19 +32,6 @@
 namespace {
 
 constexpr char kMarker[] = "/tessolario-data-saver-marker";
-
-data::PersonalData annaBianchi()
-{
-    data::PersonalData values;
-    values.campi = {QStringLiteral("Ing."),     QStringLiteral("Anna Maria"), QStringLiteral("Bianchi Ferrero"),
-                    QStringLiteral("Geometra e perito"), QStringLiteral("Via Po 3, scala B"),
-                    QStringLiteral("10121"),    QStringLiteral("Torino (TO)"), QStringLiteral("011 2233445"),
-                    QStringLiteral("+39 347 998877"), QStringLiteral("anna.bianchi@example.net"),
-                    QStringLiteral("www.example.net/anna")};
-    values.righe = QStringLiteral("5");
-    values.colonne = QStringLiteral("1");
-    return values;
-}
 
 int fail(const data::Outcome& outcome)
 {
@@ -84,7 +71,7 @@ int main(int argc, char* argv[])
         return 0;
     }
     if (command == QLatin1String("memorizza")) {
-        const data::PersonalData first = annaBianchi();
+        const data::PersonalData first = test_support::annaBianchi();
         const data::PersonalData second = test_support::marioRossi();
         for (bool again = true; again; again = loop) {
             for (const data::PersonalData* values : {&first, &second}) {

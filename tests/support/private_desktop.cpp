@@ -1,4 +1,5 @@
 #include "private_desktop.h"
+#include "run_program.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -72,6 +73,17 @@ bool waitUntil(Done done, int timeoutMs)
         QThread::msleep(10);
     }
     return true;
+}
+
+// A connection of the tests' own, named `name`, to the `bus` bus at `address`; kept
+// when it fails too, so that its name is given up at the end. `unavailable` says why.
+std::unique_ptr<QDBusConnection> connectTo(const QString& bus, const QString& address, const QString& name,
+                                           QString& unavailable)
+{
+    auto connection = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, name));
+    if (!connection->isConnected())
+        unavailable = u"cannot reach the "_s + bus + u" bus: "_s + connection->lastError().message();
+    return connection;
 }
 
 // An array of (bus, path), read from where `argument` stands.
@@ -199,12 +211,9 @@ bool PrivateDesktop::start()
         m_unavailable = u"the session bus did not start"_s;
         return false;
     }
-    m_session = std::make_unique<QDBusConnection>(
-        QDBusConnection::connectToBus(m_sessionAddress, u"tessolario-session-"_s + m_dir->path()));
-    if (!m_session->isConnected()) {
-        m_unavailable = u"cannot reach the session bus: "_s + m_session->lastError().message();
+    m_session = connectTo(u"session"_s, m_sessionAddress, u"tessolario-session-"_s + m_dir->path(), m_unavailable);
+    if (!m_session->isConnected())
         return false;
-    }
 
     // The accessibility bus; its settings are kept in memory, not in the user's.
     QProcessEnvironment launcherEnvironment = base;
@@ -232,12 +241,10 @@ bool PrivateDesktop::start()
         m_unavailable = u"no address for the accessibility bus: "_s + address.errorMessage();
         return false;
     }
-    m_accessibility = std::make_unique<QDBusConnection>(
-        QDBusConnection::connectToBus(m_accessibilityAddress, u"tessolario-atspi-"_s + m_dir->path()));
-    if (!m_accessibility->isConnected()) {
-        m_unavailable = u"cannot reach the accessibility bus: "_s + m_accessibility->lastError().message();
+    m_accessibility = connectTo(u"accessibility"_s, m_accessibilityAddress, u"tessolario-atspi-"_s + m_dir->path(),
+                                m_unavailable);
+    if (!m_accessibility->isConnected())
         return false;
-    }
     return true;
 }
 
@@ -297,17 +304,14 @@ QProcessEnvironment PrivateDesktop::environment() const
 
 bool PrivateDesktop::xdotool(const QStringList& arguments, QString* output)
 {
-    QProcess process;
-    QProcessEnvironment environment;
-    environment.insert(u"DISPLAY"_s, m_display);
-    environment.insert(u"PATH"_s, qEnvironmentVariable("PATH"));
-    process.setProcessEnvironment(environment);
-    process.start(findProgram(u"xdotool"_s), arguments);
-    const bool done = process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit &&
-                      process.exitCode() == 0;
+    const test_support::Ran ran = test_support::run(
+        findProgram(u"xdotool"_s), arguments,
+        {.environment = {u"DISPLAY="_s + m_display, u"PATH="_s + qEnvironmentVariable("PATH")},
+         .fromScratch = true,
+         .seconds = 10});
     if (output)
-        *output = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-    return done;
+        *output = ran.out.trimmed();
+    return ran.succeeded();
 }
 
 QDBusMessage PrivateDesktop::call(const AtspiObject& object, const QString& interface, const QString& method,

@@ -1,4 +1,5 @@
 #include "private_spooler.h"
+#include "run_program.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -313,13 +314,11 @@ void PrivateSpooler::stop()
 
 bool PrivateSpooler::run(const QString& command, const QStringList& arguments)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program(command), QStringList{QStringLiteral("-h"), socket()} + arguments);
-    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0) {
-        m_error = command + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')) + QStringLiteral(": ") +
-                  QString::fromUtf8(process.readAll());
+    const test_support::Ran ran =
+        test_support::run(program(command), QStringList{QStringLiteral("-h"), socket()} + arguments, {.seconds = 10});
+    if (!ran.succeeded()) {
+        m_error = command + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')) + QStringLiteral(": ") + ran.out +
+                  ran.err;
         return false;
     }
     return true;

@@ -1,7 +1,10 @@
 #pragma once
 
-// The built program run as a child process, as a script or a cron job runs it: no
-// display and no platform chosen.
+// Other programs run to their end, each a child process of its own: the built
+// program as a script or a cron job runs it, the tools that read a PDF back, the
+// spooler's and the desktop's commands, the saver under strace. The test chooses
+// the child's environment and how long it may take; an end by a signal is told
+// apart from an exit.
 
 #include <gtest/gtest.h>
 
@@ -22,31 +25,38 @@ namespace test_support {
 
 using namespace Qt::Literals::StringLiterals;
 
-inline const QString kProgram = QStringLiteral(TESSOLARIO_PROGRAM);
+struct How {
+    QStringList environment{};   // NAME=value set over the test's own; a NAME alone is taken away
+    bool fromScratch = false;    // nothing of the test's own: the child has `environment` alone
+    QString folder{};            // where the child starts; empty: where the test runs
+    int seconds = 60;            // then the child is killed
+    qint64 limitBytes = 0;       // no file of the child may grow past it, as on a full disk
+    bool ordinaryUser = false;   // run by root: as "nobody", who owns nothing and may write little
+};
 
 struct Ran {
-    int status = -1;
+    enum class End { Exited, Killed, OverTime, NotStarted };
+    End end = End::NotStarted;
+    int status = -1;  // the exit status, when it exited
     QString out;
-    QString err;
+    QString err;  // or why it did not start
+
+    bool succeeded() const { return end == End::Exited && status == 0; }
 };
 
-struct How {
-    qint64 limitBytes = 0;       // no file of the program may grow past it, as on a full disk
-    bool ordinaryUser = false;   // run by root: as "nobody", who owns nothing and may write little
-    QStringList environment;     // NAME=value, set for the program over the rest
-};
-
-inline Ran run(const QStringList& arguments, const QString& program, const How& how)
+inline Ran run(const QString& program, const QStringList& arguments, const How& how = {})
 {
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(u"DISPLAY"_s);
-    environment.remove(u"WAYLAND_DISPLAY"_s);
-    environment.remove(u"QT_QPA_PLATFORM"_s);
-    environment.remove(u"XDG_RUNTIME_DIR"_s);  // a cron job has none
-    for (const QString& setting : how.environment)
-        environment.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+    QProcessEnvironment environment =
+        how.fromScratch ? QProcessEnvironment() : QProcessEnvironment::systemEnvironment();
+    for (const QString& setting : how.environment) {
+        if (setting.contains(u'='))
+            environment.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+        else
+            environment.remove(setting);
+    }
     process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(how.folder);
 #if defined(Q_OS_UNIX)
     process.setChildProcessModifier([how] {
         if (how.limitBytes > 0) {
@@ -62,26 +72,56 @@ inline Ran run(const QStringList& arguments, const QString& program, const How& 
     });
 #endif
     process.start(program, arguments);
-    Ran result;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << "the program did not end by itself: " << process.readAllStandardError().toStdString();
-        process.kill();
-        return result;
+    Ran ran;
+    if (!process.waitForStarted()) {
+        ran.err = program + u": "_s + process.errorString();
+        return ran;
     }
-    result.status = process.exitCode();
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-#if defined(Q_OS_WIN)
-    // Windows' line ends, which windows_program.cpp checks, read as the tests' own.
-    result.out.replace(u"\r\n"_s, u"\n"_s);
-    result.err.replace(u"\r\n"_s, u"\n"_s);
-#endif
-    return result;
+    if (!process.waitForFinished(how.seconds * 1000)) {
+        process.kill();
+        process.waitForFinished();
+        ran.end = Ran::End::OverTime;
+    } else if (process.exitStatus() == QProcess::CrashExit) {
+        ran.end = Ran::End::Killed;
+    } else {
+        ran.end = Ran::End::Exited;
+        ran.status = process.exitCode();
+    }
+    ran.out = QString::fromUtf8(process.readAllStandardOutput());
+    ran.err = QString::fromUtf8(process.readAllStandardError());
+    return ran;
 }
 
-inline Ran run(const QStringList& arguments, const QString& program = kProgram, qint64 limitBytes = 0)
+// What a tool writes on its standard output (pdftotext, pdfinfo, ...): a tool that
+// fails fails the test.
+inline QString outputOf(const QString& tool, const QStringList& arguments)
 {
-    return run(arguments, program, How{limitBytes, false, {}});
+    const Ran ran = run(tool, arguments);
+    if (!ran.succeeded())
+        ADD_FAILURE() << tool.toStdString() << ' ' << arguments.join(u' ').toStdString() << " failed ("
+                      << ran.status << "): " << ran.err.toStdString();
+    return ran.out;
 }
+
+#if defined(TESSOLARIO_PROGRAM)
+inline const QString kProgram = QStringLiteral(TESSOLARIO_PROGRAM);
+
+// The built program (or a copy of it) as a script or a cron job runs it: no display,
+// no platform chosen and no runtime folder. Whatever it is asked, it ends by itself.
+inline Ran runProgram(const QStringList& arguments, How how = {}, const QString& program = kProgram)
+{
+    how.environment = QStringList{u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s, u"XDG_RUNTIME_DIR"_s} +
+                      how.environment;
+    Ran ran = run(program, arguments, how);
+    if (ran.end != Ran::End::Exited)
+        ADD_FAILURE() << "the program did not end by itself: " << ran.err.toStdString();
+#if defined(Q_OS_WIN)
+    // Windows' line ends, which windows_program.cpp checks, read as the tests' own.
+    ran.out.replace(u"\r\n"_s, u"\n"_s);
+    ran.err.replace(u"\r\n"_s, u"\n"_s);
+#endif
+    return ran;
+}
+#endif
 
 }  // namespace test_support

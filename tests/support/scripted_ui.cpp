@@ -2,16 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <QPrinter>
+
 namespace {
 
-std::optional<QString> take(std::deque<std::optional<QString>>& queue)
+using FileRequest = app::UserInterface::FileRequest;
+
+// The file dialog `which` records `request` and answers with the next of `answers`.
+std::optional<QString> answer(const char* which, const FileRequest& request, std::vector<FileRequest>& requests,
+                              std::deque<std::optional<QString>>& answers)
 {
-    const bool chosen = queue.front().has_value();
-    const QString name = chosen ? *queue.front() : QString();
-    queue.pop_front();
-    if (!chosen)
+    requests.push_back(request);
+    if (answers.empty()) {
+        ADD_FAILURE() << "unexpected " << which << " dialog";
         return std::nullopt;
-    return name;
+    }
+    const std::optional<QString> chosen = answers.front();
+    answers.pop_front();
+    return chosen;
 }
 
 }  // namespace
@@ -35,22 +43,21 @@ bool ScriptedUserInterface::askYesNo(QWidget*, const QString& title, const QStri
 
 std::optional<QString> ScriptedUserInterface::getOpenFileName(QWidget*, const FileRequest& request)
 {
-    openRequests.push_back(request);
-    if (openAnswers.empty()) {
-        ADD_FAILURE() << "unexpected open dialog";
-        return std::nullopt;
-    }
-    return take(openAnswers);
+    return answer("open", request, openRequests, openAnswers);
 }
 
 std::optional<QString> ScriptedUserInterface::getSaveFileName(QWidget*, const FileRequest& request)
 {
-    saveRequests.push_back(request);
-    if (saveAnswers.empty()) {
-        ADD_FAILURE() << "unexpected save dialog";
-        return std::nullopt;
-    }
-    return take(saveAnswers);
+    return answer("save", request, saveRequests, saveAnswers);
+}
+
+void ScriptedUserInterface::choosePdf(const QString& pdf)
+{
+    onPrinter = [pdf](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    };
 }
 
 bool ScriptedUserInterface::choosePrinter(QWidget*, QPrinter& printer)

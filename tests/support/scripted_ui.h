@@ -30,6 +30,8 @@ public:
 
     // Runs when the print dialog shows; return false to cancel it.
     std::function<bool(QPrinter&)> onPrinter;
+    // From now on the person picks "print to a PDF file" in the print dialog, into `pdf`.
+    void choosePdf(const QString& pdf);
     int printerDialogs = 0;
 
     int quitCalls = 0;

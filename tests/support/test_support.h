@@ -8,9 +8,21 @@
 
 namespace test_support {
 
+// UTF-8 text as a QString, the tests' short way to write one.
+inline QString q(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
 inline QString fixture(const QString& name)
 {
     return QStringLiteral(TESSOLARIO_TEST_DATA "/") + name;
+}
+
+// A path as the program names it to the user.
+inline QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
 }
 
 inline QByteArray readBytes(const QString& path)
