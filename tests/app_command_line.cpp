@@ -364,6 +364,11 @@ TEST_F(CommandLine, AnOrdinaryUserIsToldTheSystemsReasonsInItalianToo)
     ASSERT_TRUE(QFile::setPermissions(path(u"segreto.tsl"_s), {}));
     ASSERT_TRUE(QFile::setPermissions(path(u"chiusa"_s), QFileDevice::ReadOwner | QFileDevice::ExeOwner |
                                                              QFileDevice::ReadOther | QFileDevice::ExeOther));
+    // The program as any user can start it: a build may lie in a folder only its
+    // owner can enter (a fresh clone in a private temporary folder).
+    const QString program = path(u"tessolario"_s);
+    ASSERT_TRUE(QFile::copy(kProgram, program));
+    ASSERT_TRUE(QFile::setPermissions(program, open));
     struct Case {
         const char* what;
         QStringList arguments;
@@ -377,7 +382,7 @@ TEST_F(CommandLine, AnOrdinaryUserIsToldTheSystemsReasonsInItalianToo)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Ran r = runProgram(c.arguments, {.ordinaryUser = true});
+        const Ran r = runProgram(c.arguments, {.ordinaryUser = true}, program);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, c.says);
     }
