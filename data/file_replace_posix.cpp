@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -227,6 +228,26 @@ mode_t newFileMode()
     return (S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH) & ~mask;
 }
 
+// Room on the disk for the file open on `fd` to grow from `from` by `length`: 0, or
+// why there is none. Its size and its text stay as they are, so a program ended right
+// after leaves the file as it was. A limit on the size of this process's files says
+// no now, rather than half-way through the write. Where the file system cannot
+// reserve without growing the file, it grows by zeros until the write.
+int reserve(int fd, off_t from, off_t length)
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        rlim_t(from + length) > limit.rlim_cur)
+        return EFBIG;
+#ifdef FALLOC_FL_KEEP_SIZE
+    if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, from, length) == 0)
+        return 0;
+    if (errno != EOPNOTSUPP && errno != ENOSYS)
+        return errno;
+#endif
+    return ::posix_fallocate(fd, from, length);
+}
+
 Outcome rewriteInPlace(const QByteArray& target, QByteArrayView bytes, const QString& shownPath)
 {
     // Not through a link that is not this user's, and a pipe is no file: no wait on it.
@@ -244,7 +265,7 @@ Outcome rewriteInPlace(const QByteArray& target, QByteArrayView bytes, const QSt
 
     // A full disk must refuse before the first byte of the old text is touched.
     if (newSize > oldSize) {
-        if (const int refused = ::posix_fallocate(fd.get(), oldSize, newSize - oldSize); refused != 0) {
+        if (const int refused = reserve(fd.get(), oldSize, newSize - oldSize); refused != 0) {
             if (::ftruncate(fd.get(), oldSize) != 0) {
                 // Whatever the reservation added past the old text is no line of it.
             }

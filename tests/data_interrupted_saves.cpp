@@ -196,13 +196,19 @@ protected:
     // What a save that ended at any moment must leave: the old data or the new, and
     // at most a temporary file of the program's, readable by its user alone, which
     // the next start takes away.
-    void expectWholeAfterAnEnd(const Save& save, const QString& when)
+    void expectWholeAfterAnEnd(const Save& save, const QString& when, const QByteArray& newBytes = {})
     {
         SCOPED_TRACE(when.toStdString());
-        const PersonalData shown = shownFrom(readBytes(m_target));
+        const QByteArray bytes = readBytes(m_target);
+        const PersonalData shown = shownFrom(bytes);
         EXPECT_TRUE(shown == shownFrom(save.before) || shown == save.after)
-            << "the data file shows neither the old data nor the new: "
-            << readBytes(m_target).left(120).toStdString();
+            << "the data file shows neither the old data nor the new: " << bytes.left(120).toStdString();
+        // Byte for byte, when the new file is known: the old file, the new one, or (in
+        // place, between the write and the cut) the new text over the old one's start.
+        if (!newBytes.isEmpty()) {
+            EXPECT_TRUE(bytes == save.before || bytes == newBytes || bytes == newBytes + save.before.mid(newBytes.size()))
+                << "the data file holds other bytes: " << bytes.toPercentEncoding().left(200).toStdString();
+        }
         for (const QString& name : leftInFolder()) {
             if (name == u"Tessola.ini"_s)
                 continue;
@@ -228,7 +234,8 @@ TEST_P(InterruptedSaves, KilledAtEverySystemCallOfTheSave)
         prepare(save.before);
         const QList<QPair<QString, int>> calls = callsOfTheSave(save.command);
         ASSERT_FALSE(calls.isEmpty()) << "the trace shows no save";
-        EXPECT_EQ(shownFrom(readBytes(m_target)), save.after) << "the save itself";
+        const QByteArray saved = readBytes(m_target);
+        EXPECT_EQ(shownFrom(saved), save.after) << "the save itself";
         if (m_ordinaryUser) {
             EXPECT_EQ(leftInFolder(), QStringList{u"Tessola.ini"_s});
         }
@@ -243,7 +250,7 @@ TEST_P(InterruptedSaves, KilledAtEverySystemCallOfTheSave)
                                  saverArguments(save.command)));
             if (how == u"killed"_s)
                 ++killed;
-            expectWholeAfterAnEnd(save, u"killed at %1 number %2 (%3)"_s.arg(name).arg(count).arg(how));
+            expectWholeAfterAnEnd(save, u"killed at %1 number %2 (%3)"_s.arg(name).arg(count).arg(how), saved);
         }
         EXPECT_GT(killed, 0);
     }
