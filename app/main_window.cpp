@@ -352,11 +352,13 @@ void MainWindow::form_load()
     const data::DefaultDataFile place = data::locateDefaultDataFile(
         m_programFolder, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     m_fileDefault = place.path;
-    if (place.perUser) {
+    if (place.perUser)
         (void)data::makeFolderFor(m_fileDefault);  // a folder that cannot be made: the first save says so
-        // The user's own files are not beside the program either.
+    // Where the program's folder takes no file of this user's (installed for every
+    // user, or shared read-only with a data file each user may write), the user's own
+    // files are not beside the program either: the dialogs start in the documents.
+    if (place.perUser || !data::mayCreateFileIn(m_programFolder))
         m_cdbOpenSave.InitDir = userDocumentsFolder();
-    }
     // A save ended by a kill or a crash may have left a copy of the data beside the file.
     data::clearLeftovers(QFileInfo(m_fileDefault).absolutePath());
 

@@ -82,6 +82,9 @@ protected:
 
     QString besideProgram() const { return m_program.filePath(u"Tessola.ini"_s); }
     QString userFolder() const { return m_home.filePath(u"share/Tessolario"_s); }
+    // Salva, Carica, and Carica again at a new start after the documents folder went,
+    // as an ordinary user: where each dialog opened; then what is beside the program.
+    void dialogsOfAnOrdinaryUser(const QStringList& besideTheProgram);
     QString userFile() const { return userFolder() + u"/Tessola.ini"_s; }
     QString chosenFile() const { return m_files.filePath(u"caricati.tsl"_s); }
     QString savedFile() const { return m_files.filePath(u"copia.tsl"_s); }
@@ -243,6 +246,29 @@ TEST_F(UserData, WritableProgramFolderKeepsTheFileBesideTheProgram)
 
 TEST_F(UserData, AnInstalledCopyOpensItsDialogsInTheUsersDocumentsThenWhereTheUserWasLast)
 {
+    // Installed for every user, or shared read-only with a data file each user may
+    // write (rewritten in place): either way no file of the user's goes beside it.
+    for (const bool sharedDataFile : {false, true}) {
+        SCOPED_TRACE(sharedDataFile ? "a data file anyone may write beside the program" : "installed");
+        QFile::setPermissions(m_program.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QDir(m_program.path()).removeRecursively();
+        QDir().mkpath(m_program.path());
+        QDir(m_home.path()).removeRecursively();
+        QDir().mkpath(m_home.path());
+        QFile::remove(savedFile());
+        if (sharedDataFile) {
+            ASSERT_TRUE(writeBytes(besideProgram(), fileOf(kMachine)));
+            ASSERT_TRUE(QFile::setPermissions(besideProgram(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                                   QFileDevice::ReadOther | QFileDevice::WriteOther));
+        }
+        dialogsOfAnOrdinaryUser(sharedDataFile ? QStringList{u"Tessola.ini"_s} : QStringList());
+        if (HasFailure() || IsSkipped())
+            return;
+    }
+}
+
+void UserData::dialogsOfAnOrdinaryUser(const QStringList& besideTheProgram)
+{
     ASSERT_TRUE(QFile::setPermissions(m_program.path(), kReadOnlyFolder));
     const QString documents = m_home.filePath(u"Documenti"_s);
     ASSERT_TRUE(QDir().mkpath(documents));
@@ -290,7 +316,7 @@ TEST_F(UserData, AnInstalledCopyOpensItsDialogsInTheUsersDocumentsThenWhereTheUs
                                   u"open|"_s + documents + u'|' + saved,    // then the name, in its folder
                                   u"open|"_s + m_home.path() + u'|',        // no documents folder: home
                               }));
-    EXPECT_EQ(entries(m_program.path()), QStringList()) << "nothing written beside the program";
+    EXPECT_EQ(entries(m_program.path()), besideTheProgram) << "nothing new beside the program";
 }
 
 }  // namespace
