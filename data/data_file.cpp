@@ -1,10 +1,10 @@
 #include "data_file.h"
 
-#include "file_replace.h"
 #include "system_reason.h"
 #include "text_lines.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <filesystem>
@@ -56,17 +56,6 @@ void takeLines(const Linea& linea, int read, PersonalData& values)
         values.colonne = linea[kColonneLine];
 }
 
-// The file's lines for `values`, in order, to `writeLine`; the first failure ends it.
-template <typename WriteLine>
-Outcome writeLines(const PersonalData& values, WriteLine&& writeLine)
-{
-    for (const QString& line : fileLines(values)) {
-        if (Outcome written = writeLine(line); !written)
-            return written;
-    }
-    return Outcome::success();
-}
-
 // Up to 21 lines into Linea, from a reader with atEnd() and readLine(QString&); then
 // `values` from the ones this file set. Entries past the file's last line keep what
 // an earlier read or the print command left in them.
@@ -106,10 +95,11 @@ Outcome MemorizzaDati(NumberedFiles& files, const QString& fileDefault, const Pe
 {
     if (Outcome opened = files.openOutput(kFile, fileDefault); !opened)
         return opened;
-    if (Outcome written = writeLines(values, [&](const QString& line) { return files.writeLine(kFile, line); });
-        !written) {
-        files.discard(kFile);  // the old file stays whole
-        return written;
+    for (const QString& line : fileLines(values)) {
+        if (Outcome written = files.writeLine(kFile, line); !written) {
+            files.discard(kFile);  // the old file stays whole
+            return written;
+        }
     }
     return files.close(kFile);
 }
@@ -172,8 +162,13 @@ Outcome copyDataFile(NumberedFiles& files, const QString& source, const QString&
 
 bool holdsBinaryData(const QString& path)
 {
-    QByteArray bytes;
-    return readFile(path, kLargestDataFile, bytes) && bytes.contains('\0');
+    // A picture, a PDF or a program shows a NUL within its first block; a data file is
+    // a few hundred bytes. Only an ordinary file is opened: a pipe would wait.
+    constexpr qint64 kLooked = 64 * 1024;
+    if (!QFileInfo(path).isFile())
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(kLooked).contains('\0');
 }
 
 void readDataFile(const QByteArray& bytes, Linea& linea, PersonalData& values)
@@ -184,10 +179,8 @@ void readDataFile(const QByteArray& bytes, Linea& linea, PersonalData& values)
 Outcome writeDataFile(QIODevice& device, const QString& shownPath, const PersonalData& values)
 {
     LineWriter writer;
-    (void)writeLines(values, [&](const QString& line) {  // lines in memory are written without fail
+    for (const QString& line : fileLines(values))
         writer.writeLine(line);
-        return Outcome::success();
-    });
     return writeWhole(device, shownPath, writer.bytes());
 }
 

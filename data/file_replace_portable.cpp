@@ -5,6 +5,7 @@
 
 #include "file_replace.h"
 
+#include "system_reason.h"
 #include "text_lines.h"
 
 #include <QCoreApplication>
@@ -84,7 +85,7 @@ Outcome checkReplaceable(const QString& path, InPlace inPlace)
     if (info.exists() && !info.isFile())
         return writeFailure(shownPath, notOrdinaryReason());
     if (info.exists() && !info.isWritable())  // made read-only: kept so
-        return writeFailure(shownPath, qt_error_string(EACCES));
+        return writeFailure(shownPath, systemReason(EACCES));
     const QString refused = creationRefusal(info.absolutePath());
     if (refused.isEmpty())
         return Outcome::success();
@@ -104,9 +105,8 @@ Outcome replaceFile(const QString& path, QByteArrayView bytes, InPlace inPlace)
     if (info.exists() && !info.isFile())
         return writeFailure(shownPath, notOrdinaryReason());
     if (info.exists() && !info.isWritable())
-        return writeFailure(shownPath, qt_error_string(EACCES));
+        return writeFailure(shownPath, systemReason(EACCES));
     const QString folder = QFileInfo(target).absolutePath();
-    clearLeftovers(folder);
 
     QFile temporary;
     for (int attempt = 0; attempt < 16 && !temporary.isOpen(); ++attempt) {
@@ -142,7 +142,7 @@ Outcome replaceFile(const QString& path, QByteArrayView bytes, InPlace inPlace)
     std::filesystem::rename(QFileInfo(temporary.fileName()).filesystemAbsoluteFilePath(),
                             QFileInfo(target).filesystemAbsoluteFilePath(), failed);
     if (failed)
-        return dropTemporary(QString::fromStdString(failed.message()));
+        return dropTemporary(systemReason(failed));
     QFile::setPermissions(target, rights);  // the file is in place whether or not this takes
     return Outcome::success();
 }

@@ -40,11 +40,6 @@ constexpr unsigned long kLockPauseMs = 10;
 // Links followed from one name to the file, as the system itself allows.
 constexpr int kMostLinks = 40;
 
-QString reason(int error)
-{
-    return systemReason(error);
-}
-
 QString shown(const QString& path)
 {
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
@@ -191,7 +186,7 @@ Outcome findTarget(const QString& path, Target& target)
     if (::lstat(target.path.constData(), &target.existing) != 0) {
         if (errno == ENOENT)
             return Outcome::success();
-        return writeFailure(target.shownPath, reason(errno));
+        return writeFailure(target.shownPath, systemReason(errno));
     }
     target.exists = true;
     // The finished file takes the target's name: a folder, a device or a pipe would be
@@ -201,7 +196,7 @@ Outcome findTarget(const QString& path, Target& target)
     // A file made read-only is kept so, though its folder would let another take its
     // place: the system's own answer for writing it is the answer.
     if (S_ISREG(target.existing.st_mode) && ::access(target.path.constData(), W_OK) != 0)
-        return writeFailure(target.shownPath, reason(errno));
+        return writeFailure(target.shownPath, systemReason(errno));
     return Outcome::success();
 }
 
@@ -253,10 +248,10 @@ Outcome rewriteInPlace(const QByteArray& target, QByteArrayView bytes, const QSt
     // Not through a link that is not this user's, and a pipe is no file: no wait on it.
     Descriptor fd(openFile(target, O_WRONLY | O_NOFOLLOW | O_NONBLOCK));
     if (!fd)
-        return writeFailure(shownPath, reason(errno));
+        return writeFailure(shownPath, systemReason(errno));
     struct stat now;
     if (::fstat(fd.get(), &now) != 0)
-        return writeFailure(shownPath, reason(errno));
+        return writeFailure(shownPath, systemReason(errno));
     if (!S_ISREG(now.st_mode))
         return writeFailure(shownPath, notOrdinaryReason());
     lock(fd.get(), LOCK_EX);  // a reader of the program waits for the whole text
@@ -269,17 +264,17 @@ Outcome rewriteInPlace(const QByteArray& target, QByteArrayView bytes, const QSt
             if (::ftruncate(fd.get(), oldSize) != 0) {
                 // Whatever the reservation added past the old text is no line of it.
             }
-            return writeFailure(shownPath, reason(refused));
+            return writeFailure(shownPath, systemReason(refused));
         }
     }
     if (!writeAll(fd.get(), bytes, 0))
-        return writeFailure(shownPath, reason(errno));
+        return writeFailure(shownPath, systemReason(errno));
     // Until this cut a longer old text's end follows the new one, after all the lines
     // that anyone reads.
     if (newSize < oldSize && ::ftruncate(fd.get(), newSize) != 0)
-        return writeFailure(shownPath, reason(errno));
+        return writeFailure(shownPath, systemReason(errno));
     if (::fsync(fd.get()) != 0 || fd.close() != 0)
-        return writeFailure(shownPath, reason(errno));
+        return writeFailure(shownPath, systemReason(errno));
     return Outcome::success();
 }
 
@@ -294,11 +289,11 @@ Outcome checkReplaceable(const QString& path, InPlace inPlace)
     if (refused == 0)
         return Outcome::success();
     if (inPlace == InPlace::Never || !target.exists)
-        return writeFailure(target.shownPath, reason(refused));
+        return writeFailure(target.shownPath, systemReason(refused));
     // Opened, not changed: the rewrite in place will open it the same way.
     Descriptor fd(openFile(target.path, O_WRONLY | O_NOFOLLOW | O_NONBLOCK));
     if (!fd)
-        return writeFailure(target.shownPath, reason(errno));
+        return writeFailure(target.shownPath, systemReason(errno));
     return Outcome::success();
 }
 
@@ -311,7 +306,6 @@ Outcome replaceFile(const QString& path, QByteArrayView bytes, InPlace inPlace)
     const struct stat& existing = target.existing;
     const bool exists = target.exists;
     const QByteArray folder = folderOf(target.path);
-    clearLeftovers(QFile::decodeName(folder));
 
     // Only this user can read it while it is written. Where the system can, it has no
     // name at all until it is whole (O_TMPFILE), so a save ended meanwhile leaves
@@ -335,14 +329,14 @@ Outcome replaceFile(const QString& path, QByteArrayView bytes, InPlace inPlace)
         const bool folderRefuses = refused == EACCES || refused == EPERM || refused == EROFS;
         if (inPlace == InPlace::WhenFolderRefuses && folderRefuses && exists && S_ISREG(existing.st_mode))
             return rewriteInPlace(target.path, bytes, shownPath);
-        return writeFailure(shownPath, reason(refused));
+        return writeFailure(shownPath, systemReason(refused));
     }
 
     const auto dropTemporary = [&](int error) {
         fd.reset();
         if (!temporary.isEmpty())
             ::unlink(temporary.constData());
-        return writeFailure(shownPath, reason(error));
+        return writeFailure(shownPath, systemReason(error));
     };
     if (!writeAll(fd.get(), bytes, 0))
         return dropTemporary(errno);
@@ -375,12 +369,12 @@ Outcome readFile(const QString& path, qint64 limit, QByteArray& bytes)
     // opened, not by its name: nothing can be swapped in between.
     Descriptor fd(openFile(QFile::encodeName(path), O_RDONLY | O_NONBLOCK | O_NOCTTY));
     if (!fd)
-        return readFailure(shownPath, reason(errno));
+        return readFailure(shownPath, systemReason(errno));
     struct stat opened;
     if (::fstat(fd.get(), &opened) != 0)
-        return readFailure(shownPath, reason(errno));
+        return readFailure(shownPath, systemReason(errno));
     if (S_ISDIR(opened.st_mode))
-        return readFailure(shownPath, reason(EISDIR));
+        return readFailure(shownPath, systemReason(EISDIR));
     if (!S_ISREG(opened.st_mode))
         return readFailure(shownPath, notOrdinaryReason());
     if (opened.st_size > limit)

@@ -116,8 +116,6 @@ Outcome readWhole(QIODevice& device, const QString& shownPath, qint64 limit, QBy
         if (got == 0)
             break;
     }
-    if (read.size() > limit)
-        return readFailure(shownPath, tooLargeReason(limit));
     bytes = std::move(read);
     return Outcome::success();
 }
