@@ -8,6 +8,7 @@
 #include "program_info.h"
 #include "qt_printer_surface.h"
 #include "spooler_report.h"
+#include "terminal.h"
 #include "window_texts.h"
 
 #include <QCommandLineOption>
@@ -79,7 +80,8 @@ QString dashed(const QString& name)
 
 // The bytes of an argument as a person can read them: the characters it holds,
 // and each byte that is no part of one as \xNN. (Windows hands over text.)
-[[maybe_unused]] QString shownBytes(const QByteArray& bytes)
+#if !defined(Q_OS_WIN)
+QString shownBytes(const QByteArray& bytes)
 {
     QString shown;
     for (qsizetype i = 0; i < bytes.size();) {
@@ -99,6 +101,7 @@ QString dashed(const QString& name)
     }
     return shown;
 }
+#endif
 
 QString optionLabel(const OptionText& option)
 {
@@ -196,22 +199,28 @@ CommandLine readCommandLine(const QStringList& arguments)
 
 CommandLine readCommandLine(int argc, char* argv[])
 {
+#if defined(Q_OS_WIN)
+    // Windows hands its arguments as text, every character of a file name kept; the
+    // bytes of argv are the console's code page.
+    (void)argc;
+    (void)argv;
+    return readCommandLine(terminal::arguments());
+#else
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
         const QByteArray bytes(argv[i]);
         arguments << QString::fromLocal8Bit(bytes);
-#if !defined(Q_OS_WIN)
         // A file's name here is bytes, and Qt holds names as UTF-8 text: bytes that
         // are not would become other characters, and the program would read or
-        // write a file of another name. Windows hands Qt its arguments as text.
+        // write a file of another name.
         if (i > 0 && arguments.constLast().toLocal8Bit() != bytes)
             return wrong(u"Nome non valido: \""_s + shownBytes(bytes) +
                          u"\".\nContiene byte che non sono testo UTF-8 (qui scritti come \\x seguito da due cifre): "
                          u"il programma leggerebbe o scriverebbe un file di nome diverso. Rinominare il file con un "
                          u"nome in UTF-8."_s);
-#endif
     }
     return readCommandLine(arguments);
+#endif
 }
 
 QString helpText()

@@ -26,7 +26,7 @@ void report(const app::CommandResult& result)
 }
 
 // A page printed with no window: no display needed, nothing but the output asked for.
-int printWithoutWindow(int argc, char* argv[])
+int printWithoutWindow(int argc, char* argv[], const app::CommandLine& command)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))  // unless the user chose one
         qputenv("QT_QPA_PLATFORM", kPlatformWithoutScreen);
@@ -34,10 +34,8 @@ int printWithoutWindow(int argc, char* argv[])
     QGuiApplication::setApplicationName(QStringLiteral("Tessolario"));
     QTranslator qtItalian;  // the system's reasons in Italian, as the window says them
     app::installQtItalian(qtItalian);
-    // Read again from Qt's own copy: on Windows it keeps every character of a file name.
-    const app::CommandResult result =
-        app::runCommand(app::readCommandLine(QCoreApplication::arguments()), QCoreApplication::applicationDirPath(),
-                        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    const app::CommandResult result = app::runCommand(command, QCoreApplication::applicationDirPath(),
+                                                      QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     report(result);
     return result.status;
 }
@@ -49,13 +47,9 @@ int main(int argc, char* argv[])
     app::filterQtMessages(argv[0]);  // before Qt says anything
     // The mode is known before any application object: a run without a window
     // must start without a display.
-#if defined(Q_OS_WIN)
-    const app::CommandLine command = app::readCommandLine(app::terminal::arguments());
-#else
     const app::CommandLine command = app::readCommandLine(argc, argv);
-#endif
     if (app::needsPrinting(command))
-        return printWithoutWindow(argc, argv);
+        return printWithoutWindow(argc, argv, command);
     if (!app::needsWindow(command)) {
         // Help, version and a wrong command line need no application at all.
         const app::CommandResult result = app::runCommand(command, {}, {});
@@ -63,7 +57,7 @@ int main(int argc, char* argv[])
         return result.status;
     }
 
-    if (!app::displayAvailable(argv[0]))
+    if (!app::displayAvailable())
         return app::kExitFailed;
     QApplication application(argc, argv);
     return app::runProgramWindow(QApplication::applicationDirPath());

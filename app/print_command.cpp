@@ -67,9 +67,8 @@ void MainWindow::cmdStampa_Click()
         return m_ui.askYesNo(this, texts::programTitle(), question);
     };
     // The spooler's answers come within a few seconds; the window goes on meanwhile.
-    const auto whileSpoolerWorks = [](const std::function<void()>& work) { keepResponsiveWhile(work); };
     const PrintOutcome printed = printPage(*m_printerSurface, PrintTarget::chosenOn(*m_printer), *page, art, m_linea,
-                                           askToPrintAnyway, DoEvents, whileSpoolerWorks);
+                                           askToPrintAnyway, DoEvents, keepResponsiveWhile);
     if (printed.status == PrintOutcome::Status::Failed || printed.status == PrintOutcome::Status::Waiting)
         m_ui.showMessage(this, texts::programTitle(), printed.failure);
 }

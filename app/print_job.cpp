@@ -26,11 +26,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// A text of window_texts.h, which are UTF-8.
-QString text(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 // Millimetres as the user reads them: one decimal, a comma; a loss is never 0,0.
 QString millimetres(double mm)
@@ -43,7 +38,7 @@ QString listed(const QStringList& items)
 {
     if (items.size() < 2)
         return items.join(QString());
-    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + text(texts::kFitAnd) + items.back();
+    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + texts::text(texts::kFitAnd) + items.back();
 }
 
 }  // namespace
@@ -52,19 +47,19 @@ QString layoutProblem(const QString& righe, double R, const QString& colonne, do
 {
     QStringList lines;
     if (!printing::acceptedLayoutValue(R))
-        lines << text(texts::kRowsInvalid) + QLatin1Char('"') + righe + QStringLiteral("\".");
+        lines << texts::text(texts::kRowsInvalid) + QLatin1Char('"') + righe + QStringLiteral("\".");
     if (!printing::acceptedLayoutValue(C))
-        lines << text(texts::kColumnsInvalid) + QLatin1Char('"') + colonne + QStringLiteral("\".");
+        lines << texts::text(texts::kColumnsInvalid) + QLatin1Char('"') + colonne + QStringLiteral("\".");
     if (lines.isEmpty())
         return {};
-    lines << text(texts::kLayoutRange);
+    lines << texts::text(texts::kLayoutRange);
     return lines.join(QLatin1Char('\r'));
 }
 
 QString notFittingText(const printing::FitReport& report, const QString& printerName)
 {
     const QString lost = notFittingReport(report, printerName);
-    return lost.isEmpty() ? lost : lost + QStringLiteral("\r\r") + text(texts::kFitQuestion);
+    return lost.isEmpty() ? lost : lost + QStringLiteral("\r\r") + texts::text(texts::kFitQuestion);
 }
 
 QString notFittingReport(const printing::FitReport& report, const QString& printerName)
@@ -78,29 +73,29 @@ QString notFittingReport(const printing::FitReport& report, const QString& print
                                                      {report.beyondLeft, texts::kFitLeft}};
     for (const auto& [mm, side] : beyond) {
         if (mm > 0)
-            sides << text(side).arg(millimetres(mm));
+            sides << texts::text(side).arg(millimetres(mm));
     }
     QStringList lines;
     // Ink past a printable area that reaches the sheet's edge falls off the sheet.
-    lines << (sides.isEmpty() ? text(texts::kFitOffSheet).arg(printerName)
-                              : text(texts::kFitPrinter).arg(printerName, listed(sides)))
-          << QString() << text(texts::kFitLost);
+    lines << (sides.isEmpty() ? texts::text(texts::kFitOffSheet).arg(printerName)
+                              : texts::text(texts::kFitPrinter).arg(printerName, listed(sides)))
+          << QString() << texts::text(texts::kFitLost);
     for (const printing::FitReport::RowLoss& row : report.rows) {
         QStringList lost;
         if (row.cardLines == 1)
-            lost << text(texts::kFitOneLine);
+            lost << texts::text(texts::kFitOneLine);
         else if (row.cardLines > 1)
-            lost << text(texts::kFitLines).arg(row.cardLines);
+            lost << texts::text(texts::kFitLines).arg(row.cardLines);
         if (row.logos == 1)
-            lost << text(texts::kFitOneLogo);
+            lost << texts::text(texts::kFitOneLogo);
         else if (row.logos > 1)
-            lost << text(texts::kFitLogos);
+            lost << texts::text(texts::kFitLogos);
         if (row.credit)
-            lost << text(texts::kFitCredit);
+            lost << texts::text(texts::kFitCredit);
         if (row.cutMarks)
-            lost << text(texts::kFitCutMarks);
+            lost << texts::text(texts::kFitCutMarks);
         const char* which = row.row == report.rowCount && report.rowCount > 1 ? texts::kFitLastRow : texts::kFitRow;
-        lines << text(which).arg(row.row) + listed(lost);
+        lines << texts::text(which).arg(row.row) + listed(lost);
     }
     return lines.join(QLatin1Char('\r'));
 }
@@ -126,7 +121,7 @@ PrintOutcome printToPdfFile(printing::QtPrinterSurface& surface, const QString& 
                                                page.C, page.values.campi, art, linea, betweenCards);
     if (bytes.isEmpty())
         return failed(data::writeFailure(QDir::toNativeSeparators(QFileInfo(pdf).absoluteFilePath()),
-                                         u"Il file PDF non è stato creato."_s)
+                                         texts::text(texts::kPdfNotMade))
                           .message);
     if (const data::Outcome written = data::replaceFile(pdf, bytes); !written)
         return failed(written.message);
@@ -139,7 +134,7 @@ QString printerFailure(const QPrinter& printer, const printing::QtPrinterSurface
 {
     if (!surface.lastDocumentFailed())
         return {};
-    return text(texts::kPrinterFailed) + u"\r\r"_s + printer.printerName();
+    return texts::text(texts::kPrinterFailed) + u"\r\r"_s + printer.printerName();
 }
 
 void whileSpooler(const SpoolerWait& wait, const std::function<void()>& work)
@@ -168,7 +163,8 @@ std::optional<QString> missingA4(const QPrinter& printer, const SpoolerWait& wai
 {
     if (printing::spooler::available()) {
         printing::spooler::Papers papers;
-        whileSpooler(wait, [&] { papers = printing::spooler::papersOf(printer.printerName()); });
+        const QString name = printer.printerName();  // the spooler's work runs on a thread of its own
+        whileSpooler(wait, [&] { papers = printing::spooler::papersOf(name); });
         if (!papers.known || papers.a4)
             return std::nullopt;
         return paperName(papers.defaultSize);
@@ -181,6 +177,24 @@ std::optional<QString> missingA4(const QPrinter& printer, const SpoolerWait& wai
     return info.defaultPageSize().isValid() ? info.defaultPageSize().name() : sizes.front().name();
 }
 
+// The card's art as the page shows it: in shades of grey when "Scala di grigi" is
+// chosen in the dialog (the pictures are the page's only colours), greyed as Qt's own
+// PDF output greys a page. Held where it is made: the card's art refers to the pictures.
+struct ArtOnPage {
+    ArtOnPage(const printing::CardArt& art, bool grey)
+        : pictureCG(grey ? printing::inGrey(art.pictureCG) : art.pictureCG),
+          pictureCN(grey ? printing::inGrey(art.pictureCN) : art.pictureCN),
+          card{pictureCG, pictureCN, art.credit}
+    {
+    }
+    ArtOnPage(const ArtOnPage&) = delete;
+    ArtOnPage& operator=(const ArtOnPage&) = delete;
+
+    QImage pictureCG;
+    QImage pictureCN;
+    printing::CardArt card;
+};
+
 // The page as a PDF to the spooler, and what became of it.
 PrintOutcome sendToSpooler(printing::QtPrinterSurface& surface, QPrinter& printer, const CardPage& page,
                            const printing::CardArt& art, data::Linea& linea,
@@ -188,22 +202,16 @@ PrintOutcome sendToSpooler(printing::QtPrinterSurface& surface, QPrinter& printe
 {
     // Laid out on the printer's sheet as measured, its origin at the corner of the
     // printable area; the spooler is asked to put it on the sheet as it is.
-    // "Scala di grigi" chosen in the dialog: the pictures are the page's only
-    // colours, greyed as Qt's own PDF output for a printer greys them.
-    const bool grey = printer.colorMode() == QPrinter::GrayScale;
-    const QImage greyCG = grey ? printing::inGrey(art.pictureCG) : QImage();
-    const QImage greyCN = grey ? printing::inGrey(art.pictureCN) : QImage();
-    const printing::CardArt greyArt{greyCG, greyCN, art.credit};
     const QByteArray pdf = printing::pagePdf(surface, printer.pageLayout(), printer.docName(), page.R, page.C,
-                                             page.values.campi, grey ? greyArt : art, linea, betweenCards);
+                                             page.values.campi, art, linea, betweenCards);
+    const QString name = printer.printerName();  // the spooler's work runs on a thread of its own
+    const QString title = printer.docName();
     if (pdf.isEmpty())
-        return failed(text(texts::kPrinterFailed) + u"\r\r"_s + printer.printerName());
+        return failed(texts::text(texts::kPrinterFailed) + u"\r\r"_s + name);
     const std::vector<printing::spooler::JobOption> options = printing::spooler::cardPageOptions(printer);
     printing::spooler::JobReport report;
-    whileSpooler(whileSpoolerWorks, [&] {
-        report = printing::spooler::printPdf(printer.printerName(), printer.docName(), pdf, options);
-    });
-    const QString text = jobReportText(report, printer.printerName());
+    whileSpooler(whileSpoolerWorks, [&] { report = printing::spooler::printPdf(name, title, pdf, options); });
+    const QString text = jobReportText(report, name);
     if (report.outcome == printing::spooler::JobReport::Outcome::Waiting)
         return {PrintOutcome::Status::Waiting, text, {}};
     if (!text.isEmpty())
@@ -226,19 +234,15 @@ std::optional<CardPage> cardPage(const data::PersonalData& values, QString& prob
 
 PrintTarget PrintTarget::chosenOn(QPrinter& printer)
 {
+    const bool grey = printer.colorMode() == QPrinter::GrayScale;
     if (printer.outputFormat() == QPrinter::PdfFormat)
-        return {nullptr, printer.outputFileName(), printer.colorMode() == QPrinter::GrayScale};
-    return {&printer, {}, false};
+        return {nullptr, printer.outputFileName(), grey};
+    return {&printer, {}, grey};
 }
 
 QString noA4Report(const QString& printerName, const QString& paper)
 {
-    return text(texts::kNoA4).arg(printerName, paper) + u"\r\r"_s + text(texts::kNoA4TrueSize);
-}
-
-QString noA4Text(const QString& printerName, const QString& paper)
-{
-    return noA4Report(printerName, paper) + u"\r\r"_s + text(texts::kFitQuestion);
+    return texts::text(texts::kNoA4).arg(printerName, paper) + u"\r\r"_s + texts::text(texts::kNoA4TrueSize);
 }
 
 PrintOutcome printPage(printing::QtPrinterSurface& surface, const PrintTarget& target, const CardPage& page,
@@ -246,43 +250,35 @@ PrintOutcome printPage(printing::QtPrinterSurface& surface, const PrintTarget& t
                        const std::function<void()>& betweenCards, const SpoolerWait& whileSpoolerWorks)
 {
     // A PDF file holds the whole sheet: nothing of the page is lost there.
-    if (!target.printer && target.grey) {
-        const QImage greyCG = printing::inGrey(art.pictureCG);
-        const QImage greyCN = printing::inGrey(art.pictureCN);
-        return printToPdfFile(surface, target.pdfFile, page, {greyCG, greyCN, art.credit}, linea, betweenCards);
-    }
+    const ArtOnPage shown(art, target.grey);
     if (!target.printer)
-        return printToPdfFile(surface, target.pdfFile, page, art, linea, betweenCards);
+        return printToPdfFile(surface, target.pdfFile, page, shown.card, linea, betweenCards);
 
     QPrinter& printer = *target.printer;
+    const std::optional<QString> paper = missingA4(printer, whileSpoolerWorks);
     QString lost;
-    QString question;
     {
         const printing::QtPrinterSurface::DrawingOn onPrinter(surface, printer);
         // Measuring sets the surface up for the page first: the printable area is
-        // then that of an A4 portrait sheet on the chosen printer.
+        // then that of an A4 portrait sheet on the chosen printer, with its margins.
         const printing::MeasuredPage measured =
             printing::measurePage(surface, page.R, page.C, page.values.campi, art);
-        if (const std::optional<QString> paper = missingA4(printer, whileSpoolerWorks)) {
-            lost = noA4Report(printer.printerName(), *paper);
-            question = noA4Text(printer.printerName(), *paper);
-        } else {
-            const printing::FitReport fit = printing::checkFit(measured, surface.printableArea(), surface.sheet());
-            lost = notFittingReport(fit, printer.printerName());
-            question = notFittingText(fit, printer.printerName());
-        }
+        lost = paper ? noA4Report(printer.printerName(), *paper)
+                     : notFittingReport(printing::checkFit(measured, surface.printableArea(), surface.sheet()),
+                                        printer.printerName());
     }
     PrintOutcome outcome;
     if (fits) {
-        if (!question.isEmpty() && !fits(question))
+        if (!lost.isEmpty() && !fits(lost + u"\r\r"_s + texts::text(texts::kFitQuestion)))
             return {PrintOutcome::Status::Declined, {}, {}};
     } else if (!lost.isEmpty()) {
-        outcome.warning = lost + u"\r\r"_s + text(texts::kFitSentAnyway);
+        outcome.warning = lost + u"\r\r"_s + texts::text(texts::kFitSentAnyway);
     }
 
     if (printing::spooler::available()) {
-        PrintOutcome sent = sendToSpooler(surface, printer, page, art, linea, betweenCards, whileSpoolerWorks);
-        if (sent.status == PrintOutcome::Status::Printed)
+        PrintOutcome sent = sendToSpooler(surface, printer, page, shown.card, linea, betweenCards, whileSpoolerWorks);
+        // What the printer cannot print of a page that went, or that waits to go.
+        if (sent.status != PrintOutcome::Status::Failed)
             sent.warning = outcome.warning;
         return sent;
     }

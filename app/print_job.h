@@ -77,10 +77,8 @@ PrintOutcome printPage(printing::QtPrinterSurface& surface, const PrintTarget& t
                        const printing::CardArt& art, data::Linea& linea, const FitQuestion& fits,
                        const std::function<void()>& betweenCards, const SpoolerWait& whileSpoolerWorks = {});
 
-// That the printer `printerName` has no A4 paper, `paper` being its own; the same
-// followed by the question whether to print anyway.
+// That the printer `printerName` has no A4 paper, `paper` being its own.
 QString noA4Report(const QString& printerName, const QString& paper);
-QString noA4Text(const QString& printerName, const QString& paper);
 
 // What is wrong with the rows and columns texts, one line for each value that
 // cannot be printed; empty when both can.

@@ -1,5 +1,7 @@
 #include "qt_messages.h"
 
+#include "terminal.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -34,9 +36,7 @@ QString noDisplay(const QString& display)
 
 void say(const QString& text)
 {
-    const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-    std::fflush(stderr);
+    terminal::write(terminal::Stream::Error, text);
 }
 
 void filter(QtMsgType type, const QMessageLogContext& context, const QString& message)
@@ -68,17 +68,14 @@ void filterQtMessages(const char* program)
     g_qtsOwn = qInstallMessageHandler(filter);
 }
 
-bool displayAvailable(const char* program)
+bool displayAvailable()
 {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        g_program = QString::fromLocal8Bit(program);
         say(noDisplay({}));
         return false;
     }
-#else
-    (void)program;
 #endif
     return true;
 }

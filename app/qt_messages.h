@@ -11,7 +11,7 @@ void filterQtMessages(const char* program);
 
 // Whether the window has a display to open on. Where there is surely none (no
 // DISPLAY, no WAYLAND_DISPLAY and no platform chosen) it says so on standard error,
-// in Italian, and answers false.
-bool displayAvailable(const char* program);
+// in Italian, and answers false. After filterQtMessages().
+bool displayAvailable();
 
 }  // namespace app

@@ -12,28 +12,23 @@ namespace {
 using printing::spooler::JobReport;
 using printing::spooler::Presence;
 
-QString tr(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 // The state in a few words, then the spooler's own: the job's message, the
 // printer's (the reason a queue was stopped), and their reasons as keywords.
 QString whatTheSpoolerSays(const JobReport& report)
 {
     QString state;
     if (report.jobReasons.contains(QLatin1String("job-completed-with-errors")))
-        state = tr(texts::kJobCompletedWithErrors);
+        state = texts::text(texts::kJobCompletedWithErrors);
     else if (report.jobState == 6)
-        state = tr(texts::kJobStopped);
+        state = texts::text(texts::kJobStopped);
     else if (report.jobState == 7)
-        state = tr(texts::kJobCanceled);
+        state = texts::text(texts::kJobCanceled);
     else if (report.jobState == 8)
-        state = tr(texts::kJobAborted);
+        state = texts::text(texts::kJobAborted);
     else if (report.jobState == 4)
-        state = tr(texts::kJobHeld);
+        state = texts::text(texts::kJobHeld);
     else if (report.printerState == 5)
-        state = tr(texts::kPrinterStopped);
+        state = texts::text(texts::kPrinterStopped);
 
     QStringList words;
     if (!report.jobMessage.isEmpty())
@@ -55,7 +50,7 @@ QString spoolerSilence(const Presence& presence, bool absentToo)
 {
     if (presence.reach == Presence::Reach::Answers || (presence.reach == Presence::Reach::Absent && !absentToo))
         return {};
-    return tr(texts::kSpoolerUnreachable) + presence.where;
+    return texts::text(texts::kSpoolerUnreachable) + presence.where;
 }
 
 Presence probeResponsively()
@@ -67,21 +62,21 @@ Presence probeResponsively()
 
 QString jobReportText(const JobReport& report, const QString& printer)
 {
-    const QString reason = QStringLiteral("\r\r") + tr(texts::kSpoolerReason);
+    const QString reason = QStringLiteral("\r\r") + texts::text(texts::kSpoolerReason);
     switch (report.outcome) {
     case JobReport::Outcome::Printed:
     case JobReport::Outcome::Printing:
         return {};
     case JobReport::Outcome::Unreachable:
-        return tr(texts::kPrinterFailed) + QStringLiteral("\r\r") + printer + QStringLiteral("\r\r") +
-               tr(texts::kSpoolerUnreachable) + report.where;
+        return texts::text(texts::kPrinterFailed) + QStringLiteral("\r\r") + printer + QStringLiteral("\r\r") +
+               texts::text(texts::kSpoolerUnreachable) + report.where;
     case JobReport::Outcome::Refused:
-        return tr(texts::kPrinterFailed) + QStringLiteral("\r\r") + printer + reason + report.reason;
+        return texts::text(texts::kPrinterFailed) + QStringLiteral("\r\r") + printer + reason + report.reason;
     case JobReport::Outcome::Failed:
-        return tr(texts::kPrinterFailed) + QStringLiteral("\r\r") + printer + reason + whatTheSpoolerSays(report);
+        return texts::text(texts::kPrinterFailed) + QStringLiteral("\r\r") + printer + reason + whatTheSpoolerSays(report);
     case JobReport::Outcome::Waiting:
-        return tr(texts::kJobWaiting) + QStringLiteral("\r\r") + printer + reason + whatTheSpoolerSays(report) +
-               QStringLiteral("\r\r") + tr(texts::kJobWaitingEnd);
+        return texts::text(texts::kJobWaiting) + QStringLiteral("\r\r") + printer + reason + whatTheSpoolerSays(report) +
+               QStringLiteral("\r\r") + texts::text(texts::kJobWaitingEnd);
     }
     return {};
 }

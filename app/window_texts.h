@@ -110,6 +110,14 @@ inline constexpr char kRowsInvalid[] = "Numero di righe per pagina non valido: "
 inline constexpr char kColumnsInvalid[] = "Numero di colonne per pagina non valido: ";
 inline constexpr char kLayoutRange[] = "Indicare un numero non inferiore a 1 e non superiore a 100.";
 inline constexpr char kPrinterFailed[] = "Impossibile stampare sulla stampante:";
+// A PDF file that could not be made, after "Impossibile scrivere il file:" and its name.
+inline constexpr char kPdfNotMade[] = "Il file PDF non è stato creato.";
+
+// One of the texts here, which are UTF-8.
+inline QString text(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 inline QString programTitle()
 {
