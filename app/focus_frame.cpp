@@ -10,22 +10,24 @@ namespace app {
 
 namespace {
 
-const QColor kYellow(255, 255, 0);  // the title's yellow
 constexpr int kWidth = 2;           // pixels, all round the control, just outside it
 
-class YellowFocusFrame final : public QFocusFrame {
+class ColouredFocusFrame final : public QFocusFrame {
 public:
-    using QFocusFrame::QFocusFrame;
+    ColouredFocusFrame(QWidget* parent, const QColor& colour) : QFocusFrame(parent), m_colour(colour) {}
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        QPen pen(kYellow, kWidth);
+        QPen pen(m_colour, kWidth);
         pen.setJoinStyle(Qt::MiterJoin);
         painter.setPen(pen);
         painter.drawRect(QRectF(rect()).adjusted(kWidth / 2.0, kWidth / 2.0, -kWidth / 2.0, -kWidth / 2.0));
     }
+
+private:
+    QColor m_colour;
 };
 
 // The control that has the focus when the window is first shown (the first field,
@@ -53,11 +55,11 @@ private:
 
 }  // namespace
 
-void showFocusWithin(QWidget& window)
+void showFocusWithin(QWidget& window, const QColor& colour)
 {
     // Qt's focus frame follows its control as it moves, hides with it and keeps
     // out of what screen readers are told; it sits just outside the control.
-    auto* frame = new YellowFocusFrame(&window);
+    auto* frame = new ColouredFocusFrame(&window, colour);
     frame->hide();  // a child shows with its window: not before a control has the focus
     QObject::connect(qApp, &QApplication::focusChanged, frame, [frame, &window](QWidget*, QWidget* now) {
         frame->setWidget(now && window.isAncestorOf(now) ? now : nullptr);

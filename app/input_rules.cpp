@@ -25,9 +25,9 @@ bool keyAccepted(int index, char32_t c, const QString& text)
     return !(plus && !text.isEmpty());
 }
 
-bool MainWindow::txtCampo_KeyPress(int Index, char32_t c) const
+bool MainWindow::txtCampo_KeyPress(int Index, char32_t c, const QString& text) const
 {
-    return keyAccepted(Index, c, txtCampo[Index]->text());
+    return keyAccepted(Index, c, text);
 }
 
 void MainWindow::txta4_Click()

@@ -137,6 +137,10 @@ void LineField::inputMethodEvent(QInputMethodEvent* event)
     // A letter composed with a dead key or chosen in an input method arrives as a
     // commit, not as a key: the rule takes it one character at a time, as if typed.
     const QString committed = event->commitString();
+    if (committed.isEmpty()) {  // a text still being composed: nothing goes in yet
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
     QString kept;
     for (const char32_t c : committed.toUcs4()) {
         if (!m_rule || m_rule(c, text() + kept))

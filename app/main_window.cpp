@@ -152,7 +152,7 @@ MainWindow::MainWindow(UserInterface& ui, QString programFolder, QWidget* parent
     setFixedSize(twips(6915), twips(4515));
     createControls();
     describeForScreenReaders(*this);
-    showFocusWithin(*this);
+    showFocusWithin(*this, kYellow);
 }
 
 MainWindow::~MainWindow() = default;
@@ -222,8 +222,8 @@ void MainWindow::createControls()
         field->setMaxLength(data::kFieldLimits[i]);
         field->setToolTip(QString::fromUtf8(texts::kFieldHints[i]));
         field->setFont(sansSerif(8.25));
-        // The key filter, the rule of txtCampo_KeyPress, over every character typed or composed.
-        field->setCharacterRule([i](char32_t c, const QString& text) { return keyAccepted(i, c, text); });
+        // The key filter over every character typed or composed.
+        field->setCharacterRule([this, i](char32_t c, const QString& text) { return txtCampo_KeyPress(i, c, text); });
         txtCampo[i] = field;
     }
     for (int i = 0; i < int(lblDesc.size()); ++i) {

@@ -81,7 +81,9 @@ public:
     void cmdStampa_Click();
     void txta4_Click();
     // Whether character `c` typed into txtCampo(`Index`) goes in.
-    bool txtCampo_KeyPress(int Index, char32_t c) const;
+    // `text` is the field's whole text before it (for a composed text, with what of it
+    // went in already).
+    bool txtCampo_KeyPress(int Index, char32_t c, const QString& text) const;
     void cmdCarica_Click();
 
 protected:
