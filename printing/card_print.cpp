@@ -289,6 +289,10 @@ std::vector<Cell> pageGrid(const PageLayout& layout)
     return cells;
 }
 
+namespace {
+
+constexpr CardPart kCardParts[] = {CardPart::CutMarks, CardPart::Logos, CardPart::Credit, CardPart::Lines};
+
 void drawCardPart(PrinterSurface& surface, CardPart part, const PageLayout& layout, const Cell& cell,
                   const Linea& linea, const CardArt& art)
 {
@@ -337,13 +341,15 @@ void drawCardPart(PrinterSurface& surface, CardPart part, const PageLayout& layo
     }
 }
 
+}  // namespace
+
 void drawPage(PrinterSurface& surface, const PageLayout& layout, const Linea& linea, const CardArt& art,
-              const std::function<void()>& betweenCards)
+              const std::function<void(const Cell& cell, CardPart part)>& beforePart)
 {
     for (const Cell& cell : pageGrid(layout)) {
         for (const CardPart part : kCardParts) {
-            if (part == CardPart::Lines && betweenCards)
-                betweenCards();
+            if (beforePart)
+                beforePart(cell, part);
             drawCardPart(surface, part, layout, cell, linea, art);
         }
     }
@@ -356,7 +362,10 @@ bool printCards(PrinterSurface& surface, double R, double C, const Fields& campi
     if (!acceptedLayoutValue(R) || !acceptedLayoutValue(C))
         return false;
     const PageLayout layout = setUpPage(surface, R, C, campi, linea);
-    drawPage(surface, layout, linea, art, betweenCards);
+    drawPage(surface, layout, linea, art, [&](const Cell&, CardPart part) {
+        if (part == CardPart::Lines && betweenCards)
+            betweenCards();
+    });
     return true;
 }
 

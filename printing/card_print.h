@@ -112,16 +112,14 @@ std::vector<Cell> pageGrid(const PageLayout& layout);
 // draw any), the two logos, the author credit, and its lines from the start index
 // down, each through StampaTesto.
 enum class CardPart { CutMarks, Logos, Credit, Lines };
-inline constexpr CardPart kCardParts[] = {CardPart::CutMarks, CardPart::Logos, CardPart::Credit, CardPart::Lines};
-void drawCardPart(PrinterSurface& surface, CardPart part, const PageLayout& layout, const Cell& cell,
-                  const Linea& linea, const CardArt& art);
 
 // The second half: every card of the page, part by part, then the end of the page.
-// `betweenCards` runs once per card, after its credit and before its lines.
+// `beforePart`, when given, runs before each part of each card.
 void drawPage(PrinterSurface& surface, const PageLayout& layout, const Linea& linea, const CardArt& art,
-              const std::function<void()>& betweenCards);
+              const std::function<void(const Cell& cell, CardPart part)>& beforePart);
 
-// The whole page after the dialog: setUpPage, then drawPage. Rows and columns
+// The whole page after the dialog: setUpPage, then drawPage; `betweenCards` runs
+// once per card, after its credit and before its lines. Rows and columns
 // must be accepted values (acceptedLayoutValue); otherwise nothing is drawn,
 // `linea` is left as it was and the result is false.
 bool printCards(PrinterSurface& surface, double R, double C, const Fields& campi, const CardArt& art, Linea& linea,

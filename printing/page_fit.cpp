@@ -73,15 +73,11 @@ MeasuredPage measurePage(PrinterSurface& surface, double R, double C, const Fiel
     MeasuringSurface measuring(surface);
     Linea linea;
     page.layout = setUpPage(measuring, R, C, campi, linea);
-    // The page drawn as drawPage draws it, part by part, each mark tagged with its card.
-    for (const Cell& cell : pageGrid(page.layout)) {
+    // Each mark tagged with the card and the part of it drawn.
+    drawPage(measuring, page.layout, linea, art, [&](const Cell& cell, CardPart part) {
         page.rowCount = cell.row + 1;
-        for (const CardPart part : kCardParts) {
-            measuring.drawing(cell, part);
-            drawCardPart(measuring, part, page.layout, cell, linea, art);
-        }
-    }
-    measuring.EndDoc();
+        measuring.drawing(cell, part);
+    });
     page.ink = measuring.ink();
     return page;
 }

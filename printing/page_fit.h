@@ -91,7 +91,7 @@ struct FitReport {
 // Which marks fall, wholly or in part, outside the printable area: the rectangle
 // of `printable` size at the surface's origin, on the sheet `sheet` (in the same
 // coordinates, so its corner lies at minus the margins). A mark belongs to the card
-// whose cell holds its middle; a cut mark to the row whose top boundary it marks.
+// that drew it; a cut mark to the row whose top boundary it marks.
 FitReport checkFit(const MeasuredPage& page, const QSizeF& printable, const QRectF& sheet);
 
 }  // namespace printing

@@ -60,7 +60,6 @@ QtPrinterSurface::QtPrinterSurface() = default;
 
 QtPrinterSurface::QtPrinterSurface(QPrinter& printer) : m_device(&printer), m_printer(&printer) {}
 
-QtPrinterSurface::QtPrinterSurface(QPdfWriter& writer) : m_device(&writer), m_writer(&writer) {}
 
 QtPrinterSurface::~QtPrinterSurface()
 {

@@ -30,9 +30,8 @@ class QtPrinterSurface final : public PrinterSurface {
 public:
     // Draws nowhere until a DrawingOn gives it a device.
     QtPrinterSurface();
-    // Draws on `printer` (`writer`), which must outlive the surface.
+    // Draws on `printer`, which must outlive the surface.
     explicit QtPrinterSurface(QPrinter& printer);
-    explicit QtPrinterSurface(QPdfWriter& writer);
     ~QtPrinterSurface() override;  // a page still open is ended and sent
 
     // While it lives, the surface's pages go to `printer` or `writer` instead of

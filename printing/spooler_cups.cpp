@@ -19,44 +19,47 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The functions used, resolved from the loaded library by name.
+// The functions used, resolved from the loaded library by name: each written once here.
+#define TESSOLARIO_CUPS_FUNCTIONS(X) \
+    X(cupsServer) \
+    X(cupsUser) \
+    X(cupsEncryption) \
+    X(ippPort) \
+    X(httpConnect2) \
+    X(httpSetTimeout) \
+    X(httpClose) \
+    X(httpAssembleURIf) \
+    X(ippNewRequest) \
+    X(ippDelete) \
+    X(ippAddString) \
+    X(ippAddStrings) \
+    X(ippAddInteger) \
+    X(ippFindAttribute) \
+    X(ippGetCount) \
+    X(ippGetInteger) \
+    X(ippGetString) \
+    X(ippGetCollection) \
+    X(ippGetStatusCode) \
+    X(ippErrorString) \
+    X(ippLength) \
+    X(cupsDoRequest) \
+    X(cupsSendRequest) \
+    X(cupsWriteRequestData) \
+    X(cupsGetResponse) \
+    X(cupsLastError) \
+    X(cupsLastErrorString) \
+    X(cupsAddOption) \
+    X(cupsFreeOptions) \
+    X(cupsEncodeOptions2)
+
 struct Cups {
     QLibrary library{QStringLiteral("cups"), 2};
     bool loaded = false;
     QString error;
 
-#define TESSOLARIO_CUPS_FUNCTION(name) decltype(&::name) name = nullptr
-    TESSOLARIO_CUPS_FUNCTION(cupsServer);
-    TESSOLARIO_CUPS_FUNCTION(cupsUser);
-    TESSOLARIO_CUPS_FUNCTION(cupsEncryption);
-    TESSOLARIO_CUPS_FUNCTION(ippPort);
-    TESSOLARIO_CUPS_FUNCTION(httpConnect2);
-    TESSOLARIO_CUPS_FUNCTION(httpSetTimeout);
-    TESSOLARIO_CUPS_FUNCTION(httpClose);
-    TESSOLARIO_CUPS_FUNCTION(httpAssembleURIf);
-    TESSOLARIO_CUPS_FUNCTION(ippNewRequest);
-    TESSOLARIO_CUPS_FUNCTION(ippDelete);
-    TESSOLARIO_CUPS_FUNCTION(ippAddString);
-    TESSOLARIO_CUPS_FUNCTION(ippAddStrings);
-    TESSOLARIO_CUPS_FUNCTION(ippAddInteger);
-    TESSOLARIO_CUPS_FUNCTION(ippFindAttribute);
-    TESSOLARIO_CUPS_FUNCTION(ippGetCount);
-    TESSOLARIO_CUPS_FUNCTION(ippGetInteger);
-    TESSOLARIO_CUPS_FUNCTION(ippGetString);
-    TESSOLARIO_CUPS_FUNCTION(ippGetCollection);
-    TESSOLARIO_CUPS_FUNCTION(ippGetStatusCode);
-    TESSOLARIO_CUPS_FUNCTION(ippErrorString);
-    TESSOLARIO_CUPS_FUNCTION(ippLength);
-    TESSOLARIO_CUPS_FUNCTION(cupsDoRequest);
-    TESSOLARIO_CUPS_FUNCTION(cupsSendRequest);
-    TESSOLARIO_CUPS_FUNCTION(cupsWriteRequestData);
-    TESSOLARIO_CUPS_FUNCTION(cupsGetResponse);
-    TESSOLARIO_CUPS_FUNCTION(cupsLastError);
-    TESSOLARIO_CUPS_FUNCTION(cupsLastErrorString);
-    TESSOLARIO_CUPS_FUNCTION(cupsAddOption);
-    TESSOLARIO_CUPS_FUNCTION(cupsFreeOptions);
-    TESSOLARIO_CUPS_FUNCTION(cupsEncodeOptions2);
-#undef TESSOLARIO_CUPS_FUNCTION
+#define TESSOLARIO_CUPS_FIELD(name) decltype(&::name) name = nullptr;
+    TESSOLARIO_CUPS_FUNCTIONS(TESSOLARIO_CUPS_FIELD)
+#undef TESSOLARIO_CUPS_FIELD
 
     Cups()
     {
@@ -72,37 +75,8 @@ struct Cups {
                 error = library.errorString();
             }
         };
-#define TESSOLARIO_RESOLVE(name) resolve(name, #name)
-        TESSOLARIO_RESOLVE(cupsServer);
-        TESSOLARIO_RESOLVE(cupsUser);
-        TESSOLARIO_RESOLVE(cupsEncryption);
-        TESSOLARIO_RESOLVE(ippPort);
-        TESSOLARIO_RESOLVE(httpConnect2);
-        TESSOLARIO_RESOLVE(httpSetTimeout);
-        TESSOLARIO_RESOLVE(httpClose);
-        TESSOLARIO_RESOLVE(httpAssembleURIf);
-        TESSOLARIO_RESOLVE(ippNewRequest);
-        TESSOLARIO_RESOLVE(ippDelete);
-        TESSOLARIO_RESOLVE(ippAddString);
-        TESSOLARIO_RESOLVE(ippAddStrings);
-        TESSOLARIO_RESOLVE(ippAddInteger);
-        TESSOLARIO_RESOLVE(ippFindAttribute);
-        TESSOLARIO_RESOLVE(ippGetCount);
-        TESSOLARIO_RESOLVE(ippGetInteger);
-        TESSOLARIO_RESOLVE(ippGetString);
-        TESSOLARIO_RESOLVE(ippGetCollection);
-        TESSOLARIO_RESOLVE(ippGetStatusCode);
-        TESSOLARIO_RESOLVE(ippErrorString);
-        TESSOLARIO_RESOLVE(ippLength);
-        TESSOLARIO_RESOLVE(cupsDoRequest);
-        TESSOLARIO_RESOLVE(cupsSendRequest);
-        TESSOLARIO_RESOLVE(cupsWriteRequestData);
-        TESSOLARIO_RESOLVE(cupsGetResponse);
-        TESSOLARIO_RESOLVE(cupsLastError);
-        TESSOLARIO_RESOLVE(cupsLastErrorString);
-        TESSOLARIO_RESOLVE(cupsAddOption);
-        TESSOLARIO_RESOLVE(cupsFreeOptions);
-        TESSOLARIO_RESOLVE(cupsEncodeOptions2);
+#define TESSOLARIO_RESOLVE(name) resolve(name, #name);
+        TESSOLARIO_CUPS_FUNCTIONS(TESSOLARIO_RESOLVE)
 #undef TESSOLARIO_RESOLVE
     }
 };
@@ -183,6 +157,13 @@ QString printerUri(Cups& c, const QByteArray& queue)
     c.httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", c.ippPort(),
                        "/printers/%s", queue.constData());
     return QString::fromUtf8(uri);
+}
+
+// The queue of a printer as Qt names it: Qt names a printer's instance after a
+// slash, and the spooler knows the queue.
+QByteArray queueOf(const QString& printer)
+{
+    return printer.section(QLatin1Char('/'), 0, 0).toUtf8();
 }
 
 // A request about the queue, in the name of this user.
@@ -391,7 +372,7 @@ Papers papersOf(const QString& printer)
     Connection connection(c, kAnswerWithin);
     if (!connection.http())
         return papers;
-    ipp_t* asked = request(c, IPP_OP_GET_PRINTER_ATTRIBUTES, printer.section(QLatin1Char('/'), 0, 0).toUtf8());
+    ipp_t* asked = request(c, IPP_OP_GET_PRINTER_ATTRIBUTES, queueOf(printer));
     static const char* const attributes[] = {"media-size-supported", "media-col-default"};
     c.ippAddStrings(asked, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, attributes);
     ipp_t* response = c.cupsDoRequest(connection.http(), asked, "/");
@@ -428,8 +409,7 @@ JobReport printPdf(const QString& printer, const QString& title, const QByteArra
         report.where = where(c);
         return report;
     }
-    // Qt names a printer's instance after a slash; the spooler knows the queue.
-    const QByteArray queue = printer.section(QLatin1Char('/'), 0, 0).toUtf8();
+    const QByteArray queue = queueOf(printer);
     if (!send(c, connection, queue, title, pdf, options, report))
         return report;
 

@@ -16,11 +16,11 @@ namespace {
 // fitting, scaling, mirroring and placement, the pages or the side of the sheet
 // to print, and the paper and its orientation, by their IPP, PPD and CUPS names.
 // The program sets its own values for those that matter and leaves the others out.
-constexpr std::array<std::string_view, 19> kPlacing = {
+constexpr auto kPlacing = std::to_array<std::string_view>({
     "number-up", "number-up-layout", "page-border", "fit-to-page", "fitplot",
     "print-scaling", "scaling", "natural-scaling", "ppi", "position", "mirror",
     "page-ranges", "page-set", "landscape", "orientation-requested", "media", "media-col", "PageSize", "PageRegion",
-};
+});
 
 bool places(const QString& name)
 {
