@@ -80,8 +80,14 @@ QFont sansSerif(double points, bool bold = false)
     font.setPointSizeF(points);
     // The classic face's bitmaps run a little narrower than the substitute's outlines;
     // a quarter pixel less between letters keeps "Cognome:" and "Cell." inside
-    // their labels at the same height of type.
-    if (QFontInfo(font).family() != font.family())
+    // their labels at the same height of type. Asked once, of the size the fields
+    // use: each face looked up costs the start-up time.
+    static const bool substituted = [] {
+        QFont fields(QStringLiteral("MS Sans Serif"));
+        fields.setPointSizeF(8.25);
+        return QFontInfo(fields).family() != fields.family();
+    }();
+    if (substituted)
         font.setLetterSpacing(QFont::AbsoluteSpacing, -0.25);
     font.setBold(bold);
     return font;

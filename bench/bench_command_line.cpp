@@ -13,9 +13,6 @@
 
 namespace {
 
-const QByteArray kAnna = "Ing.\r\nAnna Maria\r\nBianchi\r\nGeometra\r\nVia Po 3\r\n10121\r\nTorino\r\n011 2233\r\n"
-                         "+39 347 998877\r\nAnna@Example.net\r\nwww.example.net\r\n6\r\n2\r\n";
-
 void runToTheEnd(benchmark::State& state, const QString& program, const QStringList& arguments, const QString& pdf)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -37,12 +34,10 @@ void BM_CommandLinePdf(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString data = dir.filePath(QStringLiteral("anna.tsl"));
-    QFile file(data);
-    if (!file.open(QIODevice::WriteOnly) || file.write(kAnna) != kAnna.size()) {
+    if (!writeSampleDataFile(data)) {
         state.SkipWithError("no data file");
         return;
     }
-    file.close();
     const QString pdf = dir.filePath(QStringLiteral("biglietti.pdf"));
     runToTheEnd(state, QStringLiteral(TESSOLARIO_PROGRAM), {QStringLiteral("--pdf"), pdf, data}, pdf);
 }

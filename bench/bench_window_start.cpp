@@ -3,6 +3,7 @@
 // process on the offscreen platform. The ratios of the medians are what the
 // program adds to what any such form costs. Each child also says whether the
 // spooler's library is in it: at start-up it must not be.
+#include "first_paint.h"
 #include "run_benchmarks.h"
 
 #include <benchmark/benchmark.h>
@@ -17,9 +18,6 @@
 
 namespace {
 
-const QByteArray kAnna = "Ing.\r\nAnna Maria\r\nBianchi\r\nGeometra\r\nVia Po 3\r\n10121\r\nTorino\r\n011 2233\r\n"
-                         "+39 347 998877\r\nAnna@Example.net\r\nwww.example.net\r\n6\r\n2\r\n";
-
 struct Start {
     double milliseconds = 0;
     double kilobytes = 0;
@@ -31,6 +29,8 @@ bool startOnce(const QString& program, const QStringList& arguments, Start& star
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QString::fromLatin1(bench_support::kStartedAt),
+                       QString::number(bench_support::monotonicNanoseconds()));
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
@@ -53,12 +53,10 @@ double median(std::vector<double> values)
 void BM_WindowAgainstPlainForm(benchmark::State& state)
 {
     QTemporaryDir program;
-    QFile data(program.filePath(QStringLiteral("Tessola.ini")));
-    if (!data.open(QIODevice::WriteOnly) || data.write(kAnna) != kAnna.size()) {
+    if (!writeSampleDataFile(program.filePath(QStringLiteral("Tessola.ini")))) {
         state.SkipWithError("no data file");
         return;
     }
-    data.close();
     std::vector<double> windowTimes, formTimes, windowMemory, formMemory;
     bool spooler = false;
     for (auto _ : state) {

@@ -10,15 +10,33 @@
 #include <QTimer>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 
+#include <unistd.h>
+
 namespace bench_support {
 
-// CPU-independent: the monotonic clock the parent reads before it starts us is
-// not shared, so the child reports how long it has run since exec.
+// The environment variable in which the parent gives the monotonic clock's reading
+// (nanoseconds) just before it starts the child: the machine's one clock, so the
+// child's first paint less it is the whole start, to the microsecond.
+inline constexpr char kStartedAt[] = "TESSOLARIO_BENCH_STARTED_NS";
+
+inline std::int64_t monotonicNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Since the parent started this process; without its reading, since exec as the
+// system counts it, in clock ticks (a hundredth of a second here).
 inline double millisecondsSinceStart()
 {
+    if (const QByteArray started = qgetenv(kStartedAt); !started.isEmpty())
+        return double(monotonicNanoseconds() - started.toLongLong()) / 1e6;
+
     QFile stat(QStringLiteral("/proc/self/stat"));
     QFile uptime(QStringLiteral("/proc/uptime"));
     if (!stat.open(QIODevice::ReadOnly) || !uptime.open(QIODevice::ReadOnly))
