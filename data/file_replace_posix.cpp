@@ -216,11 +216,21 @@ bool giveName(int fd, const QByteArray& folder, QByteArray& name)
     return false;
 }
 
-mode_t newFileMode()
-{
+// The mode a new file of this user gets. Read once, as the program starts and has
+// one thread yet: reading the mask means setting it for a moment, and a file another
+// thread made in that moment would get the wrong mode.
+const mode_t kNewFileMode = [] {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return (S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH) & ~mask;
+}();
+
+// Whether an unnamed file can be given a name: through /proc, which a confined
+// system (a chroot) may not have; there the temporary file is named from the start.
+bool unnamedFilesCanBeNamed()
+{
+    static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+    return can;
 }
 
 // Room on the disk for the file open on `fd` to grow from `from` by `length`: 0, or
@@ -315,8 +325,10 @@ Outcome replaceFile(const QString& path, QByteArrayView bytes, InPlace inPlace)
     Descriptor fd;
     bool unnamed = false;
 #ifdef O_TMPFILE
-    fd.reset(openFile(folder, O_TMPFILE | O_WRONLY, S_IRUSR | S_IWUSR));
-    unnamed = bool(fd);
+    if (unnamedFilesCanBeNamed()) {
+        fd.reset(openFile(folder, O_TMPFILE | O_WRONLY, S_IRUSR | S_IWUSR));
+        unnamed = bool(fd);
+    }
 #endif
     for (int attempt = 0; attempt < 16 && !fd; ++attempt) {
         temporary = folder + '/' + temporaryName();
@@ -356,7 +368,7 @@ Outcome replaceFile(const QString& path, QByteArrayView bytes, InPlace inPlace)
     // that a copy of the data under the temporary name is never readable by others.
     // The new data are in place already: should this fail, or the program end right
     // here, the file is whole and only its user can read it until the next save.
-    if (::fchmod(fd.get(), keepsMode ? existing.st_mode & 0777 : newFileMode()) != 0) {
+    if (::fchmod(fd.get(), keepsMode ? existing.st_mode & 0777 : kNewFileMode) != 0) {
     }
     fd.reset();
     return Outcome::success();
