@@ -95,7 +95,7 @@ windows-configure: windows-deps
 
 windows: windows-configure
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target windows_packages
-	@echo "Windows: $(WINDOWS_BUILD)/Tessolario-1.0.0-setup.exe and $(WINDOWS_BUILD)/Tessolario-1.0.0.zip"
+	@echo "Windows:" $(WINDOWS_BUILD)/Tessolario-*-setup.exe $(WINDOWS_BUILD)/Tessolario-*.zip
 
 # The console and the install need a display under Wine: one Xvfb for the whole run.
 test-windows: windows build
