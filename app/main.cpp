@@ -53,6 +53,7 @@ void showRefusal(char* argv[], const QString& problem)
 {
     int programOnly = 1;
     QApplication application(programOnly, argv);
+    QApplication::setApplicationName(QStringLiteral("Tessolario"));
     QTranslator qtItalian;
     app::installQtItalian(qtItalian);
     app::installFontSubstitutes();
