@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QDBusArgument>
+#include <QDBusMetaType>
 #include <QThread>
 
 #include <functional>
@@ -276,6 +277,59 @@ TEST_F(ScreenReader, TheWordAtTheCursorAfterTypingComesBackAndTheProgramGoesOn)
     EXPECT_TRUE(waitFor([&] {
         return m_desktop.call(title, text, u"GetText"_s, {0, -1}).arguments().value(0).toString() == u"Mario Rossi!"_s;
     }));
+}
+
+// A field is heard whole: a screen reader builds the line it speaks from the text's
+// attribute runs, and a run that ends before the text's end cuts the last
+// character ("2010" for "20100", "A" for "A4"). The combos name the key that opens
+// their list; the fixed page format takes no text from a screen reader either.
+TEST_F(ScreenReader, FieldsAreHeardWholeTheCombosNameAltDownAndA4StaysFixed)
+{
+    const QString text = u"org.a11y.atspi.Text"_s;
+    const AtspiObject title = find(u"Titolo"_s, u"text"_s);
+    const AtspiObject format = find(u"Formato della pagina"_s, u"text"_s);
+    ASSERT_FALSE(title.path.isEmpty());
+    ASSERT_FALSE(format.path.isEmpty());
+    ASSERT_TRUE(m_desktop.xdotool({u"key"_s, u"ctrl+a"_s}));
+    ASSERT_TRUE(m_desktop.xdotool({u"type"_s, u"--delay"_s, u"20"_s, u"20100"_s}));
+    ASSERT_TRUE(waitFor([&] { return textOf(title) == u"20100"_s; }));
+    for (const auto& [object, length] : {std::pair{title, 5}, std::pair{format, 2}}) {
+        for (int offset = 0; offset <= length; ++offset) {
+            SCOPED_TRACE(textOf(object).toStdString() + " at " + std::to_string(offset));
+            const QDBusMessage run = m_desktop.call(object, text, u"GetAttributeRun"_s, {offset, false});
+            ASSERT_EQ(run.type(), QDBusMessage::ReplyMessage) << run.errorMessage().toStdString();
+            EXPECT_EQ(run.arguments().value(1).toInt(), 0);
+            EXPECT_EQ(run.arguments().value(2).toInt(), length);
+        }
+    }
+
+    const QString editable = u"org.a11y.atspi.EditableText"_s;
+    m_desktop.call(format, editable, u"SetTextContents"_s, {u"A3"_s});
+    m_desktop.call(format, editable, u"InsertText"_s, {0, u"3"_s, 1});
+    m_desktop.call(format, editable, u"DeleteText"_s, {0, 1});
+    EXPECT_EQ(textOf(format), u"A4"_s);
+    m_desktop.call(title, editable, u"SetTextContents"_s, {u"Dott."_s});
+    EXPECT_TRUE(waitFor([&] { return textOf(title) == u"Dott."_s; })) << "a field that takes typing takes it";
+
+    const AtspiObject rows = find(u"Righe per pagina"_s, u"combo box"_s);
+    ASSERT_FALSE(rows.path.isEmpty());
+    for (int action = 0; action < 2; ++action) {
+        const QDBusMessage key = m_desktop.call(rows, u"org.a11y.atspi.Action"_s, u"GetKeyBinding"_s, {action});
+        EXPECT_EQ(key.arguments().value(0).toString(), u"Alt+Giù"_s) << action;
+    }
+    // And it is the key that opens the list.
+    const auto expanded = [&] {
+        const QDBusMessage state = m_desktop.call(rows, u"org.a11y.atspi.Accessible"_s, u"GetState"_s);
+        const QList<uint> bits = qdbus_cast<QList<uint>>(state.arguments().value(0));
+        constexpr uint kExpanded = 10;  // ATSPI_STATE_EXPANDED
+        return !bits.isEmpty() && (bits[0] & (1u << kExpanded)) != 0;
+    };
+    for (int step = 0; step < 12; ++step)
+        ASSERT_TRUE(m_desktop.xdotool({u"key"_s, u"Tab"_s}));
+    ASSERT_TRUE(waitFor([&] { return m_desktop.name(m_desktop.focused(0, 0).back()) == u"Righe per pagina"_s; }));
+    EXPECT_FALSE(expanded());
+    ASSERT_TRUE(m_desktop.xdotool({u"key"_s, u"alt+Down"_s}));
+    EXPECT_TRUE(waitFor(expanded)) << "Alt+Down opens the list";
 }
 
 // A data file given to the program as a desktop gives it (%f of the desktop entry,
