@@ -361,7 +361,6 @@ TEST_F(OnTheDesktop, OrcaHearsEveryFieldWholeTabbingThroughTheWindow)
     environment.insert(u"PYTHONPATH"_s, python);
     QProcess reader;
     reader.setProcessEnvironment(environment);
-    reader.setStandardOutputFile(QProcess::nullDevice());
     reader.setStandardErrorFile(m_desktop.folder() + u"/orca.err"_s);
     reader.start(orca, {u"--debug-file"_s, log});
     ASSERT_TRUE(reader.waitForStarted(5000));
@@ -382,7 +381,15 @@ TEST_F(OnTheDesktop, OrcaHearsEveryFieldWholeTabbingThroughTheWindow)
         }
         return utterances;
     };
-    ASSERT_TRUE(waitFor([&] { return said().contains(u"Screen reader on."_s); }, 60000))
+    const bool on = waitFor(
+        [&] { return reader.state() == QProcess::NotRunning || said().contains(u"Screen reader on."_s); }, 60000);
+    // Orca runs once for a user, whatever the session: while another of this user's
+    // runs (another test's, or the user's own screen reader, which is never ended),
+    // this one says so and ends.
+    const QString refused = QString::fromLocal8Bit(reader.readAllStandardOutput()).trimmed();
+    if (reader.state() == QProcess::NotRunning && !said().contains(u"Screen reader on."_s) && !refused.isEmpty())
+        GTEST_SKIP() << "Orca does not start beside another of this user's: " << refused.toStdString();
+    ASSERT_TRUE(on && reader.state() == QProcess::Running)
         << "Orca did not start: " << test_support::readBytes(m_desktop.folder() + u"/orca.err"_s).toStdString();
 
     startProgram({}, "Dott.\r\nMario\r\nRossi\r\n\r\n\r\n20100\r\nMilano\r\n\r\n\r\n\r\n\r\n6\r\n2\r\n");
