@@ -1,6 +1,7 @@
 // The program file as Windows sees it: its manifest, version record and icons, and
 // what it says on a console, into a pipe and into a file redirected by cmd.exe.
 
+#include "icon_pictures.h"
 #include "program_info.h"
 #include "run_program.h"
 #include "test_support.h"
@@ -10,14 +11,17 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QImage>
 #include <QMap>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <QtEndian>
 
 #include <windows.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -65,22 +69,6 @@ TEST(WindowsProgram, TheFilePropertiesAreTheProgramsOwnVersionRecord)
     EXPECT_EQ(HIWORD(info->dwFileVersionLS), DWORD(program_info::kRevision));
 }
 
-TEST(WindowsProgram, TheProgramFileHasTheWindowsIcon)
-{
-    EXPECT_EQ(ExtractIconExW(nativeProgram().c_str(), -1, nullptr, nullptr, 0), 1u) << "one icon";
-    HICON large = nullptr;
-    ASSERT_EQ(ExtractIconExW(nativeProgram().c_str(), 0, &large, nullptr, 1), 1u);
-    ICONINFO icon{};
-    ASSERT_TRUE(GetIconInfo(large, &icon));
-    BITMAP colour{};
-    ASSERT_TRUE(GetObjectW(icon.hbmColor, sizeof colour, &colour));
-    EXPECT_EQ(colour.bmWidth, 32);
-    EXPECT_EQ(colour.bmHeight, 32);
-    DeleteObject(icon.hbmColor);
-    DeleteObject(icon.hbmMask);
-    DestroyIcon(large);
-}
-
 // The program file's resources, read as Explorer and the loader read them, without running it.
 class ProgramResources {
 public:
@@ -125,6 +113,53 @@ public:
 private:
     HMODULE m_module;
 };
+
+// The sides listed in a group icon's directory (GRPICONDIR: three words, then an entry of
+// 14 bytes an image, its width first, 0 standing for 256).
+std::vector<int> groupSides(const QByteArray& group)
+{
+    std::vector<int> sides;
+    if (group.size() < 6)
+        return sides;
+    const int count = qFromLittleEndian<quint16>(group.constData() + 4);
+    for (int i = 0; i < count && 6 + 14 * (i + 1) <= group.size(); ++i) {
+        const int width = static_cast<unsigned char>(group[6 + 14 * i]);
+        sides.push_back(width == 0 ? 256 : width);
+    }
+    return sides;
+}
+
+// Explorer, the taskbar at 125-200 %, the Start menu and Programs and Features each take the
+// size they show from the program file; the second icon is the data files' (.tsl), which
+// the installer names as their type's icon.
+TEST(WindowsProgram, TheProgramFileHasItsIconAndItsDataFilesAtEverySizeWindowsShows)
+{
+    const std::wstring program = nativeProgram();
+    EXPECT_EQ(ExtractIconExW(program.c_str(), -1, nullptr, nullptr, 0), 2u) << "the program's and its data files'";
+    const ProgramResources resources;
+    ASSERT_TRUE(resources.loaded());
+    const std::vector<int> sides(std::begin(test_support::kIconSides), std::end(test_support::kIconSides));
+    const struct {
+        const wchar_t* group;
+        QString file;
+    } icons[] = {{L"IDI_ICON1", u"program.ico"_s}, {L"IDI_ICON2", u"document.ico"_s}};
+    for (int index = 0; index < 2; ++index) {
+        SCOPED_TRACE(icons[index].file.toStdString());
+        EXPECT_EQ(groupSides(resources.bytes(RT_GROUP_ICON, icons[index].group)), sides);
+        const QList<QImage> drawn = test_support::iconImages(test_support::asset(icons[index].file));
+        ASSERT_EQ(drawn.size(), qsizetype(sides.size()));
+        for (size_t i = 0; i < sides.size(); ++i) {
+            const int side = sides[i];
+            SCOPED_TRACE(side);
+            // The image the system picks for that size, as a shell extracts it.
+            HICON icon = nullptr;
+            ASSERT_EQ(PrivateExtractIconsW(program.c_str(), index, side, side, &icon, nullptr, 1, 0), 1u);
+            const QImage shown = QImage::fromHICON(icon).convertToFormat(QImage::Format_ARGB32);
+            DestroyIcon(icon);
+            EXPECT_EQ(test_support::difference(shown, drawn[qsizetype(i)]), "");
+        }
+    }
+}
 
 // A manifest as a map from each element's path (attribute after "@") to its values, every
 // name with a short form of its namespace, since Windows ignores a setting in the wrong one.
