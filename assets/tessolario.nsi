@@ -1,13 +1,15 @@
 ; The Windows installer: the program into Program Files for every user, a
-; Start-menu entry with the program's icon, and an uninstaller. Made by the build
-; with makensis, which is given VERSION, CREDIT, COPYRIGHT, PROGRAM (the program
-; file), ICON and OUTFILE.
+; Start-menu entry with the program's icon, and an uninstaller. Made by the build with makensis, which is
+; given VERSION, CREDIT, COPYRIGHT, PROGRAM (the program file), ICON, PICTURE (the
+; welcome and finish pages' picture) and OUTFILE.
 ; A 64-bit installer for a 64-bit program: Program Files and the registry are
 ; the machine's own, with no 32-bit redirection.
 Target amd64-unicode
 SetCompressor /SOLID lzma
 
 !include "MUI2.nsh"
+!include "FileFunc.nsh"
+!include "LogicLib.nsh"
 
 !define APPKEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Tessolario"
 
@@ -27,26 +29,67 @@ VIAddVersionKey /LANG=1040 "Comments" "${CREDIT}"
 VIAddVersionKey /LANG=1040 "CompanyName" "${CREDIT}"
 VIAddVersionKey /LANG=1040 "LegalCopyright" "${COPYRIGHT}"
 
-; The pages show the program's own icon and no pictures of NSIS's.
+; The last line of the progress page says what was done: NSIS has one text for the
+; installer and the uninstaller alike, so each sets its own at start.
+Var done
+CompletedText "$done"
+
+; The pages show the program's own icon and picture, and none of NSIS's.
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${PICTURE}"
 !define MUI_ABORTWARNING
+
+!define WELCOME_ALL "Questo programma installerà $(^NameDA) per tutti gli utenti del computer."
+!define WELCOME_OLD "Una copia già installata viene sostituita; i dati personali salvati restano come sono."
+!define MUI_WELCOMEPAGE_TEXT "${WELCOME_ALL}$\r$\n$\r$\n${WELCOME_OLD}$\r$\n$\r$\n$_CLICK"
+!insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
+; Ticked: most people install a program to use it.
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_TEXT "Avvia Tessolario"
+!define MUI_FINISHPAGE_RUN_FUNCTION StartProgram
+!insertmacro MUI_PAGE_FINISH
+
 !insertmacro MUI_UNPAGE_CONFIRM
+!define MUI_INSTFILESPAGE_ABORTHEADER_SUBTEXT "La disinstallazione non è stata completata correttamente."
 !insertmacro MUI_UNPAGE_INSTFILES
+
 !insertmacro MUI_LANGUAGE "Italian"
 
 ; The Start-menu entry is for every user, as the program is.
 Function .onInit
     SetShellVarContext all
+    StrCpy $done "Installazione completata"
 FunctionEnd
 
 Function un.onInit
     SetShellVarContext all
+    StrCpy $done "Disinstallazione completata"
+FunctionEnd
+
+; The installer runs as an administrator; the program must not, or its first start
+; would take Program Files for a folder the user may write and keep the user's data
+; there, for every user of the computer to read. The shell starts it as the user
+; who is logged on.
+Function StartProgram
+    Exec '"$WINDIR\explorer.exe" "$INSTDIR\tessolario.exe"'
 FunctionEnd
 
 Section "Tessolario"
+    ; An installed copy, of this release or an older one, is replaced: a copy in
+    ; another folder loses its program files (its data stay), and the entry in
+    ; Programs and Features is written afresh, so there is one, of this release.
+    ReadRegStr $0 HKLM "${APPKEY}" "InstallLocation"
+    ${If} $0 != ""
+    ${AndIf} $0 != $INSTDIR
+        Delete "$0\tessolario.exe"
+        Delete "$0\Disinstalla.exe"
+        RMDir "$0"
+    ${EndIf}
+    DeleteRegKey HKLM "${APPKEY}"
+
     SetOutPath "$INSTDIR"
     File "/oname=tessolario.exe" "${PROGRAM}"
     WriteUninstaller "$INSTDIR\Disinstalla.exe"
@@ -63,6 +106,10 @@ Section "Tessolario"
     WriteRegStr HKLM "${APPKEY}" "QuietUninstallString" '"$INSTDIR\Disinstalla.exe" /S'
     WriteRegDWORD HKLM "${APPKEY}" "NoModify" 1
     WriteRegDWORD HKLM "${APPKEY}" "NoRepair" 1
+    ; The size Programs and Features shows, in KB: what is in the folder.
+    ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+    IntFmt $0 "0x%08X" $0
+    WriteRegDWORD HKLM "${APPKEY}" "EstimatedSize" "$0"
 SectionEnd
 
 ; Only what the installer put there. Each user's Tessola.ini lives in that user's
@@ -73,5 +120,6 @@ Section "Uninstall"
     Delete "$INSTDIR\Disinstalla.exe"
     Delete "$SMPROGRAMS\Tessolario.lnk"
     RMDir "$INSTDIR"
+
     DeleteRegKey HKLM "${APPKEY}"
 SectionEnd
