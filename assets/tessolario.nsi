@@ -1,5 +1,6 @@
 ; The Windows installer: the program into Program Files for every user, a
-; Start-menu entry with the program's icon, and an uninstaller. Made by the build with makensis, which is
+; Start-menu entry with the program's icon, the data files (.tsl) as a file type
+; of the program's, and an uninstaller. Made by the build with makensis, which is
 ; given VERSION, CREDIT, COPYRIGHT, PROGRAM (the program file), ICON, PICTURE (the
 ; welcome and finish pages' picture) and OUTFILE.
 ; A 64-bit installer for a 64-bit program: Program Files and the registry are
@@ -12,6 +13,10 @@ SetCompressor /SOLID lzma
 !include "LogicLib.nsh"
 
 !define APPKEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Tessolario"
+; The file type is the machine's, as the program is: its classes, not a user's.
+!define CLASSES "Software\Classes"
+!define PROGID "Tessolario.DatiPersonali"
+!define OPEN '"$INSTDIR\tessolario.exe" "%1"'
 
 Name "Tessolario ${VERSION}"
 OutFile "${OUTFILE}"
@@ -96,6 +101,19 @@ Section "Tessolario"
     CreateShortcut "$SMPROGRAMS\Tessolario.lnk" "$INSTDIR\tessolario.exe" "" "$INSTDIR\tessolario.exe" 0 \
         SW_SHOWNORMAL "" "Stampa biglietti da visita personali"
 
+    ; A .tsl is the program's: its icon is the program file's second, "Apri" and a
+    ; double click open it in the program, which "Apri con" lists by its name.
+    WriteRegStr HKLM "${CLASSES}\.tsl" "" "${PROGID}"
+    WriteRegStr HKLM "${CLASSES}\.tsl\OpenWithProgids" "${PROGID}" ""
+    WriteRegStr HKLM "${CLASSES}\${PROGID}" "" "Dati personali di Tessolario"
+    WriteRegStr HKLM "${CLASSES}\${PROGID}\DefaultIcon" "" "$INSTDIR\tessolario.exe,1"
+    WriteRegStr HKLM "${CLASSES}\${PROGID}\shell\open\command" "" '${OPEN}'
+    WriteRegStr HKLM "${CLASSES}\Applications\tessolario.exe" "FriendlyAppName" "Tessolario"
+    WriteRegStr HKLM "${CLASSES}\Applications\tessolario.exe\SupportedTypes" ".tsl" ""
+    WriteRegStr HKLM "${CLASSES}\Applications\tessolario.exe\shell\open\command" "" '${OPEN}'
+    ; SHCNE_ASSOCCHANGED: Explorer shows the new icon without a restart.
+    System::Call "shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)"
+
     ; Programs and Features
     WriteRegStr HKLM "${APPKEY}" "DisplayName" "Tessolario"
     WriteRegStr HKLM "${APPKEY}" "DisplayVersion" "${VERSION}"
@@ -120,6 +138,25 @@ Section "Uninstall"
     Delete "$INSTDIR\Disinstalla.exe"
     Delete "$SMPROGRAMS\Tessolario.lnk"
     RMDir "$INSTDIR"
+
+    ; The file type goes only while it is still this copy's: a copy installed since
+    ; into another folder has made it its own.
+    ReadRegStr $0 HKLM "${CLASSES}\${PROGID}\shell\open\command" ""
+    ${If} $0 == '${OPEN}'
+        DeleteRegKey HKLM "${CLASSES}\${PROGID}"
+        DeleteRegValue HKLM "${CLASSES}\.tsl\OpenWithProgids" "${PROGID}"
+        ReadRegStr $1 HKLM "${CLASSES}\.tsl" ""
+        ${If} $1 == "${PROGID}"
+            DeleteRegValue HKLM "${CLASSES}\.tsl" ""
+        ${EndIf}
+        DeleteRegKey /ifempty HKLM "${CLASSES}\.tsl\OpenWithProgids"
+        DeleteRegKey /ifempty HKLM "${CLASSES}\.tsl"
+    ${EndIf}
+    ReadRegStr $0 HKLM "${CLASSES}\Applications\tessolario.exe\shell\open\command" ""
+    ${If} $0 == '${OPEN}'
+        DeleteRegKey HKLM "${CLASSES}\Applications\tessolario.exe"
+    ${EndIf}
+    System::Call "shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)"
 
     DeleteRegKey HKLM "${APPKEY}"
 SectionEnd
