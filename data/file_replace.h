@@ -6,6 +6,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+class QFile;
+
 namespace data {
 
 // Files read and written whole, so that a file is at every moment either what it
@@ -15,7 +17,8 @@ namespace data {
 // Every failure says which file and why, in the form of readFailure and
 // writeFailure (text_lines.h): "Impossibile scrivere il file:", the file with
 // native separators, the system's reason. The system calls behind this live in one
-// place per platform (file_replace_posix.cpp, file_replace_portable.cpp).
+// place per platform (file_replace_posix.cpp, file_replace_portable.cpp and, for
+// reading, file_reading_portable.cpp).
 
 // A file that cannot be replaced because its folder takes no new file (shared
 // read-only with a data file this user may write): refuse, or rewrite the file itself.
@@ -42,11 +45,19 @@ Outcome replaceFile(const QString& path, QByteArrayView bytes, InPlace inPlace =
 // otherwise the reason. Changes nothing and leaves nothing behind.
 Outcome checkReplaceable(const QString& path, InPlace inPlace = InPlace::Never);
 
-// The whole of the ordinary file `path`, at most `limit` bytes. The limit holds for
-// what is read, not for the size the file system reports (files of /proc report
-// 0 and never end), and a pipe or a device put in the file's place is refused
-// without waiting on it. A rewrite in place that is under way is waited for, briefly.
-Outcome readFile(const QString& path, qint64 limit, QByteArray& bytes);
+// `path` opened for reading into `file`, which the caller reads and closes: only an
+// ordinary file whose size, as the file system reports it, is at most `limit` bytes
+// (files of /proc report 0 and never end: the caller holds the limit for what it
+// reads), and a pipe or a device put in the file's place is refused without waiting
+// on it. A rewrite in place that is under way is waited for, briefly; none starts
+// while `file` is open.
+Outcome openForReading(const QString& path, qint64 limit, QFile& file);
+
+// Whether `a` and `b` name one file that exists, by whatever path: links, hard links,
+// "./" and ".." alike. The system's own identity of the file decides: its device and
+// inode, or on Windows the volume's serial number and the file's index. False when
+// either names nothing.
+bool sameExistingFile(const QString& a, const QString& b);
 
 // Whether this user may create a file in `folder`, asked of the file system itself
 // (access lists, read-only mounts and an administrator's rights included). Nothing

@@ -61,6 +61,13 @@ public:
             ::close(m_fd);
         m_fd = fd;
     }
+    // Hands the descriptor over: closing it is someone else's now.
+    int release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
     // The close's own answer: a network file system may report a failed write only here.
     int close()
     {
@@ -374,7 +381,7 @@ Outcome replaceFile(const QString& path, QByteArrayView bytes, InPlace inPlace)
     return Outcome::success();
 }
 
-Outcome readFile(const QString& path, qint64 limit, QByteArray& bytes)
+Outcome openForReading(const QString& path, qint64 limit, QFile& file)
 {
     const QString shownPath = shown(path);
     // Opened without waiting (a pipe would wait for a writer), then judged by what was
@@ -392,10 +399,20 @@ Outcome readFile(const QString& path, qint64 limit, QByteArray& bytes)
     if (opened.st_size > limit)
         return readFailure(shownPath, tooLargeReason(limit));
     lock(fd.get(), LOCK_SH);  // a rewrite in place under way ends first
-    QFile file;
-    if (!file.open(fd.get(), QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
+    // The lock goes with the descriptor, which the file closes.
+    if (!file.open(fd.get(), QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
         return readFailure(shownPath, file.errorString());
-    return readWhole(file, shownPath, limit, bytes);
+    (void)fd.release();
+    return Outcome::success();
+}
+
+bool sameExistingFile(const QString& a, const QString& b)
+{
+    struct stat first;
+    struct stat second;
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
 }
 
 bool mayCreateFileIn(const QString& folder)
