@@ -54,9 +54,11 @@ bool sameFile(const QString& a, const QString& b)
 struct NumberedFiles::Slot {
     QString absolutePath;  // fixed at open: a later change of the current folder moves nothing
 
-    // Input: the whole file, read in one go when it is opened; lines are cut from it.
+    // Input: the file open, locked against a rewrite in place, read a block at a
+    // time as its lines are asked for.
     bool input = false;
-    LineReader reader;
+    std::unique_ptr<QFile> file;
+    mutable LineReader reader;  // asking for the end reads on
 
     // Output: every line gathers here and replaces the file in one step when the number
     // is closed, since the file's form (one byte a character, or UTF-8) is known only
@@ -106,17 +108,14 @@ Outcome NumberedFiles::openInput(int number, const QString& path)
     // Only an ordinary file, and no more of it than a data file can be: a device
     // such as /dev/zero, a pipe, or a file of /proc that never ends is refused.
     const QFileInfo info(path);
-    QFile file;
-    if (Outcome opened = openForReading(info.absoluteFilePath(), kLargestDataFile, file); !opened)
+    auto file = std::make_unique<QFile>();
+    if (Outcome opened = openForReading(info.absoluteFilePath(), kLargestDataFile, *file); !opened)
         return opened;
-    QByteArray bytes;
-    if (Outcome read = readWhole(file, QDir::toNativeSeparators(info.absoluteFilePath()), kLargestDataFile, bytes);
-        !read)
-        return read;
 
     slot->absolutePath = info.absoluteFilePath();
     slot->input = true;
-    slot->reader = LineReader(std::move(bytes));
+    slot->file = std::move(file);
+    slot->reader = LineReader(*slot->file, slot->shownPath(), kLargestDataFile);
     return Outcome::success();
 }
 
@@ -155,15 +154,14 @@ bool NumberedFiles::atEnd(int number) const
     return !slot || !slot->input || slot->reader.atEnd();
 }
 
-Outcome NumberedFiles::readLine(int number, QString& line)
+Outcome NumberedFiles::readLine(int number, QString& line, int keep)
 {
     Slot* slot = find(number);
     if (!slot || !slot->input)
         return notOpen(number, u"in lettura"_s);
     if (slot->reader.atEnd())
         return readFailure(slot->shownPath(), u"Il file è finito."_s);
-    line = slot->reader.readLine();
-    return Outcome::success();
+    return slot->reader.readLine(line, keep);
 }
 
 Outcome NumberedFiles::writeLine(int number, const QString& line)
