@@ -25,16 +25,22 @@ namespace data {
 enum class InPlace { Never, WhenFolderRefuses };
 
 // `bytes` become the file `path` in one step. They are written to a new file
-// beside it that only this user can read (created exclusively, never through a
-// link), flushed to the disk, given the mode of the file they replace (or the mode
-// a new file gets) and renamed over it. A link to the file that this user made is
-// followed; one that another user planted is not. The temporary file's name is
-// short whatever the target's, so every name the system allows can be written.
+// beside it that only this user can read while they are written (created
+// exclusively, never through a link), given the group and the mode of the file they
+// replace (or the mode a new file gets), flushed to the disk and renamed over it: a
+// program ended at any moment leaves the old file or the new, each with its rights.
+// A link to the file that this user made is followed; one that another user planted
+// is not. The temporary file's name is short whatever the target's, so every name
+// the system allows can be written. What saves ended half-way left in that folder
+// (clearLeftovers) goes first.
 //
-// In place, where allowed and needed, the room for a longer text is reserved
-// before anything is written, the new text goes over the old in one write from
-// the start and the file is then cut to its length: killed between the two, the
-// file begins with the whole new text, which a reader of the first lines takes.
+// In place, where allowed and needed, the file is locked against the program's
+// readers and other writers (one that holds it past a moment is said: "Il file è in
+// uso da un altro programma.", and nothing is written), the room for a longer text
+// is reserved before anything is written, the new text goes over the old in one
+// write from the start, a shorter one followed by empty lines to the old length,
+// and the file is then cut to its length: killed between the two, the file holds
+// the whole new text and empty lines, and nothing of the old one.
 //
 // On failure the old file is as it was and no new file is left. Only an ordinary
 // file, or none, is replaced.

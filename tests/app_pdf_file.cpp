@@ -27,6 +27,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 namespace {
@@ -255,6 +256,48 @@ TEST_F(PdfFile, APdfThatCannotBeMadeLeavesEverythingAsItWasAndSaysWhy)
         }
     }
 }
+
+#if defined(Q_OS_UNIX)
+// A temporary copy that a killed save left beside a PDF or a copy of the data goes
+// with the next save into that folder, not only when the program next starts in its
+// own folder, which may be another; one of a save still under way stays.
+TEST_F(PdfFile, WhatAKilledSaveLeftGoesWithTheNextSaveIntoItsFolder)
+{
+    QFile maxPid(u"/proc/sys/kernel/pid_max"_s);
+    const qint64 gone = maxPid.open(QIODevice::ReadOnly) ? maxPid.readAll().trimmed().toLongLong() + 1 : 99999999;
+    const QString ended = u".tessolario-%1-a1B2c3.tmp"_s.arg(gone);
+    const QString underWay = u".tessolario-1-a1B2c3.tmp"_s;  // pid 1 always runs
+    struct Case {
+        const char* what;
+        QString folder;
+        std::function<bool()> save;
+    };
+    const Case cases[] = {
+        {"tessolario --pdf", m_shared.path(),
+         [&] {
+             const QString pdf = m_shared.filePath(u"biglietti.pdf"_s);
+             return test_support::runProgram({u"--pdf"_s, pdf, dataFile()}).succeeded();
+         }},
+        {"Salva, a copy in the user's folder", m_own.path(),
+         [&] {
+             ScriptedUserInterface ui;
+             ui.saveAnswers = {m_own.filePath(u"copia.tsl"_s)};
+             app::MainWindow window(ui, m_program.path());
+             window.form_load();
+             window.cmdSalva_Click();
+             return ui.shown.size() == 1 && ui.shown[0].text.endsWith(u" è stato salvato!"_s);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& name : {ended, underWay})
+            ASSERT_TRUE(writeBytes(c.folder + u'/' + name, fileOf(annaBianchi())));
+        EXPECT_TRUE(c.save());
+        EXPECT_FALSE(QFileInfo::exists(c.folder + u'/' + ended));
+        EXPECT_TRUE(QFileInfo::exists(c.folder + u'/' + underWay));
+    }
+}
+#endif
 
 TEST_F(PdfFile, AReplacedPdfKeepsItsRightsAndEveryNameTheSystemTakesWorks)
 {

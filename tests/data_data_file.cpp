@@ -407,6 +407,26 @@ TEST_F(FailedWriteTest, WriteThatFailsPartWay)
 }
 #endif
 
+TEST_F(DataFileTest, EmptyLinesAfterTheThirteenthChangeNothingTheUserSees)
+{
+    // What a shorter text rewritten in place holds until its cut: the text, then empty
+    // lines to the old length, one of them ended by a CR alone when that length is odd.
+    // Read at start-up or by --pdf, and copied by Carica, it gives the same data.
+    for (const QByteArray& text : {test_support::fileOf(marioRossi()), lines({"\xEF\xBB\xBFŁódź", "", "", "", "", "",
+                                                                               "", "", "", "", "", "4", "1"})}) {
+        for (const QByteArray& padding : {QByteArray("\r\n").repeated(90), "\r" + QByteArray("\r\n").repeated(90)}) {
+            SCOPED_TRACE(padding.size());
+            ASSERT_TRUE(writeBytes(path("testo.tsl"), text));
+            ASSERT_TRUE(writeBytes(path("riempito.tsl"), text + padding));
+            const PersonalData values = loaded(path("testo.tsl"));
+            EXPECT_EQ(loaded(path("riempito.tsl")), values);
+            ASSERT_TRUE(data::copyDataFile(m_files, path("riempito.tsl"), path("Tessola.ini")));
+            EXPECT_EQ(loaded(path("Tessola.ini")), values);
+            EXPECT_EQ(loaded(path("Tessola.ini"), marioRossi()), loaded(path("testo.tsl"), marioRossi()));
+        }
+    }
+}
+
 TEST_F(DataFileTest, HugeLineAndBinaryBytesAreRead)
 {
     // Twenty megabytes without a line break: one line, the title's first 20 characters.
