@@ -14,6 +14,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QDBusArgument>
 #include <QDBusMetaType>
 #include <QThread>
@@ -330,6 +333,93 @@ TEST_F(ScreenReader, FieldsAreHeardWholeTheCombosNameAltDownAndA4StaysFixed)
     EXPECT_FALSE(expanded());
     ASSERT_TRUE(m_desktop.xdotool({u"key"_s, u"alt+Down"_s}));
     EXPECT_TRUE(waitFor(expanded)) << "Alt+Down opens the list";
+}
+
+// What Orca itself says, tabbing through the window: Orca on the private desktop,
+// its speech written to its debug file instead of to a speech server. It builds
+// what it speaks of a field from the field's text runs: a run cut short was heard
+// as "2010" for "20100", "Ross" for "Rossi", "A" for "A4".
+TEST_F(OnTheDesktop, OrcaHearsEveryFieldWholeTabbingThroughTheWindow)
+{
+    const QString orca = QStandardPaths::findExecutable(u"orca"_s);
+    if (orca.isEmpty())
+        GTEST_SKIP() << "Orca (package orca) is not installed";
+    const QString log = m_desktop.folder() + u"/orca.debug"_s;
+    // Orca writes its debug file through Python's buffer, 8 kB at a time: the test
+    // reads what it says as it says it, each line written at once.
+    const QString python = m_desktop.folder() + u"/python"_s;
+    ASSERT_TRUE(QDir().mkpath(python));
+    ASSERT_TRUE(test_support::writeBytes(python + u"/sitecustomize.py"_s,
+                                         "import builtins\n"
+                                         "_open = builtins.open\n"
+                                         "def _each_line(file, mode='r', buffering=-1, *rest, **named):\n"
+                                         "    if 'w' in mode and 'b' not in mode and buffering == -1:\n"
+                                         "        buffering = 1\n"
+                                         "    return _open(file, mode, buffering, *rest, **named)\n"
+                                         "builtins.open = _each_line\n"));
+    QProcessEnvironment environment = m_desktop.environment();
+    environment.insert(u"PYTHONPATH"_s, python);
+    QProcess reader;
+    reader.setProcessEnvironment(environment);
+    reader.setStandardErrorFile(m_desktop.folder() + u"/orca.err"_s);
+    reader.start(orca, {u"--debug-file"_s, log});
+    ASSERT_TRUE(reader.waitForStarted(5000));
+    const auto stopReader = qScopeGuard([&] {
+        reader.kill();
+        reader.waitForFinished(5000);
+    });
+    // Every utterance, in order.
+    const auto said = [&] {
+        QFile file(log);
+        QStringList utterances;
+        if (!file.open(QIODevice::ReadOnly))
+            return utterances;
+        static const QRegularExpression speech(u"SPEECH OUTPUT: '(.*)'\\s*\\{"_s);
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (const QRegularExpressionMatch match = speech.match(QString::fromUtf8(line)); match.hasMatch())
+                utterances << match.captured(1);
+        }
+        return utterances;
+    };
+    const bool on = waitFor(
+        [&] { return reader.state() == QProcess::NotRunning || said().contains(u"Screen reader on."_s); }, 60000);
+    // Orca runs once for a user, whatever the session: while another of this user's
+    // runs (another test's, or the user's own screen reader, which is never ended),
+    // this one says so and ends.
+    const QString refused = QString::fromLocal8Bit(reader.readAllStandardOutput()).trimmed();
+    if (reader.state() == QProcess::NotRunning && !said().contains(u"Screen reader on."_s) && !refused.isEmpty())
+        GTEST_SKIP() << "Orca does not start beside another of this user's: " << refused.toStdString();
+    ASSERT_TRUE(on && reader.state() == QProcess::Running)
+        << "Orca did not start: " << test_support::readBytes(m_desktop.folder() + u"/orca.err"_s).toStdString();
+
+    startProgram({}, "Dott.\r\nMario\r\nRossi\r\n\r\n\r\n20100\r\nMilano\r\n\r\n\r\n\r\n\r\n6\r\n2\r\n");
+    ASSERT_TRUE(findApplication()) << m_desktop.ended().toStdString();
+    ASSERT_TRUE(m_desktop.xdotool(
+        {u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--name"_s, u"^Tessolario$"_s, u"windowfocus"_s, u"--sync"_s}));
+    ASSERT_TRUE(waitFor([&] { return said().contains(u"Titolo: text."_s); }, 20000))
+        << said().join(u" | ").toStdString();
+
+    // Each field as Orca announces it, and its text as Orca speaks it.
+    const std::pair<QString, QString> fields[] = {
+        {u"Nome: text."_s, u"Mario selected."_s},          {u"Cognome: text."_s, u"Rossi selected."_s},
+        {u"Incarico: text."_s, {}},                        {u"Indirizzo: text."_s, {}},
+        {u"Cap text."_s, u"20100 selected."_s},            {u"Città text."_s, u"Milano selected."_s},
+        {u"Telefono: text."_s, {}},                        {u"Cell. text."_s, {}},
+        {u"E-mail: text."_s, {}},                          {u"Sito: text."_s, {}},
+        {u"Formato della pagina: read only text."_s, u"A4 selected."_s},
+    };
+    for (const auto& [announced, text] : fields) {
+        SCOPED_TRACE(announced.toStdString());
+        const qsizetype before = said().size();
+        ASSERT_TRUE(m_desktop.xdotool({u"key"_s, u"Tab"_s}));
+        ASSERT_TRUE(waitFor([&] { return said().mid(before).contains(announced); }, 10000))
+            << said().mid(before).join(u" | ").toStdString();
+        if (text.isEmpty())
+            continue;
+        // The text follows the announcement.
+        ASSERT_TRUE(waitFor([&] { return said().mid(before).contains(text); }, 5000))
+            << said().mid(before).join(u" | ").toStdString();
+    }
 }
 
 // A data file given to the program as a desktop gives it (%f of the desktop entry,

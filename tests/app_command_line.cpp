@@ -339,6 +339,37 @@ TEST_F(CommandLine, WithoutAFileItPrintsTheDefaultDataFileAndLeavesItAlone)
     EXPECT_EQ(entries(path(u"programma"_s)), QStringList{u"tessolario"_s});
 }
 
+TEST_F(CommandLine, APdfNamedLikeADataFileIsRefusedAndTheFileKept)
+{
+    // The easy slip: the data file's name where the PDF's belongs, typed in the
+    // program's folder.
+    const QString programName = QFileInfo(kProgram).fileName();
+    const QString program = path(u"programma/"_s + programName);
+    ASSERT_TRUE(QDir().mkpath(path(u"programma"_s)));
+    ASSERT_TRUE(QFile::copy(kProgram, program));
+    const QByteArray data = kAnna + "2\r\n2\r\n";
+    ASSERT_TRUE(writeBytes(path(u"programma/Tessola.ini"_s), data));
+    ASSERT_TRUE(writeBytes(path(u"programma/copia.tsl"_s), data));
+    const QStringList folder{u"Tessola.ini"_s, u"copia.tsl"_s, programName};
+    const QStringList arguments[] = {
+        {u"--pdf"_s, u"Tessola.ini"_s},
+        {u"--pdf"_s, u"./Tessola.ini"_s, u"copia.tsl"_s},
+        {u"--pdf"_s, u"copia.tsl"_s, u"copia.tsl"_s},
+    };
+    for (const QStringList& command : arguments) {
+        SCOPED_TRACE(command.join(u' ').toStdString());
+        const Ran r = runProgram(command, {.folder = path(u"programma"_s)}, program);
+        EXPECT_EQ(r.status, 1);
+        const QString named =
+            QDir::toNativeSeparators(QDir::cleanPath(QDir(path(u"programma"_s)).absoluteFilePath(command[1])));
+        EXPECT_EQ(r.err.toStdString(),
+                  (u"Impossibile scrivere il file:\n"_s + named + u"\nè il file dei dati\n"_s).toStdString());
+        EXPECT_EQ(readBytes(path(u"programma/Tessola.ini"_s)), data);
+        EXPECT_EQ(readBytes(path(u"programma/copia.tsl"_s)), data);
+        EXPECT_EQ(entries(path(u"programma"_s)), folder);
+    }
+}
+
 TEST_F(CommandLine, FailuresAreSaidInItalianAndLeaveNoPdf)
 {
     ASSERT_TRUE(writeBytes(path(u"anna.tsl"_s), kAnna + "6\r\n2\r\n"));
