@@ -83,23 +83,23 @@ Function StartProgram
 FunctionEnd
 
 Section "Tessolario"
-    ; An installed copy, of this release or an older one, is replaced: a copy in
-    ; another folder loses its program files (its data stay), and the entry in
-    ; Programs and Features is written afresh, so there is one, of this release.
-    ReadRegStr $0 HKLM "${APPKEY}" "InstallLocation"
-    ${If} $0 != ""
-    ${AndIf} $0 != $INSTDIR
-        Delete "$0\tessolario.exe"
-        Delete "$0\Disinstalla.exe"
-        RMDir "$0"
-    ${EndIf}
-    DeleteRegKey HKLM "${APPKEY}"
-
+    ; An installed copy's folder, if there is one.
+    ReadRegStr $R0 HKLM "${APPKEY}" "InstallLocation"
     SetOutPath "$INSTDIR"
     File "/oname=tessolario.exe" "${PROGRAM}"
     WriteUninstaller "$INSTDIR\Disinstalla.exe"
     CreateShortcut "$SMPROGRAMS\Tessolario.lnk" "$INSTDIR\tessolario.exe" "" "$INSTDIR\tessolario.exe" 0 \
         SW_SHOWNORMAL "" "Stampa biglietti da visita personali"
+
+    ; An installed copy, of this release or an older one, is replaced once this one is
+    ; in place: a copy in another folder loses its program files (its data stay), and
+    ; the entry in Programs and Features is written afresh, so there is one, this one.
+    ${If} $R0 != ""
+    ${AndIf} $R0 != $INSTDIR
+        Delete "$R0\tessolario.exe"
+        Delete "$R0\Disinstalla.exe"
+        RMDir "$R0"
+    ${EndIf}
 
     ; A .tsl is the program's: its icon is the program file's second, "Apri" and a
     ; double click open it in the program, which "Apri con" lists by its name.
@@ -115,6 +115,7 @@ Section "Tessolario"
     System::Call "shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)"
 
     ; Programs and Features
+    DeleteRegKey HKLM "${APPKEY}"
     WriteRegStr HKLM "${APPKEY}" "DisplayName" "Tessolario"
     WriteRegStr HKLM "${APPKEY}" "DisplayVersion" "${VERSION}"
     WriteRegStr HKLM "${APPKEY}" "Publisher" "${CREDIT}"
