@@ -212,7 +212,10 @@ PrintOutcome sendToSpooler(printing::QtPrinterSurface& surface, QPrinter& printe
     printing::spooler::JobReport report;
     whileSpooler(whileSpoolerWorks, [&] { report = printing::spooler::printPdf(name, title, pdf, options); });
     const QString text = jobReportText(report, name);
-    if (report.outcome == printing::spooler::JobReport::Outcome::Waiting)
+    using Outcome = printing::spooler::JobReport::Outcome;
+    // The spooler has the page, or may have it: it may still come out.
+    if (report.outcome == Outcome::Waiting || report.outcome == Outcome::OutOfReach ||
+        report.outcome == Outcome::MayPrint)
         return {PrintOutcome::Status::Waiting, text, {}};
     if (!text.isEmpty())
         return failed(text);

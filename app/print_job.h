@@ -52,7 +52,8 @@ struct PrintOutcome {
         Printed,   // on the printer (or on its way there), or the PDF file is in place
         Declined,  // the person did not want a page the printer cannot hold whole
         Failed,
-        Waiting,   // the spooler holds the page: a stopped queue, a held job
+        Waiting,   // the page may still come out: a stopped queue, a held job, a printer out of
+                   // reach, a spooler that fell silent once it had the whole page
     };
     Status status = Status::Printed;
     QString failure;  // Failed, Waiting: what to tell (lines broken by CR)
