@@ -374,7 +374,7 @@ PrintOutcome printToPrinter(const QString& dataFile, const QString& printerName)
     data::Linea linea;
     // Nobody is there to answer the window's question: the page goes, as Yes would
     // send it, and what the printer cannot print is said.
-    return printPage(surface, {printer.get(), {}}, *page, art.card, linea, {}, {});
+    return printPage(surface, {printer.get(), {}, false, false}, *page, art.card, linea, {}, {});
 }
 
 }  // namespace app

@@ -40,6 +40,9 @@ struct PrintTarget {
     QPrinter* printer = nullptr;  // the printer; null for a PDF file
     QString pdfFile;              // with no printer: the file the PDF becomes
     bool grey = false;            // the PDF in shades of grey ("Scala di grigi" in the dialog)
+    // Copies and sides chosen in a print dialog; without one, the user's own
+    // defaults for the printer apply, as for lp.
+    bool chosenInDialog = true;
 
     // What the print dialog chose on `printer`: the printer itself, or the PDF file
     // of "Stampa su file (PDF)".

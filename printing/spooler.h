@@ -83,6 +83,8 @@ bool withinTimeLimit(const std::function<void()>& work, const std::function<void
 
 // The papers a queue offers, as the spooler tells them.
 struct Papers {
+    bool answered = true;  // false: the spooler fell silent
+    Place where;           // the spooler asked
     bool known = false;  // false: the spooler did not say (it did not answer, or knows no such queue)
     bool a4 = false;     // A4 is among them
     QSizeF defaultSize;  // millimetres, upright: the paper the queue uses unless told otherwise

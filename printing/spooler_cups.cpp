@@ -623,13 +623,17 @@ Papers papersOf(const QString& printer)
     Cups& c = cups();
     if (!c.loaded)
         return papers;
+    papers.where = where(c);
     Connection connection(c, answerWithin());
-    if (!connection.http())
+    if (!connection.http()) {
+        papers.answered = connection.reach() != Presence::Reach::Silent;
         return papers;
+    }
     ipp_t* asked = request(c, IPP_OP_GET_PRINTER_ATTRIBUTES, queueOf(printer));
     static const char* const attributes[] = {"media-size-supported", "media-col-default"};
     c.ippAddStrings(asked, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, attributes);
     ipp_t* response = c.cupsDoRequest(connection.http(), asked, "/");
+    papers.answered = response != nullptr;
     ipp_attribute_t* sizes = response ? c.ippFindAttribute(response, "media-size-supported", IPP_TAG_BEGIN_COLLECTION)
                                       : nullptr;
     if (sizes) {
@@ -676,7 +680,8 @@ JobReport printPdf(const QString& printer, const QString& title, const QByteArra
     while (true) {
         if (!look(c, connection, queue, report)) {
             // It took the page and then fell silent: the job is there, its end unknown.
-            report.outcome = JobReport::Outcome::Printing;
+            report.outcome = JobReport::Outcome::MayPrint;
+            report.where = where(c);
             return report;
         }
         if (settled(report))

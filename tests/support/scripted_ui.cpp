@@ -26,12 +26,14 @@ std::optional<QString> answer(const char* which, const FileRequest& request, std
 
 void ScriptedUserInterface::showMessage(QWidget*, const QString& title, const QString& text)
 {
-    shown.push_back({title, text, false});
+    shown.push_back({title, text, false, std::chrono::steady_clock::now()});
 }
 
 bool ScriptedUserInterface::askYesNo(QWidget*, const QString& title, const QString& text)
 {
-    shown.push_back({title, text, true});
+    shown.push_back({title, text, true, std::chrono::steady_clock::now()});
+    if (whileAsked)
+        whileAsked();
     if (answers.empty()) {
         ADD_FAILURE() << "unexpected question: " << text.toStdString();
         return false;

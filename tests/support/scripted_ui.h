@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -18,11 +19,13 @@ public:
         QString title;
         QString text;
         bool question = false;
+        std::chrono::steady_clock::time_point at{};  // when it was shown
     };
 
     std::vector<Shown> shown;  // message boxes and questions, in order
 
     std::deque<bool> answers;  // askYesNo: true for Yes
+    std::function<void()> whileAsked;  // runs while a question is shown
     std::deque<std::optional<QString>> openAnswers;  // nothing: the user cancels
     std::deque<std::optional<QString>> saveAnswers;
     std::vector<FileRequest> openRequests;
