@@ -362,8 +362,10 @@ PrintOutcome printToPrinter(const QString& dataFile, const QString& printerName)
     installFontSubstitutes();
     // Qt's printer object asks the spooler for the printer's papers and margins.
     std::unique_ptr<QPrinter> printer;
-    if (!printing::spooler::withinTimeLimit([&] {
-            printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    // In two steps: once Qt's waits gave up, each of its further questions still
+    // costs a moment.
+    if (!printing::spooler::withinTimeLimit([&] { printer = std::make_unique<QPrinter>(QPrinter::HighResolution); }) ||
+        !printing::spooler::withinTimeLimit([&] {
             printer->setDocName(texts::programTitle());
             printer->setPrinterName(name);
         }))

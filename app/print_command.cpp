@@ -56,23 +56,27 @@ void MainWindow::cmdStampa_Click()
     // PDF, and the dialog offers printing to a PDF file. A cancel ends the command,
     // nothing printed and Linea as it was, whatever the load and save commands
     // have left on the dialog control.
+    // In two steps: once Qt's waits gave up, each of its further questions still
+    // costs a moment, so the dialog does not open on a silent spooler.
     bool chosen = false;
-    const bool answered = printing::spooler::withinTimeLimit(
-        [&] {
-            if (!m_printer) {
-                m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-                m_printer->setDocName(texts::programTitle());
-                m_printerSurface = std::make_unique<printing::QtPrinterSurface>();
-            }
-            chosen = m_cdbOpenSave.ShowPrinter(this, *m_printer);
-        },
-        repaintMeanwhile);
+    const bool answered =
+        printing::spooler::withinTimeLimit(
+            [&] {
+                if (!m_printer) {
+                    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+                    m_printer->setDocName(texts::programTitle());
+                    m_printerSurface = std::make_unique<printing::QtPrinterSurface>();
+                }
+            },
+            repaintMeanwhile) &&
+        printing::spooler::withinTimeLimit([&] { chosen = m_cdbOpenSave.ShowPrinter(this, *m_printer); },
+                                           repaintMeanwhile);
     if (!answered) {
         // What the printer object knows may lack the spooler's answers: the next
         // print starts on a new one.
         m_printer.reset();
-        m_ui.showMessage(this, texts::programTitle(), spoolerSilence({printing::spooler::Presence::Reach::Silent,
-                                                                      presence.where}, false));
+        m_ui.showMessage(this, texts::programTitle(),
+                         spoolerSilence({printing::spooler::Presence::Reach::Silent, presence.where}, false));
         return;
     }
     if (!chosen)

@@ -495,7 +495,8 @@ int waitedOn(http_t*, void*)
         waits.inSilence = true;
         waits.silentSince = now - kTick;
     }
-    if (waits.gaveUp || now - waits.silentSince >= answerWithin() + milliseconds(1000)) {
+    // The library has waited a second for the spooler to take each request already.
+    if (waits.gaveUp || now - waits.silentSince >= answerWithin()) {
         waits.gaveUp = true;
         return 0;
     }
@@ -503,6 +504,17 @@ int waitedOn(http_t*, void*)
         waits.meanwhile();
     waits.lastTick = Clock::now();
     return 1;
+}
+
+// The smallest question there is, on `connection`: which queue is the default.
+bool answersOn(Cups& c, Connection& connection)
+{
+    ipp_t* asked = c.ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
+    static const char* const attributes[] = {"printer-name"};
+    c.ippAddStrings(asked, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr, attributes);
+    ipp_t* response = c.cupsDoRequest(connection.http(), asked, "/");
+    c.ippDelete(response);
+    return response != nullptr;
 }
 
 }  // namespace
@@ -534,14 +546,8 @@ Presence probe()
         presence.reach = connection.reach();
         return presence;
     }
-    // The smallest question there is: which queue is the default.
-    ipp_t* asked = c.ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
-    static const char* const attributes[] = {"printer-name"};
-    c.ippAddStrings(asked, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr, attributes);
-    ipp_t* response = c.cupsDoRequest(connection.http(), asked, "/");
-    if (!response)
+    if (!answersOn(c, connection))
         presence.reach = Presence::Reach::Silent;
-    c.ippDelete(response);
     return presence;
 }
 
@@ -663,6 +669,15 @@ JobReport printPdf(const QString& printer, const QString& title, const QByteArra
     }
     Connection connection(c, answerWithin());
     if (!connection.http()) {
+        report.outcome = JobReport::Outcome::Unreachable;
+        report.where = where(c);
+        return report;
+    }
+    // Answered on this connection first: the spooler then has taken the connection
+    // itself, and reads what follows on it even if it freezes meanwhile. A
+    // connection it has not taken (its queue of calls takes them while it is
+    // frozen) would be dropped with the page.
+    if (!answersOn(c, connection)) {
         report.outcome = JobReport::Outcome::Unreachable;
         report.where = where(c);
         return report;

@@ -722,8 +722,9 @@ TEST_P(FrozenSpooler, IsSaidWithinSecondsAndNeverAsNothingPrintedWhenThePageMayP
             };
         }
         if (c.hook == FrozenStep::Hook::FitQuestion) {
+            // The question comes after the papers, just before the page is sent.
             m_ui.answers = {true};
-            m_ui.whileAsked = [] { spooler->freezeAfter({}); };
+            m_ui.whileAsked = [&c] { spooler->freezeAfter(c.after); };
         }
         if (c.hook == FrozenStep::Hook::None)
             spooler->freezeAfter(c.after);
@@ -756,8 +757,8 @@ TEST_P(FrozenSpooler, IsSaidWithinSecondsAndNeverAsNothingPrintedWhenThePageMayP
     RecordProperty("seconds", std::to_string(seconds));
     // About three seconds of silence, never the spooler's own pace.
     EXPECT_LT(seconds, 8.0);
-    if (c.step == std::string_view("before the probe") || c.step == std::string_view("just after the probe") ||
-        c.step == std::string_view("while Qt reads the printers")) {
+    if (!c.mayPrint && c.hook != FrozenStep::Hook::DialogAccepted && c.hook != FrozenStep::Hook::FitQuestion &&
+        c.step != std::string_view("at the papers' question") && c.step != std::string_view("before the send")) {
         EXPECT_TRUE(text == kSilent || text == nothing) << text.toStdString();
     } else {
         EXPECT_EQ(text.toStdString(), (c.mayPrint ? printed : nothing).toStdString());
@@ -769,7 +770,8 @@ TEST_P(FrozenSpooler, IsSaidWithinSecondsAndNeverAsNothingPrintedWhenThePageMayP
         QDeadlineTimer deadline(10000);
         while (jobs(queue).empty() && !deadline.hasExpired())
             QThread::msleep(10);
-        ASSERT_EQ(jobs(queue).size(), 1u);
+        ASSERT_EQ(jobs(queue).size(), 1u) << spooler->errorLog().right(3000).toStdString()
+                                          << spooler->requests().mid(spooler->requests().size() - 5).join(u'\n').toStdString();
         EXPECT_TRUE(spooler->waitUntilCompleted(queue, jobs(queue)[0].id));
     } else {
         EXPECT_TRUE(jobs(queue).empty()) << "said to be not printed, so it is not";
@@ -779,7 +781,8 @@ TEST_P(FrozenSpooler, IsSaidWithinSecondsAndNeverAsNothingPrintedWhenThePageMayP
 // The requests of a print, in the order the program makes them: the probe, the
 // printer list (--print asks for it itself), Qt's printer object reading the
 // printers' descriptions (two of the first printer, two of the chosen one), the
-// papers, the page, then the job followed.
+// papers, a question on the connection the page then goes on, the page, then the
+// job followed.
 const QStringList kFourDescriptions = {q(".ppd"), q(".ppd"), q(".ppd"), q(".ppd")};
 INSTANTIATE_TEST_SUITE_P(
     EachStep, FrozenSpooler,
@@ -788,12 +791,15 @@ INSTANTIATE_TEST_SUITE_P(
         FrozenStep{"while Qt reads the printers", true, {q(".ppd")}},
         FrozenStep{"with the dialog open", true, {}, FrozenStep::Hook::DialogOpen},
         FrozenStep{"at the dialog's accept", true, {}, FrozenStep::Hook::DialogAccepted},
-        FrozenStep{"during the send", true, {}, FrozenStep::Hook::FitQuestion, true},
+        FrozenStep{"before the send", true, {}, FrozenStep::Hook::FitQuestion},
+        FrozenStep{"during the send", true, {q("CUPS-Get-Default")}, FrozenStep::Hook::FitQuestion, true},
         FrozenStep{"while the job is followed", true, {q("Print-Job")}, FrozenStep::Hook::None, true},
         FrozenStep{"before the probe", false, {}}, FrozenStep{"just after the probe", false, {q("CUPS-Get-Default")}},
         FrozenStep{"while Qt reads the printers", false, {q(".ppd")}},
         FrozenStep{"at the papers' question", false, kFourDescriptions},
-        FrozenStep{"during the send", false, kFourDescriptions + QStringList{q("Get-Printer-Attributes")},
+        FrozenStep{"before the send", false, kFourDescriptions + QStringList{q("Get-Printer-Attributes")}},
+        FrozenStep{"during the send", false,
+                   kFourDescriptions + QStringList{q("Get-Printer-Attributes"), q("CUPS-Get-Default")},
                    FrozenStep::Hook::None, true},
         FrozenStep{"while the job is followed", false, {q("Print-Job")}, FrozenStep::Hook::None, true}),
     [](const testing::TestParamInfo<FrozenStep>& info) {
