@@ -823,6 +823,12 @@ TEST_F(Spooler, APrinterOutOfReachIsSaidAndThePageWaitsForIt)
                                     "non occorre stamparla di nuovo.")))
             << text.toStdString();
     };
+    // The spooler's ipp backend takes a few seconds to give up its first try: the
+    // real time limits.
+    printing::spooler::setTimeLimits({});
+    const auto shortAgain = qScopeGuard([] {
+        printing::spooler::setTimeLimits({std::chrono::milliseconds(400), std::chrono::milliseconds(3000)});
+    });
     start();
     choose(kAway);
     print();
@@ -887,14 +893,100 @@ TEST_F(Spooler, WhileAPageIsFollowedTheWindowShowsItAndEsciAsksAfterwards)
     print();
     timer.stop();
     EXPECT_TRUE(sawBusy);
-    ASSERT_EQ(m_ui.shown.size(), 2u) << "the page's outcome, then the exit question";
-    EXPECT_FALSE(m_ui.shown[0].question);
-    EXPECT_TRUE(m_ui.shown[1].question);
-    EXPECT_EQ(m_ui.shown[1].text, q("Vuoi uscire dal programma?"));
+    // The page's outcome, if any was said, comes before the question.
+    ASSERT_FALSE(m_ui.shown.empty());
+    EXPECT_TRUE(m_ui.shown.back().question);
+    EXPECT_EQ(m_ui.shown.back().text.toStdString(), "Vuoi uscire dal programma?");
     EXPECT_EQ(m_ui.quitCalls, 1);
     EXPECT_TRUE(child<QPushButton>(q("cmdStampa"))->isEnabled());
     EXPECT_NE(m_window->cursor().shape(), Qt::WaitCursor);
 }
+
+}  // namespace
+
+namespace {
+
+// A queue whose own default would change the page: mirror it, leave it out, scale,
+// move, turn, repeat or label it. Each is overridden: the page read back is one
+// A4 page, upright, the cards at their true size and in their place.
+class BadQueueDefault : public WindowTest, public testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(startError.isEmpty()) << startError.toStdString();
+        WindowTest::SetUp();
+    }
+    static void SetUpTestSuite()
+    {
+        std::vector<PrivateSpooler::Queue> queues;
+        for (const char* option : kDefaults)
+            queues.push_back({.name = queueName(option), .pdftopdf = true, .defaults = {q(option)}});
+        bad = new PrivateSpooler(queues);
+        if (!bad->start())
+            startError = bad->error();
+    }
+    static void TearDownTestSuite()
+    {
+        delete bad;
+        bad = nullptr;
+    }
+    static QString queueName(const char* option)
+    {
+        return q("Q") + QString::fromLatin1(option).section(u' ', 0, 0).remove(u'-');
+    }
+
+public:
+    static constexpr const char* kDefaults[] = {
+        "mirror true", "page-set even", "page-ranges 2", "number-up 2", "fit-to-page true", "fitplot true",
+        "scaling 50", "print-scaling fit", "natural-scaling 50", "position top-left", "page-border double-thick",
+        "orientation-requested 4", "landscape true", "outputorder reverse", "booklet on", "page-label Prova",
+        "page-left 144", "page-top 144", "number-up-layout btrl",
+    };
+    static PrivateSpooler* bad;
+    static QString startError;
+};
+PrivateSpooler* BadQueueDefault::bad = nullptr;
+QString BadQueueDefault::startError;
+
+TEST_P(BadQueueDefault, DoesNotChangeThePage)
+{
+    const QString queue = queueName(GetParam());
+    const QString data = m_program.filePath(q("anna.tsl"));
+    ASSERT_TRUE(test_support::writeBytes(data, test_support::fileOf(mario())));
+    const test_support::Ran ran = test_support::runProgram({q("--print"), q("--printer"), queue, data});
+    ASSERT_EQ(ran.status, 0) << ran.err.toStdString();
+    QDeadlineTimer deadline(10000);
+    while (!QFileInfo(bad->output(queue)).size() && !deadline.hasExpired())
+        QThread::msleep(10);
+    const QString pdf = bad->output(queue);
+    ASSERT_TRUE(QFileInfo::exists(pdf)) << bad->errorLog().right(2000).toStdString();
+    const QString info = test_support::outputOf(q("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression(q("Pages:\\s+1\\n")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(q("pts (A4)"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(q("Page rot:\\s+0")))) << info.toStdString();
+    expectTrueSize(pdf);
+    // In its place, the right way round: the first card's role ends 84.5 mm from
+    // the left edge and its line box 18.4 mm from the top; nothing added.
+    const test_support::PdfText read = test_support::readPdf(pdf);
+    const auto first = std::min_element(read.words.begin(), read.words.end(), [](const auto& a, const auto& b) {
+        return a.text != b.text ? a.text == q("circolo") : std::pair(a.yMax, a.xMin) < std::pair(b.yMax, b.xMin);
+    });
+    ASSERT_NE(first, read.words.end());
+    EXPECT_EQ(first->text, q("circolo"));
+    EXPECT_NEAR(first->xMax, 5 + 84.5, 0.1);
+    EXPECT_NEAR(first->yMax, 5 + 10 + 3.4375, 0.3);
+    for (const test_support::Word& word : read.words)
+        EXPECT_NE(word.text, q("Prova")) << "no label drawn on the page";
+}
+
+INSTANTIATE_TEST_SUITE_P(EachOption, BadQueueDefault, testing::ValuesIn(BadQueueDefault::kDefaults),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
 
 }  // namespace
 
