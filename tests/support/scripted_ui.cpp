@@ -31,6 +31,10 @@ void ScriptedUserInterface::showMessage(QWidget*, const QString& title, const QS
 
 bool ScriptedUserInterface::askYesNo(QWidget*, const QString& title, const QString& text)
 {
+    if (m_picksPdf && text.endsWith(QStringLiteral("Stampare la pagina su un file PDF?"))) {
+        ++pdfOffers;
+        return true;
+    }
     shown.push_back({title, text, true, std::chrono::steady_clock::now()});
     if (whileAsked)
         whileAsked();
@@ -55,6 +59,7 @@ std::optional<QString> ScriptedUserInterface::getSaveFileName(QWidget*, const Fi
 
 void ScriptedUserInterface::choosePdf(const QString& pdf)
 {
+    m_picksPdf = true;
     onPrinter = [pdf](QPrinter& printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);

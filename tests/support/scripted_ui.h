@@ -33,9 +33,13 @@ public:
 
     // Runs when the print dialog shows; return false to cancel it.
     std::function<bool(QPrinter&)> onPrinter;
-    // From now on the person picks "print to a PDF file" in the print dialog, into `pdf`.
+    // From now on the person picks "print to a PDF file" in the print dialog, into
+    // `pdf`; offered a PDF file because there is no spooler, the person says Yes
+    // (counted in pdfOffers, not among the questions shown).
     void choosePdf(const QString& pdf);
+    int pdfOffers = 0;
     int printerDialogs = 0;
+    bool m_picksPdf = false;
 
     int quitCalls = 0;
 
