@@ -330,10 +330,9 @@ TEST_F(Spooler, APageThatDoesNotFitIsAskedAboutAndNoPrintsNothing)
     EXPECT_EQ(w.Linea()[1], q("Dott. Mario Rossi"));
 }
 
-// With 20 mm free all round the page runs 20 mm past the printable area at the
-// foot and at the right, as far as the sheet goes: the ink that would fall off
-// the sheet itself (3 and 6 mm more) is no band the printer leaves blank.
-TEST_F(Spooler, TheFitQuestionCountsTheMillimetresOnTheSheet)
+// With 20 mm free all round the page runs past the printable area at the foot and
+// at the right as far as its ink goes, and past the sheet's own edge by part of that.
+TEST_F(Spooler, TheFitQuestionSaysTheMillimetresPastThePrintableAreaAndOffTheSheet)
 {
     start();
     choose(kWide);
@@ -341,8 +340,9 @@ TEST_F(Spooler, TheFitQuestionCountsTheMillimetresOnTheSheet)
     print();
     ASSERT_EQ(m_ui.shown.size(), 1u);
     const QStringList lines = m_ui.shown[0].text.split(u'\r');
-    EXPECT_EQ(lines.value(0), q("La pagina va oltre l'area stampabile della stampante \"Bordi\" di 20,0 mm in basso e "
-                                "di 20,0 mm a destra."));
+    EXPECT_EQ(lines.value(0).toStdString(),
+              "La pagina va oltre l'area stampabile della stampante \"Bordi\" di 23,0 mm in basso e di 26,0 mm a "
+              "destra. Di questi, 3,0 mm in basso e 6,0 mm a destra sono fuori dal foglio.");
     EXPECT_EQ(lines.value(3), q("- riga 1: 8 linee di testo"));
     EXPECT_EQ(lines.value(8), q("- ultima riga (6): 8 linee di testo, i loghi, la dicitura dell'autore e i segni di taglio"));
     EXPECT_TRUE(jobs(kWide).empty());
