@@ -1017,6 +1017,9 @@ TEST_P(BadQueueDefault, DoesNotChangeThePage)
     EXPECT_NEAR(first->yMax, 5 + 10 + 3.4375, 0.3);
     for (const test_support::Word& word : read.words)
         EXPECT_NE(word.text, q("Prova")) << "no label drawn on the page";
+    const QString size = QRegularExpression(q("Page size:\\s+(.*)\\n")).match(info).captured(1);
+    std::cout << "[ received ] " << GetParam() << ": " << read.pages.size() << " page, " << size.toStdString()
+              << ", the first role ends " << first->xMax << " mm across, " << first->yMax << " mm down\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(EachOption, BadQueueDefault, testing::ValuesIn(BadQueueDefault::kDefaults),
