@@ -63,6 +63,10 @@ const QString kFailing = q("FiltroRotto");
 const QMarginsF kOfficeMargins(6.35, 12.7, 6.35, 12.7);
 // A network printer that is off: nothing listens where its device points.
 const QString kAway = q("Spenta");
+// Queues whose jobs wait at the gate (the whole sheet, and Margini's margins): a
+// job the spooler took is still being followed whenever the spooler freezes.
+const QString kGated = q("Cancello");
+const QString kGatedMargins = q("CancelloMargini");
 
 // What the window and the command line say of the tests' spooler, which is this computer's.
 const QString kSilent = q("Il sistema di stampa non risponde (il servizio di stampa di questo computer).");
@@ -97,7 +101,9 @@ protected:
                 {.name = kWide, .margins = QMarginsF(20, 20, 20, 20), .pdftopdf = true},
                 {.name = kBroken, .pdftopdf = true, .unwritable = true},
                 {.name = kFailing, .pdftopdf = true, .failingFilter = true},
-                {.name = kAway, .device = q("ipp://127.0.0.1:1/ipp/print")}};
+                {.name = kAway, .device = q("ipp://127.0.0.1:1/ipp/print")},
+                {.name = kGated, .gated = true},
+                {.name = kGatedMargins, .margins = kOfficeMargins, .gated = true}};
     }
     // For the tests that come later in the same run, after one that ended it.
     static void restartSpooler()
@@ -733,6 +739,7 @@ protected:
     {
         Spooler::SetUp();
         printing::spooler::setTimeLimits({});  // the real limits: these tests measure them
+        spooler->closeGate();
     }
     void TearDown() override
     {
@@ -744,7 +751,10 @@ protected:
 TEST_P(FrozenSpooler, IsSaidWithinSecondsAndNeverAsNothingPrintedWhenThePageMayPrint)
 {
     const FrozenStep& c = GetParam();
-    const QString queue = c.hook == FrozenStep::Hook::FitQuestion ? kMargins : kWhole;
+    // A page that may print is held at the gate until the spooler went on again:
+    // however late the spooler freezes, its job is still being followed.
+    const bool asked = c.hook == FrozenStep::Hook::FitQuestion;
+    const QString queue = c.mayPrint ? (asked ? kGatedMargins : kGated) : (asked ? kMargins : kWhole);
     const QString printed = kMayPrint.arg(queue);
     const QString nothing = q("Impossibile stampare sulla stampante:\r\r") + queue + q("\r\r") + kSilent;
     std::chrono::steady_clock::time_point said;
@@ -805,6 +815,7 @@ TEST_P(FrozenSpooler, IsSaidWithinSecondsAndNeverAsNothingPrintedWhenThePageMayP
     }
 
     spooler->thaw();
+    spooler->openGate();
     if (c.mayPrint) {
         // Nothing said "not printed": the page does come out.
         QDeadlineTimer deadline(10000);
