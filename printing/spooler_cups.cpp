@@ -630,7 +630,7 @@ bool settled(JobReport& report)
 // elsewhere is reached directly: there only the default connection is bounded.
 constexpr milliseconds kTick{100};
 // How long a request that asks to be told to go on waits for the spooler's word.
-constexpr milliseconds kGoOnAfter{50};
+constexpr milliseconds kGoOnAfter{200};
 
 class Relay {
 public:
