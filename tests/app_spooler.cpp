@@ -726,6 +726,10 @@ struct FrozenStep {
     QStringList after;     // frozen once the spooler answered these requests in turn; see `inDialog`
     enum class Hook { None, DialogOpen, DialogAccepted, FitQuestion } hook = Hook::None;
     bool mayPrint = false;  // the whole page reached the spooler: said so, exit 3, and it prints after
+    // The silence may fall on Qt fetching a printer's description, which the library
+    // does on a connection of its own that the window cannot turn through: it then
+    // stands still, for no longer than the limit.
+    bool mayStandStill = false;
 };
 
 void PrintTo(const FrozenStep& step, std::ostream* out)
@@ -777,10 +781,11 @@ TEST_P(FrozenSpooler, IsSaidWithinSecondsAndNeverAsNothingPrintedWhenThePageMayP
         }
         if (c.hook == FrozenStep::Hook::None)
             spooler->freezeAfter(c.after);
-        // The window goes on meanwhile: its timers run while the spooler is silent.
-        int ticks = 0;
+        // The window goes on meanwhile: its timers run while the spooler is silent,
+        // and it never stands still for as long as the spooler does.
+        std::vector<std::chrono::steady_clock::time_point> ticks{std::chrono::steady_clock::now()};
         QTimer timer;
-        QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+        QObject::connect(&timer, &QTimer::timeout, [&] { ticks.push_back(std::chrono::steady_clock::now()); });
         timer.start(50);
         print();
         ASSERT_FALSE(m_ui.shown.empty());
@@ -789,7 +794,14 @@ TEST_P(FrozenSpooler, IsSaidWithinSecondsAndNeverAsNothingPrintedWhenThePageMayP
         said = last.at;
         text = last.text;
         if (spooler->frozenAt()) {
-            EXPECT_GT(ticks, 10) << "the window's events went on";
+            ticks.push_back(said);
+            std::chrono::steady_clock::duration stood{};
+            for (size_t i = 1; i < ticks.size(); ++i)
+                stood = std::max(stood, ticks[i] - ticks[i - 1]);
+            EXPECT_LT(std::chrono::duration<double>(stood).count(), 2.6) << "the window stood still";
+            if (!c.mayStandStill) {
+                EXPECT_GT(ticks.size(), 12u) << "the window's events went on";
+            }
         }
     } else {
         const QString data = m_program.filePath(q("anna.tsl"));
@@ -839,7 +851,7 @@ INSTANTIATE_TEST_SUITE_P(
     EachStep, FrozenSpooler,
     testing::Values(
         FrozenStep{"before the probe", true, {}}, FrozenStep{"just after the probe", true, {q("CUPS-Get-Default")}},
-        FrozenStep{"while Qt reads the printers", true, {q(".ppd")}},
+        FrozenStep{"while Qt reads the printers", true, {q(".ppd")}, FrozenStep::Hook::None, false, true},
         FrozenStep{"with the dialog open", true, {}, FrozenStep::Hook::DialogOpen},
         FrozenStep{"at the dialog's accept", true, {}, FrozenStep::Hook::DialogAccepted},
         FrozenStep{"before the send", true, {}, FrozenStep::Hook::FitQuestion},
