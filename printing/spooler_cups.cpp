@@ -378,7 +378,8 @@ QString text(Cups& c, ipp_t* response, const char* name)
 // Reasons that tell how far a job has come, nothing of what went wrong.
 const QStringList kProgress = {QStringLiteral("none"), QStringLiteral("job-printing"), QStringLiteral("job-incoming"),
                                QStringLiteral("job-queued"), QStringLiteral("job-transforming"),
-                               QStringLiteral("processing-to-stop-point"), QStringLiteral("job-completed-successfully")};
+                               QStringLiteral("processing-to-stop-point"),
+                               QStringLiteral("job-completed-successfully")};
 
 QStringList keywords(Cups& c, ipp_t* response, const char* name)
 {
@@ -773,11 +774,13 @@ private:
             int timeout = -1;
             const Clock::time_point now = Clock::now();
             for (const Pair& pair : m_pairs) {
-                polled.push_back({pair.client, short((pair.clientDone ? 0 : POLLIN) | (pair.toClient.isEmpty() ? 0 : POLLOUT)), 0});
+                const int clientEvents = (pair.clientDone ? 0 : POLLIN) | (pair.toClient.isEmpty() ? 0 : POLLOUT);
+                polled.push_back({pair.client, short(clientEvents), 0});
                 polled.push_back({pair.spooler, short(POLLIN | (pair.toSpooler.isEmpty() ? 0 : POLLOUT)), 0});
                 if (pair.asked) {
                     const Clock::time_point due = *pair.asked + (pair.expects ? kGoOnAfter : m_within);
-                    const int left = int(std::max<qint64>(0, std::chrono::duration_cast<milliseconds>(due - now).count()));
+                    const int left =
+                        int(std::max<qint64>(0, std::chrono::duration_cast<milliseconds>(due - now).count()));
                     timeout = timeout < 0 ? left : std::min(timeout, left);
                 }
             }

@@ -286,7 +286,8 @@ TEST_F(Spooler, ThePageReachesTheQueueWithItsOriginAtThePrintableArea)
         };
         // A 0.1 mm line is under one pixel high here: the darkest within a pixel of it.
         const auto line = [&](double x, double y) {
-            return std::min({pixel(x, y - 0.127).lightness(), pixel(x, y).lightness(), pixel(x, y + 0.127).lightness()});
+            return std::min(
+                {pixel(x, y - 0.127).lightness(), pixel(x, y).lightness(), pixel(x, y + 0.127).lightness()});
         };
         for (int r = 0; r < 6; ++r) {
             SCOPED_TRACE(r);
@@ -359,7 +360,8 @@ TEST_F(Spooler, TheFitQuestionSaysTheMillimetresPastThePrintableAreaAndOffTheShe
               "La pagina va oltre l'area stampabile della stampante \"Bordi\" di 23,0 mm in basso e di 26,0 mm a "
               "destra. Di questi, 3,0 mm in basso e 6,0 mm a destra sono fuori dal foglio.");
     EXPECT_EQ(lines.value(3), q("- riga 1: 8 linee di testo"));
-    EXPECT_EQ(lines.value(8), q("- ultima riga (6): 8 linee di testo, i loghi, la dicitura dell'autore e i segni di taglio"));
+    EXPECT_EQ(lines.value(8),
+              q("- ultima riga (6): 8 linee di testo, i loghi, la dicitura dell'autore e i segni di taglio"));
     EXPECT_TRUE(jobs(kWide).empty());
 }
 
@@ -401,10 +403,12 @@ TEST_F(Spooler, ARejectingQueueAndAQueueDeletedAfterTheDialogAreReported)
 // to print it again. A job held at the user's own wish waits the same way.
 TEST_F(Spooler, APageTheSpoolerHoldsIsSaidToWaitWithTheReason)
 {
-    ASSERT_TRUE(spooler->run(q("cupsdisable"), {q("-r"), q("carta finita"), kStopped})) << spooler->error().toStdString();
+    ASSERT_TRUE(spooler->run(q("cupsdisable"), {q("-r"), q("carta finita"), kStopped}))
+        << spooler->error().toStdString();
     const QString waiting = q("La pagina è in attesa sulla stampante:\r\rFerma\r\rRisposta del sistema di stampa: "
                               "la stampante è ferma: carta finita (in pausa)\r\r"
-                              "Uscirà quando la stampante sarà di nuovo in funzione: non occorre stamparla di nuovo.");
+                              "Uscirà quando la stampante sarà di nuovo in funzione: non occorre stamparla di "
+                              "nuovo.");
     start();
     choose(kStopped);
     print();
@@ -609,8 +613,10 @@ TEST_P(PrintCommand, PrintsOnTheNamedQueueOrSaysWhatWentWrong)
     onlyJob(c.printedOn);
     const test_support::PdfText read = test_support::readPdf(spooler->output(c.printedOn));
     EXPECT_EQ(read.pages.size(), 1u);
-    EXPECT_EQ(std::count_if(read.words.begin(), read.words.end(), [](const auto& word) { return word.text == q("Rossi"); }),
-              12) << "the surname on every card";
+    EXPECT_EQ(std::count_if(read.words.begin(), read.words.end(),
+                            [](const auto& word) { return word.text == q("Rossi"); }),
+              12)
+        << "the surname on every card";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -833,8 +839,9 @@ TEST_P(FrozenSpooler, IsSaidWithinSecondsAndNeverAsNothingPrintedWhenThePageMayP
         QDeadlineTimer deadline(10000);
         while (jobs(queue).empty() && !deadline.hasExpired())
             QThread::msleep(10);
-        ASSERT_EQ(jobs(queue).size(), 1u) << spooler->errorLog().right(3000).toStdString()
-                                          << spooler->requests().mid(spooler->requests().size() - 5).join(u'\n').toStdString();
+        ASSERT_EQ(jobs(queue).size(), 1u)
+            << spooler->errorLog().right(3000).toStdString()
+            << spooler->requests().mid(spooler->requests().size() - 5).join(u'\n').toStdString();
         EXPECT_TRUE(spooler->waitUntilCompleted(queue, jobs(queue)[0].id));
     } else {
         EXPECT_TRUE(jobs(queue).empty()) << "said to be not printed, so it is not";
