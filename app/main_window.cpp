@@ -441,7 +441,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-int runProgramWindow(const QString& programFolder, QObject* watch)
+int runProgramWindow(const QString& programFolder)
 {
     QCoreApplication::setApplicationName(QStringLiteral("Tessolario"));
     QTranslator qtItalian;
@@ -449,8 +449,6 @@ int runProgramWindow(const QString& programFolder, QObject* watch)
     installFontSubstitutes();
     QtUserInterface ui;
     MainWindow window(ui, programFolder);
-    if (watch)
-        window.installEventFilter(watch);
     window.form_load();
     window.show();
     return QApplication::exec();

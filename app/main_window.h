@@ -49,9 +49,8 @@ bool keyAccepted(int index, char32_t c, const QString& text);
 
 // The window as the program starts it, once the application object exists: Qt's
 // texts in Italian, the substitute faces, the start-up sequence, shown; then the
-// event loop until the program ends, whose status it returns. `watch`, when given,
-// sees the window's events first.
-int runProgramWindow(const QString& programFolder, QObject* watch = nullptr);
+// event loop until the program ends, whose status it returns.
+int runProgramWindow(const QString& programFolder);
 
 // The program's one window. Handlers read the controls into plain values, call
 // data:: and printing::, and write the results back.
