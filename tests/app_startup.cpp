@@ -3,6 +3,7 @@
 #include "sample_data.h"
 #include "scripted_ui.h"
 #include "test_support.h"
+#include "window_faces.h"
 #include "window_test.h"
 
 #include <gtest/gtest.h>
@@ -272,6 +273,34 @@ TEST_F(StartUp, CaptionsFitTheirControlsWithTheSubstituteFaces)
     }
     for (QGroupBox* box : w.findChildren<QGroupBox*>())
         EXPECT_LE(box->fontMetrics().horizontalAdvance(box->title()) + 16, box->width()) << box->objectName().toStdString();
+}
+
+// Where the system has a face of the window, the window asks for it; where it lacks
+// it, for the first substitute the system has, and knows it substituted (its letters
+// go a little closer then).
+TEST(WindowFaces, TheFaceWhereTheSystemHasItElseTheFirstSubstituteItHas)
+{
+    QFont::insertSubstitutions(QStringLiteral("Faccia Prova"), {QStringLiteral("Seconda"), QStringLiteral("Terza")});
+    struct Case {
+        QStringList families;
+        QString family;
+        bool substituted;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("DejaVu Sans"), QStringLiteral("faccia prova"), QStringLiteral("Seconda")},
+         QStringLiteral("faccia prova"), false},
+        {{QStringLiteral("Terza"), QStringLiteral("Seconda")}, QStringLiteral("Seconda"), true},
+        {{QStringLiteral("DejaVu Sans"), QStringLiteral("Terza [Fonderia]")}, QStringLiteral("Terza"), true},
+        // A family whose name only begins like a substitute is another family.
+        {{QStringLiteral("Seconda Stretta"), QStringLiteral("Faccia Prova Nuova")}, QStringLiteral("Faccia Prova"),
+         true},
+        {{}, QStringLiteral("Faccia Prova"), true},
+    };
+    for (const Case& c : cases) {
+        const app::SystemFace face = app::faceOnThisSystem(QStringLiteral("Faccia Prova"), c.families);
+        EXPECT_EQ(face.family, c.family) << c.families.join(u',').toStdString();
+        EXPECT_EQ(face.substituted, c.substituted) << c.families.join(u',').toStdString();
+    }
 }
 
 TEST(QtTexts, SpeakItalian)
