@@ -6,6 +6,7 @@
 #include "card_print.h"
 #include "default_file.h"
 #include "focus_frame.h"
+#include "frame_picture.h"
 #include "file_replace.h"
 #include "line_field.h"
 #include "program_info.h"
@@ -163,6 +164,7 @@ MainWindow::MainWindow(UserInterface& ui, QString programFolder, QWidget* parent
     setWindowIcon(QIcon(QPixmap::fromImage(m_pictureCN)));
     paintBackground(this, kTeal);
     setFixedSize(twips(6915), twips(4515));
+    readFramePicture();
     createControls();
     describeForScreenReaders(*this);
     showFocusWithin(*this, kYellow);

@@ -10,11 +10,13 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QLabel>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QTest>
 #include <QTranslator>
@@ -302,6 +304,38 @@ TEST(WindowFaces, TheFaceWhereTheSystemHasItElseTheFirstSubstituteItHas)
         EXPECT_EQ(face.substituted, c.substituted) << c.families.join(u',').toStdString();
     }
 }
+
+#if defined(Q_OS_LINUX)
+// The frames' picture is read by the window before their first paint, as the PNG it
+// is: no image plugin beyond the icons' is loaded for it, and the frames look as
+// when the style reads the picture itself.
+TEST_F(StartUp, FramesAreDrawnAsTheStyleDrawsThemWithoutLoadingImagePlugins)
+{
+    if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0)
+        GTEST_SKIP() << "no picture of the frames' own in the style " << QApplication::style()->name().toStdString();
+    auto loaded = [] {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        const QByteArray mapped = maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+        QStringList plugins;
+        for (const char* plugin : {"libqgif", "libqjpeg", "libjpeg"}) {
+            if (mapped.contains(plugin))
+                plugins << QString::fromLatin1(plugin);
+        }
+        return plugins;
+    };
+    if (!loaded().isEmpty())
+        GTEST_SKIP() << "an earlier test of this process loaded " << loaded().join(u' ').toStdString();
+
+    start();
+    showActive();
+    const QImage drawn = child<QGroupBox>("frmDati")->grab().toImage();
+    const QStringList plugins = loaded();
+    EXPECT_TRUE(plugins.isEmpty()) << "loaded for the frames: " << plugins.join(u' ').toStdString();
+
+    QPixmapCache::clear();  // the style reads the picture itself now
+    EXPECT_EQ(child<QGroupBox>("frmDati")->grab().toImage(), drawn);
+}
+#endif
 
 TEST(QtTexts, SpeakItalian)
 {
