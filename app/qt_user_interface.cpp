@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSettings>
 
 #include <cstdlib>
 
@@ -24,8 +25,32 @@ bool QtUserInterface::askYesNo(QWidget* parent, const QString& title, const QStr
     return box.exec() == QDialog::Accepted;
 }
 
+namespace {
+
+// Qt's file dialog keeps settings of its own (the last folder, the history, how it
+// shows files, Qt's version) where every Qt program of the user keeps them, in
+// QtProject.conf of the user's configuration folder: written when a dialog goes,
+// read when one is made. The program writes nothing but the files its user
+// chooses, and what its dialogs keep between uses it keeps itself (CommonDialog).
+// So that file is looked for where there can be none, below a device, and the
+// dialog starts as the program asks. (Windows keeps those settings in the registry,
+// which no path leads to.)
+void keepNoDialogSettings()
+{
+#if defined(Q_OS_UNIX)
+    static const bool redirected = [] {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+        return true;
+    }();
+    (void)redirected;
+#endif
+}
+
+}  // namespace
+
 std::unique_ptr<QFileDialog> makeFileDialog(QWidget* parent, const UserInterface::FileRequest& request, bool save)
 {
+    keepNoDialogSettings();
     // The name preselected opens its own folder; without one, the folder asked for.
     auto dialog = std::make_unique<QFileDialog>(parent, QString(),
                                                 request.fileName.isEmpty() ? request.folder : request.fileName,
