@@ -49,7 +49,9 @@ inline double loadAverage()
 }
 
 // Two programs started in turn: the times of each over every repetition, and the
-// line that ends the benchmark's output with their ratio and its conditions.
+// line that ends the benchmark's output with their ratio and its conditions. Next
+// to the ratio of the medians, the median of the ratios of each pair run one after
+// the other, which a slow drift of the machine's speed moves less.
 struct Comparison {
     std::vector<double> program;
     std::vector<double> floor;
@@ -57,12 +59,15 @@ struct Comparison {
 
     void report(const char* ratio) const
     {
-        if (program.empty() || floor.empty())
+        if (program.empty() || program.size() != floor.size())
             return;
-        std::printf("%s: %.3f (medians %.1f ms and %.1f ms of %zu runs each, in turn; load average %.2f before, "
-                    "%.2f after)\n",
+        std::vector<double> pairs;
+        for (std::size_t i = 0; i < program.size(); ++i)
+            pairs.push_back(program[i] / floor[i]);
+        std::printf("%s: %.3f (medians %.1f ms and %.1f ms of %zu runs each, in turn; of the pairs %.3f; "
+                    "load average %.2f before, %.2f after)\n",
                     ratio, median(program) / median(floor), median(program), median(floor), program.size(),
-                    loadBefore, loadAverage());
+                    median(pairs), loadBefore, loadAverage());
         std::fflush(stdout);
     }
 };
