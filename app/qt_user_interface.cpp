@@ -11,6 +11,10 @@
 
 #include <cstdlib>
 
+#if defined(Q_OS_WIN)
+#include "dialog_settings_windows.h"
+#endif
+
 namespace app {
 
 void QtUserInterface::showMessage(QWidget* parent, const QString& title, const QString& text)
@@ -33,8 +37,9 @@ namespace {
 // read when one is made. The program writes nothing but the files its user
 // chooses, and what its dialogs keep between uses it keeps itself (CommonDialog).
 // So that file is looked for where there can be none, below a device, and the
-// dialog starts as the program asks. (Windows keeps those settings in the registry,
-// which no path leads to.)
+// dialog starts as the program asks. Windows keeps those settings in the registry,
+// which no path leads to: there they are put back as they were once a dialog has
+// gone (FileDialogDeleter).
 void keepNoDialogSettings()
 {
 #if defined(Q_OS_UNIX)
@@ -48,13 +53,29 @@ void keepNoDialogSettings()
 
 }  // namespace
 
-std::unique_ptr<QFileDialog> makeFileDialog(QWidget* parent, const UserInterface::FileRequest& request, bool save)
+void FileDialogDeleter::operator()(QFileDialog* dialog) const
+{
+#if defined(Q_OS_WIN)
+    // Read now, put back once the dialog has written its own.
+    const DialogSettingsAsTheyWere settings(settingsThere);
+#endif
+    delete dialog;
+}
+
+FileDialog makeFileDialog(QWidget* parent, const UserInterface::FileRequest& request, bool save)
 {
     keepNoDialogSettings();
+    FileDialogDeleter deleter;
+#if defined(Q_OS_WIN)
+    deleter.settingsThere = dialogSettingsKeysThere();  // before the dialog makes them
+#endif
     // The name preselected opens its own folder; without one, the folder asked for.
-    auto dialog = std::make_unique<QFileDialog>(parent, QString(),
-                                                request.fileName.isEmpty() ? request.folder : request.fileName,
-                                                request.nameFilter);
+    FileDialog dialog(new QFileDialog(parent, QString(), request.fileName.isEmpty() ? request.folder : request.fileName,
+                                      request.nameFilter),
+                      deleter);
+#if defined(Q_OS_WIN)
+    removeDialogSettingsKeysMade(deleter.settingsThere);  // made to read them, read now
+#endif
     if (save) {
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);

@@ -17,8 +17,7 @@ namespace data {
 // Every failure says which file and why, in the form of readFailure and
 // writeFailure (text_lines.h): "Impossibile scrivere il file:", the file with
 // native separators, the system's reason. The system calls behind this live in one
-// place per platform (file_replace_posix.cpp, file_replace_portable.cpp and, for
-// reading, file_reading_portable.cpp).
+// place per platform (file_replace_posix.cpp, file_replace_windows.cpp).
 
 // A file that cannot be replaced because its folder takes no new file (shared
 // read-only with a data file this user may write): refuse, or rewrite the file itself.
@@ -44,6 +43,11 @@ enum class InPlace { Never, WhenFolderRefuses };
 //
 // On failure the old file is as it was and no new file is left. Only an ordinary
 // file, or none, is replaced.
+//
+// On Windows the temporary file is made with the target's access list and attributes,
+// which the replace (ReplaceFileW) keeps too; a file that another program holds open
+// for a moment (a virus scanner, the search indexer) is waited for, up to about two
+// seconds, before the save says it is in use.
 Outcome replaceFile(const QString& path, QByteArrayView bytes, InPlace inPlace = InPlace::Never);
 
 // What replaceFile would meet at `path` before it writes anything: success when a
@@ -74,5 +78,23 @@ bool mayCreateFileIn(const QString& folder);
 // a save: in `folder`, files of its temporary names that belong to this user and
 // whose program is no longer running. Never any other file.
 void clearLeftovers(const QString& folder);
+
+#if defined(Q_OS_WIN)
+// The moments of a save on Windows at which a test ends the program, as a crash or a
+// kill would: each is reached once the step it names is done. A watcher, when one is
+// set, is told of each as it is reached; the program sets none.
+enum class SaveStep {
+    TemporaryCreated,  // the temporary file beside the target is made, empty
+    TemporaryWritten,  // the new text is in it
+    TemporaryFlushed,  // on the disk and closed, not yet in the target's place
+    Replaced,          // in the target's place
+    Locked,            // in place: the target is open and locked against the program's readers
+    Reserved,          // in place: room for a longer text is there, the old text untouched
+    Written,           // in place: the new text is over the old one, padded to its length
+    Cut,               // in place: the padding is cut away
+};
+using SaveStepWatcher = void (*)(SaveStep step);
+void watchSaveSteps(SaveStepWatcher watcher);
+#endif
 
 }  // namespace data

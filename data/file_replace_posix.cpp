@@ -103,25 +103,6 @@ bool lock(int fd, int kind)
     return false;
 }
 
-// Why a rewrite in place is not made: another program holds the file.
-QString inUseReason()
-{
-    return u"Il file è in uso da un altro programma."_s;
-}
-
-// The empty lines that make `bytes` as long as a text of `length` bytes: a reader
-// finds the same data in the padded text as in `bytes` (the lines after them are
-// empty, and a data file's are thirteen), and nothing of what was there before.
-QByteArray paddedTo(QByteArrayView bytes, qsizetype length)
-{
-    QByteArray padded(bytes.data(), bytes.size());
-    const qsizetype missing = length - bytes.size();
-    if (missing % 2 != 0)
-        padded += '\r';
-    padded += QByteArray("\r\n").repeated(missing / 2);
-    return padded;
-}
-
 bool writeAll(int fd, QByteArrayView bytes, off_t at)
 {
     while (!bytes.isEmpty()) {
@@ -315,7 +296,8 @@ Outcome rewriteInPlace(const QByteArray& target, QByteArrayView bytes, const QSt
     // A shorter text goes in with empty lines to the old length, in one write: until
     // the cut, no byte of the old text is left after the new one. (An empty text
     // leaves the old one whole until the cut.)
-    const QByteArray padded = newSize < oldSize && newSize > 0 ? paddedTo(bytes, qsizetype(oldSize)) : QByteArray();
+    const QByteArray padded =
+        newSize < oldSize && newSize > 0 ? paddedWithEmptyLines(bytes, qsizetype(oldSize)) : QByteArray();
     if (!writeAll(fd.get(), padded.isEmpty() ? bytes : QByteArrayView(padded), 0))
         return writeFailure(shownPath, systemReason(errno));
     if (newSize < oldSize && ::ftruncate(fd.get(), newSize) != 0)

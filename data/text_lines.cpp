@@ -153,6 +153,18 @@ void LineWriter::writeLine(QStringView line)
     m_bytes += "\r\n";
 }
 
+QByteArray paddedWithEmptyLines(QByteArrayView text, qsizetype size)
+{
+    QByteArray padded = text.toByteArray();
+    const qsizetype missing = size - padded.size();
+    if (missing <= 0)
+        return padded;
+    if (missing % 2 != 0)
+        padded += '\r';
+    padded += QByteArray("\r\n").repeated(missing / 2);
+    return padded;
+}
+
 QString notOrdinaryReason()
 {
     return u"Non è un file ordinario."_s;
@@ -161,6 +173,11 @@ QString notOrdinaryReason()
 QString tooLargeReason(qint64 limit)
 {
     return u"Il file è troppo grande per essere un file di dati (più di %1 MB)."_s.arg(limit >> 20);
+}
+
+QString inUseReason()
+{
+    return u"Il file è in uso da un altro programma."_s;
 }
 
 Outcome readFailure(const QString& shownPath, const QString& reason)

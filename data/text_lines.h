@@ -67,6 +67,12 @@ private:
     bool m_utf8 = false;
 };
 
+// `text` followed by empty lines up to `size` bytes: a CR alone first for an odd
+// length, then CR LF each. After a data file's lines they are read as lines of no
+// value, so they can take the place of old bytes that must not be read with the new
+// text, or of bytes a file grows by before its new text is written.
+QByteArray paddedWithEmptyLines(QByteArrayView text, qsizetype size);
+
 // The messages of a read or a write that failed: the file as the user knows it
 // (`shownPath`, native separators) and the system's reason.
 Outcome readFailure(const QString& shownPath, const QString& reason);
@@ -79,8 +85,10 @@ Outcome readWhole(QIODevice& device, const QString& shownPath, qint64 limit, QBy
 Outcome writeWhole(QIODevice& device, const QString& shownPath, QByteArrayView bytes);
 
 // Why a file is refused: it is no ordinary file (a folder, a device, a pipe); it
-// holds more than `limit` bytes, more than any data file.
+// holds more than `limit` bytes, more than any data file; another program (or another
+// copy of this one) holds it, still after a while.
 QString notOrdinaryReason();
 QString tooLargeReason(qint64 limit);
+QString inUseReason();
 
 }  // namespace data

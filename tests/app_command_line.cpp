@@ -19,10 +19,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#if defined(Q_OS_WIN)
-#include <windows.h>
-#endif
-
 #include <vector>
 
 
@@ -389,14 +385,9 @@ TEST_F(CommandLine, FailuresAreSaidInItalianAndLeaveNoPdf)
         qint64 limitBytes = 0;
     };
     const QString pdf = path(u"vecchio.pdf"_s);
-#if defined(Q_OS_WIN)
-    // Windows opens no folder as a file, and says its own reasons in its own language.
-    const QString aFolder = u"Non è un file ordinario."_s;
-    const QString noFolder = qt_error_string(ERROR_PATH_NOT_FOUND);
-#else
+    // The reasons in Italian on Windows too, whatever the language of Windows.
     const QString aFolder = u"È una cartella"_s;
     const QString noFolder = u"File o cartella non trovati"_s;
-#endif
     const Case cases[] = {
         {"missing data file", path(u"manca.tsl"_s), pdf, u"Il file dei dati non esiste:\n"_s + shown(u"manca.tsl"_s)},
         {"a folder as data file", path(u"cartella.tsl"_s), pdf,
