@@ -441,7 +441,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-int runProgramWindow(const QString& programFolder, QObject* watch)
+int runProgramWindow(const QString& programFolder, const QString& dataFile, QObject* watch)
 {
     QCoreApplication::setApplicationName(QStringLiteral("Tessolario"));
     QTranslator qtItalian;
@@ -453,6 +453,10 @@ int runProgramWindow(const QString& programFolder, QObject* watch)
         window.installEventFilter(watch);
     window.form_load();
     window.show();
+    // Once the window is on the screen: its questions and messages stand over it.
+    if (!dataFile.isEmpty())
+        QMetaObject::invokeMethod(
+            &window, [&window, dataFile] { window.loadGivenFile(dataFile); }, Qt::QueuedConnection);
     return QApplication::exec();
 }
 

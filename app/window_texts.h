@@ -78,6 +78,10 @@ inline constexpr char kNotADataFile[] =
     "non sembra un file di dati personali: contiene caratteri che un testo non ha.\r"
     "Caricandolo, prenderebbe il posto dei dati attuali.";
 inline constexpr char kLoadAnyway[] = "Caricarlo comunque?";
+// A data file given to the program (a double click) when the default data file holds
+// other data: the file's path between the two.
+inline constexpr char kLoadGivenBefore[] = "Caricare i dati di ";
+inline constexpr char kLoadGivenAfter[] = " al posto di quelli attuali?";
 
 // Field input rules: what the postcode and telephone fields take from the keyboard.
 inline constexpr char kAcceptedPhoneKeys[] = "+0123456789";

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace data {
@@ -158,6 +159,22 @@ Outcome copyDataFile(NumberedFiles& files, const QString& source, const QString&
     Outcome landed = files.close(kTarget);
     (void)files.close(kSource);
     return landed;
+}
+
+bool replacesOtherData(NumberedFiles& files, const QString& fileDefault, const QString& given)
+{
+    const auto read = [&files](const QString& path) -> std::optional<PersonalData> {
+        Linea linea;
+        PersonalData values;
+        if (!CaricaDatiDiDefault(files, path, linea, values))
+            return std::nullopt;
+        return values;
+    };
+    const std::optional<PersonalData> loaded = read(given);
+    if (!loaded || !QFileInfo::exists(fileDefault))
+        return false;
+    const std::optional<PersonalData> kept = read(fileDefault);
+    return !kept || *kept != *loaded;
 }
 
 bool holdsBinaryData(const QString& path)

@@ -52,6 +52,13 @@ Outcome makeFolderCurrent(const QString& folder);
 // is `source` under any name; nothing is copied then.
 Outcome copyDataFile(NumberedFiles& files, const QString& source, const QString& target);
 
+// Whether loading `given` over the default data file `fileDefault` would put other
+// data in place of data kept there: `given` can be read, and `fileDefault` exists and
+// holds other data (or cannot be read to tell). The data are compared as
+// CaricaDatiDiDefault reads each file into the same starting values: how lines end,
+// and lines past the thirteenth, make no difference. File number 1.
+bool replacesOtherData(NumberedFiles& files, const QString& fileDefault, const QString& given);
+
 // Whether `path` plainly is no data file: its bytes hold a NUL, which no text has
 // (a picture, a PDF or a program chosen by mistake). False as well when it cannot be
 // read: the copy then says why.
