@@ -372,10 +372,10 @@ CommandResult runCommand(const CommandLine& command, const QString& programFolde
         break;
     }
 
+    // What the window would show at start-up; nothing is made or written.
+    const data::DefaultDataFile place = data::locateDefaultDataFile(programFolder, userFolder);
     QString source = command.dataFile;
     if (source.isEmpty()) {
-        // What the window would show at start-up; nothing is made or written.
-        const data::DefaultDataFile place = data::locateDefaultDataFile(programFolder, userFolder);
         source = place.startUpFile;
         if (source.isEmpty())
             return {kExitFailed, {}, u"Il file dei dati non esiste:\n"_s + place.path + u'\n'};
@@ -391,7 +391,8 @@ CommandResult runCommand(const CommandLine& command, const QString& programFolde
             return {kExitFailed, {}, terminalText(printed.failure)};
         return {kExitDone, {}, printed.warning.isEmpty() ? QString() : terminalText(printed.warning)};
     }
-    const QString failed = printToPdf(source, command.pdf);
+    // The file read and the default data file, by whatever name, stay data files.
+    const QString failed = printToPdf(source, command.pdf, {source, place.path, place.startUpFile});
     if (!failed.isEmpty())
         return {kExitFailed, {}, terminalText(failed)};
     return {};
@@ -432,7 +433,7 @@ struct Art {
 
 }  // namespace
 
-QString printToPdf(const QString& dataFile, const QString& pdf)
+QString printToPdf(const QString& dataFile, const QString& pdf, const QStringList& dataFiles)
 {
     QString problem;
     const std::optional<CardPage> page = readPage(dataFile, problem);
@@ -442,7 +443,7 @@ QString printToPdf(const QString& dataFile, const QString& pdf)
     const Art art;
     printing::QtPrinterSurface surface;
     data::Linea linea;
-    return printPage(surface, {nullptr, pdf}, *page, art.card, linea, {}, {}).failure;
+    return printPage(surface, {nullptr, pdf, false, dataFiles}, *page, art.card, linea, {}, {}).failure;
 }
 
 PrintOutcome printToPrinter(const QString& dataFile, const QString& printerName)

@@ -70,9 +70,10 @@ CommandResult runCommand(const CommandLine& command, const QString& programFolde
 
 // The page of cards for the data in `dataFile`, exactly as the print command draws
 // it, into the PDF file `pdf`: the print job of the window's Stampa with "Stampa su
-// file (PDF)". The file appears whole or not at all; on failure the message says
+// file (PDF)". The file appears whole or not at all, and never in place of one of
+// `dataFiles` or of a file that is no PDF (pdfRefusal); on failure the message says
 // why (lines broken by CR), and is empty when the PDF is in place.
-QString printToPdf(const QString& dataFile, const QString& pdf);
+QString printToPdf(const QString& dataFile, const QString& pdf, const QStringList& dataFiles);
 
 // The same page on the printer `printerName` (empty: the system's default), with
 // no dialog and no question. `failure` says what kept the page from the printer,

@@ -2,6 +2,7 @@
 #include "main_window.h"
 #include "qt_messages.h"
 #include "terminal.h"
+#include "write_limit.h"
 
 #include "user_interface.h"
 #include "window_texts.h"
@@ -65,6 +66,8 @@ void showRefusal(char* argv[], const QString& problem)
 
 int main(int argc, char* argv[])
 {
+    // A full disk and a limit on the size of files are said alike, the old file kept.
+    data::failWritesPastSizeLimit();
     app::filterQtMessages(argv[0]);  // before Qt says anything
     // The mode is known before any application object: a run without a window
     // must start without a display.

@@ -32,8 +32,6 @@
 #include <QStandardPaths>
 #include <QTranslator>
 
-#include <limits>
-
 namespace app {
 
 namespace {
@@ -262,7 +260,7 @@ void MainWindow::createControls()
         c->setLineEdit(new LineField(c));  // a pasted line break stays out of the layout texts too
         c->setInsertPolicy(QComboBox::NoInsert);  // the list is fixed; typed text stays in the edit part
         c->setCompleter(nullptr);
-        c->lineEdit()->setMaxLength(std::numeric_limits<int>::max());  // the layout texts have no limit
+        c->lineEdit()->setMaxLength(data::kLayoutTextLimit);  // as much as a data file keeps of them
         for (int i = 1; i <= count; ++i)
             c->addItem(QString::number(i));
         c->setCurrentText(QLatin1String(text));

@@ -49,28 +49,36 @@ void MainWindow::cmdStampa_Click()
         m_printer->setDocName(texts::programTitle());
         m_printerSurface = std::make_unique<printing::QtPrinterSurface>();
     }
-    // A cancel ends the command, nothing printed and Linea as it was, whatever the
-    // load and save commands have left on the dialog control.
-    if (!m_cdbOpenSave.ShowPrinter(this, *m_printer))
-        return;
-
     const auto DoEvents = [this] {
         QCoreApplication::processEvents();
         repaint();
     };
-    DoEvents();  // the area the dialog covered is redrawn before the page is built
-
     const printing::CardArt art{m_pictureCG, m_pictureCN, QString::fromUtf8(program_info::kAuthorCredit)};
     // A page the printer cannot hold whole is printed only when the user says so;
     // a No ends the command with nothing printed and Linea as it was.
     const auto askToPrintAnyway = [this](const QString& question) {
         return m_ui.askYesNo(this, texts::programTitle(), question);
     };
-    // The spooler's answers come within a few seconds; the window goes on meanwhile.
-    const PrintOutcome printed = printPage(*m_printerSurface, PrintTarget::chosenOn(*m_printer), *page, art, m_linea,
-                                           askToPrintAnyway, DoEvents, keepResponsiveWhile);
-    if (printed.status == PrintOutcome::Status::Failed || printed.status == PrintOutcome::Status::Waiting)
-        m_ui.showMessage(this, texts::programTitle(), printed.failure);
+    for (;;) {
+        // A cancel ends the command, nothing printed and Linea as it was, whatever the
+        // load and save commands have left on the dialog control.
+        if (!m_cdbOpenSave.ShowPrinter(this, *m_printer))
+            return;
+        DoEvents();  // the area the dialog covered is redrawn before the page is built
+
+        PrintTarget target = PrintTarget::chosenOn(*m_printer);
+        target.dataFiles = {m_fileDefault};
+        // The spooler's answers come within a few seconds; the window goes on meanwhile.
+        const PrintOutcome printed =
+            printPage(*m_printerSurface, target, *page, art, m_linea, askToPrintAnyway, DoEvents, keepResponsiveWhile);
+        if (printed.status == PrintOutcome::Status::Failed || printed.status == PrintOutcome::Status::Waiting ||
+            printed.status == PrintOutcome::Status::Refused)
+            m_ui.showMessage(this, texts::programTitle(), printed.failure);
+        // A PDF file that would replace the data file or a file of the user's: nothing
+        // was made, and the dialog comes again for another name.
+        if (printed.status != PrintOutcome::Status::Refused)
+            return;
+    }
 }
 
 }  // namespace app

@@ -116,6 +116,10 @@ inline constexpr char kLayoutRange[] = "Indicare un numero non inferiore a 1 e n
 inline constexpr char kPrinterFailed[] = "Impossibile stampare sulla stampante:";
 // A PDF file that could not be made, after "Impossibile scrivere il file:" and its name.
 inline constexpr char kPdfNotMade[] = "Il file PDF non è stato creato.";
+// Why a PDF is not written over a file, in the same place: the file the data come
+// from, or a file of the user's that holds something else.
+inline constexpr char kPdfOverDataFile[] = "è il file dei dati";
+inline constexpr char kPdfOverOtherFile[] = "esiste e non è un PDF";
 
 // One of the texts here, which are UTF-8.
 inline QString text(const char* utf8)

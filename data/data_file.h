@@ -28,10 +28,11 @@ struct PersonalData {
 Outcome MemorizzaDati(NumberedFiles& files, const QString& fileDefault, const PersonalData& values);
 
 // Reads up to 21 lines of `fileDaCaricare` into `linea` (entries past the file's
-// last line are left as they were), then sets `values` from them: fields cut to
-// their limits, the combo texts whole. A field that has no line in this file is
-// emptied; a combo text with no line keeps its value. On failure `values` is
-// unchanged and no file is left open. File number 1.
+// last line are left as they were), then sets `values` from them. Each line is cut
+// as it is read: a field's to its limit, the others to kLayoutTextLimit, so a file
+// of long lines takes no more memory than a short one. A field that has no line in
+// this file is emptied; a combo text with no line keeps its value. On failure
+// `values` is unchanged and no file is left open. File number 1.
 Outcome CaricaDatiDiDefault(NumberedFiles& files, const QString& fileDaCaricare, Linea& linea,
                             PersonalData& values);
 

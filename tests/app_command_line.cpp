@@ -19,10 +19,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#if defined(Q_OS_WIN)
-#include <windows.h>
-#endif
-
 #include <vector>
 
 
@@ -339,6 +335,37 @@ TEST_F(CommandLine, WithoutAFileItPrintsTheDefaultDataFileAndLeavesItAlone)
     EXPECT_EQ(entries(path(u"programma"_s)), QStringList{u"tessolario"_s});
 }
 
+TEST_F(CommandLine, APdfNamedLikeADataFileIsRefusedAndTheFileKept)
+{
+    // The easy slip: the data file's name where the PDF's belongs, typed in the
+    // program's folder.
+    const QString programName = QFileInfo(kProgram).fileName();
+    const QString program = path(u"programma/"_s + programName);
+    ASSERT_TRUE(QDir().mkpath(path(u"programma"_s)));
+    ASSERT_TRUE(QFile::copy(kProgram, program));
+    const QByteArray data = kAnna + "2\r\n2\r\n";
+    ASSERT_TRUE(writeBytes(path(u"programma/Tessola.ini"_s), data));
+    ASSERT_TRUE(writeBytes(path(u"programma/copia.tsl"_s), data));
+    const QStringList folder{u"Tessola.ini"_s, u"copia.tsl"_s, programName};
+    const QStringList arguments[] = {
+        {u"--pdf"_s, u"Tessola.ini"_s},
+        {u"--pdf"_s, u"./Tessola.ini"_s, u"copia.tsl"_s},
+        {u"--pdf"_s, u"copia.tsl"_s, u"copia.tsl"_s},
+    };
+    for (const QStringList& command : arguments) {
+        SCOPED_TRACE(command.join(u' ').toStdString());
+        const Ran r = runProgram(command, {.folder = path(u"programma"_s)}, program);
+        EXPECT_EQ(r.status, 1);
+        const QString named =
+            QDir::toNativeSeparators(QDir::cleanPath(QDir(path(u"programma"_s)).absoluteFilePath(command[1])));
+        EXPECT_EQ(r.err.toStdString(),
+                  (u"Impossibile scrivere il file:\n"_s + named + u"\nè il file dei dati\n"_s).toStdString());
+        EXPECT_EQ(readBytes(path(u"programma/Tessola.ini"_s)), data);
+        EXPECT_EQ(readBytes(path(u"programma/copia.tsl"_s)), data);
+        EXPECT_EQ(entries(path(u"programma"_s)), folder);
+    }
+}
+
 TEST_F(CommandLine, FailuresAreSaidInItalianAndLeaveNoPdf)
 {
     ASSERT_TRUE(writeBytes(path(u"anna.tsl"_s), kAnna + "6\r\n2\r\n"));
@@ -358,14 +385,9 @@ TEST_F(CommandLine, FailuresAreSaidInItalianAndLeaveNoPdf)
         qint64 limitBytes = 0;
     };
     const QString pdf = path(u"vecchio.pdf"_s);
-#if defined(Q_OS_WIN)
-    // Windows opens no folder as a file, and says its own reasons in its own language.
-    const QString aFolder = u"Non è un file ordinario."_s;
-    const QString noFolder = qt_error_string(ERROR_PATH_NOT_FOUND);
-#else
+    // The reasons in Italian on Windows too, whatever the language of Windows.
     const QString aFolder = u"È una cartella"_s;
     const QString noFolder = u"File o cartella non trovati"_s;
-#endif
     const Case cases[] = {
         {"missing data file", path(u"manca.tsl"_s), pdf, u"Il file dei dati non esiste:\n"_s + shown(u"manca.tsl"_s)},
         {"a folder as data file", path(u"cartella.tsl"_s), pdf,
