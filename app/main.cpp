@@ -1,4 +1,5 @@
 #include "command_line.h"
+#include "font_configuration.h"
 #include "main_window.h"
 #include "qt_messages.h"
 #include "terminal.h"
@@ -42,6 +43,8 @@ int printWithoutWindow(char* argv[], const app::CommandLine& command)
     QGuiApplication::setApplicationName(QStringLiteral("Tessolario"));
     QTranslator qtItalian;  // the system's reasons in Italian, as the window says them
     app::installQtItalian(qtItalian);
+    QTranslator dialogsItalian;
+    app::installDialogsItalian(dialogsItalian);
     const app::CommandResult result = app::runCommand(command, QCoreApplication::applicationDirPath(),
                                                       QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     report(result);
@@ -90,6 +93,8 @@ int main(int argc, char* argv[])
     // its own folder current.
     const QString dataFile = command.dataFile.isEmpty() ? QString() : QFileInfo(command.dataFile).absoluteFilePath();
     // Qt takes its own options (-style, -platform ...) from main()'s arguments.
+    app::FontConfigurationReader fonts;  // while Qt connects to the display
     QApplication application(argc, argv);
+    fonts.wait();
     return app::runProgramWindow(QApplication::applicationDirPath(), dataFile);
 }

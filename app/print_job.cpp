@@ -67,20 +67,38 @@ QString notFittingReport(const printing::FitReport& report, const QString& print
 {
     if (report.fits())
         return {};
-    QStringList sides;
-    const std::pair<double, const char*> beyond[] = {{report.beyondBottom, texts::kFitBottom},
-                                                     {report.beyondRight, texts::kFitRight},
-                                                     {report.beyondTop, texts::kFitTop},
-                                                     {report.beyondLeft, texts::kFitLeft}};
-    for (const auto& [mm, side] : beyond) {
-        if (mm > 0)
-            sides << texts::text(side).arg(millimetres(mm));
+    struct Side {
+        double beyond;   // past the printable area
+        double off;      // of that, past the sheet's edge
+        const char* past;
+        const char* offPart;
+    };
+    const Side sides[] = {{report.beyondBottom, report.offBottom, texts::kFitBottom, texts::kFitOffBottom},
+                          {report.beyondRight, report.offRight, texts::kFitRight, texts::kFitOffRight},
+                          {report.beyondTop, report.offTop, texts::kFitTop, texts::kFitOffTop},
+                          {report.beyondLeft, report.offLeft, texts::kFitLeft, texts::kFitOffLeft}};
+    QStringList past;
+    QStringList off;
+    // Where the printable area reaches the sheet's edge, all that runs past it is
+    // off the sheet: said as such, once.
+    bool allOff = true;
+    for (const Side& side : sides) {
+        if (side.beyond <= 0)
+            continue;
+        past << texts::text(side.past).arg(millimetres(side.beyond));
+        if (side.off > 0)
+            off << texts::text(side.offPart).arg(millimetres(side.off));
+        allOff = allOff && millimetres(side.off) == millimetres(side.beyond);
     }
     QStringList lines;
-    // Ink past a printable area that reaches the sheet's edge falls off the sheet.
-    lines << (sides.isEmpty() ? texts::text(texts::kFitOffSheet).arg(printerName)
-                              : texts::text(texts::kFitPrinter).arg(printerName, listed(sides)))
-          << QString() << texts::text(texts::kFitLost);
+    if (allOff && !past.isEmpty())
+        lines << texts::text(texts::kFitOffSheet).arg(printerName, listed(past));
+    else if (off.isEmpty())
+        lines << texts::text(texts::kFitPrinter).arg(printerName, listed(past));
+    else
+        lines << texts::text(texts::kFitPrinter).arg(printerName, listed(past)) + QLatin1Char(' ') +
+                     texts::text(texts::kFitOffSheetPart).arg(listed(off));
+    lines << QString() << texts::text(texts::kFitLost);
     for (const printing::FitReport::RowLoss& row : report.rows) {
         QStringList lost;
         if (row.cardLines == 1)
@@ -163,12 +181,19 @@ QString paperName(const QSizeF& mm)
 // lacks margins of zero, so without A4 the printable area says nothing. Asked of
 // the spooler itself, within its time limit, where the program talks to it; Qt
 // would wait for it for as long as it takes.
-std::optional<QString> missingA4(const QPrinter& printer, const SpoolerWait& wait)
+// `silent` tells a spooler that fell silent at the question.
+std::optional<QString> missingA4(const QPrinter& printer, const SpoolerWait& wait, QString& silent)
 {
     if (printing::spooler::available()) {
         printing::spooler::Papers papers;
         const QString name = printer.printerName();  // the spooler's work runs on a thread of its own
         whileSpooler(wait, [&] { papers = printing::spooler::papersOf(name); });
+        if (!papers.answered) {
+            printing::spooler::JobReport report;
+            report.outcome = printing::spooler::JobReport::Outcome::Unreachable;
+            report.where = papers.where;
+            silent = jobReportText(report, name);
+        }
         if (!papers.known || papers.a4)
             return std::nullopt;
         return paperName(papers.defaultSize);
@@ -200,7 +225,8 @@ struct ArtOnPage {
 };
 
 // The page as a PDF to the spooler, and what became of it.
-PrintOutcome sendToSpooler(printing::QtPrinterSurface& surface, QPrinter& printer, const CardPage& page,
+PrintOutcome sendToSpooler(printing::QtPrinterSurface& surface, QPrinter& printer, bool chosenInDialog,
+                           const CardPage& page,
                            const printing::CardArt& art, data::Linea& linea,
                            const std::function<void()>& betweenCards, const SpoolerWait& whileSpoolerWorks)
 {
@@ -212,11 +238,16 @@ PrintOutcome sendToSpooler(printing::QtPrinterSurface& surface, QPrinter& printe
     const QString title = printer.docName();
     if (pdf.isEmpty())
         return failed(texts::text(texts::kPrinterFailed) + u"\r\r"_s + name);
-    const std::vector<printing::spooler::JobOption> options = printing::spooler::cardPageOptions(printer);
+    const std::vector<printing::spooler::JobOption> options =
+        chosenInDialog ? printing::spooler::cardPageOptions(printer)
+                       : printing::spooler::cardPageOptions({}, 1, false, {});
     printing::spooler::JobReport report;
     whileSpooler(whileSpoolerWorks, [&] { report = printing::spooler::printPdf(name, title, pdf, options); });
     const QString text = jobReportText(report, name);
-    if (report.outcome == printing::spooler::JobReport::Outcome::Waiting)
+    using Outcome = printing::spooler::JobReport::Outcome;
+    // The spooler has the page, or may have it: it may still come out.
+    if (report.outcome == Outcome::Waiting || report.outcome == Outcome::OutOfReach ||
+        report.outcome == Outcome::MayPrint)
         return {PrintOutcome::Status::Waiting, text, {}};
     if (!text.isEmpty())
         return failed(text);
@@ -277,7 +308,10 @@ PrintOutcome printPage(printing::QtPrinterSurface& surface, const PrintTarget& t
         return printToPdfFile(surface, target, page, shown.card, linea, betweenCards);
 
     QPrinter& printer = *target.printer;
-    const std::optional<QString> paper = missingA4(printer, whileSpoolerWorks);
+    QString silent;
+    const std::optional<QString> paper = missingA4(printer, whileSpoolerWorks, silent);
+    if (!silent.isEmpty())
+        return failed(silent);
     QString lost;
     {
         const printing::QtPrinterSurface::DrawingOn onPrinter(surface, printer);
@@ -298,7 +332,8 @@ PrintOutcome printPage(printing::QtPrinterSurface& surface, const PrintTarget& t
     }
 
     if (printing::spooler::available()) {
-        PrintOutcome sent = sendToSpooler(surface, printer, page, shown.card, linea, betweenCards, whileSpoolerWorks);
+        PrintOutcome sent = sendToSpooler(surface, printer, target.chosenInDialog, page, shown.card, linea,
+                                          betweenCards, whileSpoolerWorks);
         // What the printer cannot print of a page that went, or that waits to go.
         if (sent.status != PrintOutcome::Status::Failed)
             sent.warning = outcome.warning;

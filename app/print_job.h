@@ -42,6 +42,9 @@ struct PrintTarget {
     QString pdfFile;              // with no printer: the file the PDF becomes
     bool grey = false;            // the PDF in shades of grey ("Scala di grigi" in the dialog)
     QStringList dataFiles = {};   // the data files a PDF never replaces, by any name
+    // Copies and sides chosen in a print dialog; without one, the user's own
+    // defaults for the printer apply, as for lp.
+    bool chosenInDialog = true;
 
     // What the print dialog chose on `printer`: the printer itself, or the PDF file
     // of "Stampa su file (PDF)".
@@ -60,7 +63,8 @@ struct PrintOutcome {
         Printed,   // on the printer (or on its way there), or the PDF file is in place
         Declined,  // the person did not want a page the printer cannot hold whole
         Failed,
-        Waiting,   // the spooler holds the page: a stopped queue, a held job
+        Waiting,   // the page may still come out: a stopped queue, a held job, a printer out of
+                   // reach, a spooler that fell silent once it had the whole page
         Refused,   // the PDF file would take the place of a file the user keeps: nothing made
     };
     Status status = Status::Printed;

@@ -1,13 +1,26 @@
 #include "spooler.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLibrary>
+#include <QTemporaryDir>
+#include <QSysInfo>
 #include <QThread>
 
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <optional>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 // The spooler's library is loaded here at the first print, never at start-up: it
 // brings a score of libraries with it (TLS, Kerberos, service discovery) that a
@@ -18,6 +31,7 @@ namespace printing::spooler {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
 
 // The functions used, resolved from the loaded library by name: each written once here.
 #define TESSOLARIO_CUPS_FUNCTIONS(X) \
@@ -42,20 +56,46 @@ using Clock = std::chrono::steady_clock;
     X(ippGetStatusCode) \
     X(ippErrorString) \
     X(ippLength) \
-    X(cupsDoRequest) \
-    X(cupsSendRequest) \
     X(cupsWriteRequestData) \
-    X(cupsGetResponse) \
-    X(cupsLastError) \
-    X(cupsLastErrorString) \
+    X(cupsDoAuthentication) \
+    X(httpUpdate) \
+    X(httpRead2) \
+    X(httpFlush) \
+    X(httpGetState) \
+    X(httpReconnect2) \
+    X(httpEncryption) \
+    X(httpStatus) \
+    X(ippNew) \
+    X(ippReadIO) \
+    X(httpClearFields) \
+    X(httpSetField) \
+    X(httpSetLength) \
+    X(httpPost) \
+    X(httpGetStatus) \
+    X(httpGetAuthString) \
+    X(httpGetFd) \
+    X(ippWrite) \
+    X(ippSetState) \
+    X(cupsSetServer) \
     X(cupsAddOption) \
+    X(cupsGetOption) \
     X(cupsFreeOptions) \
-    X(cupsEncodeOptions2)
+    X(cupsEncodeOptions2) \
+    X(cupsParseOptions) \
+    X(ippFirstAttribute) \
+    X(ippNextAttribute) \
+    X(ippGetName)
+
+// The library's default connection of the calling thread, the one Qt's print
+// support asks through. Not among the documented functions, so it is looked for
+// alone: without it Qt's questions keep the library's own limits.
+using ConnectDefault = http_t* (*)();
 
 struct Cups {
     QLibrary library{QStringLiteral("cups"), 2};
     bool loaded = false;
     QString error;
+    ConnectDefault connectDefault = nullptr;
 
 #define TESSOLARIO_CUPS_FIELD(name) decltype(&::name) name = nullptr;
     TESSOLARIO_CUPS_FUNCTIONS(TESSOLARIO_CUPS_FIELD)
@@ -78,6 +118,7 @@ struct Cups {
 #define TESSOLARIO_RESOLVE(name) resolve(name, #name);
         TESSOLARIO_CUPS_FUNCTIONS(TESSOLARIO_RESOLVE)
 #undef TESSOLARIO_RESOLVE
+        connectDefault = reinterpret_cast<ConnectDefault>(library.resolve("_cupsConnect"));
     }
 };
 
@@ -89,37 +130,66 @@ Cups& cups()
     return library;
 }
 
-// Where the library looks for the spooler, as the user can check it: a socket
-// file, or a host and its port.
-QString where(Cups& c)
+// Read by the threads that ask the spooler, set by the tests.
+std::atomic<qint64> g_answerWithin{TimeLimits{}.answerWithin.count()};
+std::atomic<qint64> g_followFor{TimeLimits{}.followFor.count()};
+
+milliseconds answerWithin()
 {
-    const QString server = QString::fromUtf8(c.cupsServer());
-    if (server.startsWith(QLatin1Char('/')))
-        return server;
-    return server + QLatin1Char(':') + QString::number(c.ippPort());
+    return milliseconds(g_answerWithin.load());
 }
 
-// Gives up a wait at once when the connection's time limit has passed.
-int giveUp(http_t*, void*)
+// Where the library looks for the spooler: a socket file or this computer's own
+// names are the spooler of this computer; any other name is a print server.
+Place where(Cups& c)
 {
+    const QString server = QString::fromUtf8(c.cupsServer());
+    Place place;
+    if (server.startsWith(QLatin1Char('/'))) {
+        place.detail = server;
+        return place;
+    }
+    place.detail = server + QLatin1Char(':') + QString::number(c.ippPort());
+    QString host = server;
+    // "host:port", but not an IPv6 address, which has colons of its own.
+    if (host.count(QLatin1Char(':')) == 1)
+        host = host.section(QLatin1Char(':'), 0, 0);
+    host.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+    const QString name = host.toLower();
+    const QString machine = QSysInfo::machineHostName().toLower();
+    const bool here = name == u"localhost" || name == u"localhost.localdomain" || name.startsWith(u"127.") ||
+                      name == u"::1" || (!machine.isEmpty() && (name == machine || name.startsWith(machine + u'.')));
+    if (!here) {
+        place.thisComputer = false;
+        place.host = host;
+    }
+    return place;
+}
+
+// Gives up a wait when the connection's time limit has passed, and shuts the
+// connection: what the library would still wait for on it (the rest of an answer
+// cut short) then ends at once. What was written stays with the spooler.
+int giveUp(http_t* http, void*)
+{
+    ::shutdown(cups().httpGetFd(http), SHUT_RDWR);
     return 0;
 }
 
-int milliseconds(Clock::duration d)
+int asMilliseconds(Clock::duration d)
 {
-    return int(std::max<qint64>(1, std::chrono::duration_cast<std::chrono::milliseconds>(d).count()));
+    return int(std::max<qint64>(1, std::chrono::duration_cast<milliseconds>(d).count()));
 }
 
 // A connection of its own to the spooler, each wait on it bounded. The library's
 // default connection waits for as long as the spooler takes.
 class Connection {
 public:
-    Connection(Cups& c, std::chrono::milliseconds within) : m_cups(c)
+    Connection(Cups& c, milliseconds within) : m_cups(c)
     {
         const Clock::time_point start = Clock::now();
         errno = 0;
         m_http = c.httpConnect2(c.cupsServer(), c.ippPort(), nullptr, AF_UNSPEC, c.cupsEncryption(), 1,
-                                milliseconds(within), nullptr);
+                                asMilliseconds(within), nullptr);
         if (!m_http) {
             // Refused or missing at once: nobody is there. Still trying when the
             // time ran out: something is there and does not take the call.
@@ -145,6 +215,114 @@ private:
     http_t* m_http = nullptr;
     Presence::Reach m_reach = Presence::Reach::Answers;
 };
+
+// The IPP message of an answer, read from memory.
+struct Message {
+    const QByteArray& bytes;
+    qsizetype at = 0;
+};
+
+ssize_t fromMessage(void* context, ipp_uchar_t* buffer, size_t wanted)
+{
+    Message& message = *static_cast<Message*>(context);
+    const qsizetype count = std::min(qsizetype(wanted), message.bytes.size() - message.at);
+    std::copy_n(message.bytes.constData() + message.at, count, reinterpret_cast<char*>(buffer));
+    message.at += count;
+    return count;
+}
+
+// The answer to the request just written: its status, then the whole message read
+// into memory, each wait on it bounded by the connection's limit. (The library's
+// own reading of a message that stops half-way waits once more, without it.) Null
+// unless the spooler answered OK and whole.
+ipp_t* answer(Cups& c, http_t* http, http_status_t& status)
+{
+    do {
+        status = c.httpUpdate(http);
+    } while (status == HTTP_STATUS_CONTINUE);
+    if (status != HTTP_STATUS_OK) {
+        if (status != HTTP_STATUS_ERROR)
+            c.httpFlush(http);  // the words of a refusal
+        return nullptr;
+    }
+    QByteArray body;
+    char buffer[8192];
+    ssize_t read = 0;
+    while ((read = c.httpRead2(http, buffer, sizeof buffer)) > 0)
+        body.append(buffer, qsizetype(read));
+    // Read to its end, the connection waits for the next request.
+    if (read < 0 || c.httpGetState(http) != HTTP_STATE_WAITING) {
+        status = HTTP_STATUS_ERROR;
+        return nullptr;
+    }
+    Message message{body};
+    ipp_t* response = c.ippNew();
+    if (c.ippReadIO(&message, fromMessage, 1, nullptr, response) != IPP_STATE_DATA) {
+        c.ippDelete(response);
+        status = HTTP_STATUS_ERROR;
+        return nullptr;
+    }
+    return response;
+}
+
+// Sends `asked` and then `data` on `http`, and reads the answer: null when none
+// came within the connection's limit, or the spooler refused the request itself
+// (`status` then says so). Unlike the library's own way, the request goes without
+// first asking the spooler whether it will read it ("Expect: 100-continue"): that
+// question waits a fixed second for a silent spooler, and a spooler that comes
+// back after the program let the connection go drops a request it had not said
+// yes to, while it reads and takes one sent whole. A spooler that asks who the
+// user is, or for an encrypted connection, is answered as the library answers it,
+// once. `whole`: everything was written.
+ipp_t* exchange(Cups& c, http_t* http, ipp_t* asked, const char* resource, const QByteArray& data = {},
+                bool* whole = nullptr, http_status_t* answered = nullptr)
+{
+    ipp_t* response = nullptr;
+    http_status_t status = HTTP_STATUS_ERROR;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        c.httpClearFields(http);  // and no "Expect"
+        c.httpSetField(http, HTTP_FIELD_CONTENT_TYPE, "application/ipp");
+        if (const char* authorization = c.httpGetAuthString(http))
+            c.httpSetField(http, HTTP_FIELD_AUTHORIZATION, authorization);
+        c.httpSetLength(http, c.ippLength(asked) + size_t(data.size()));
+        bool written = c.httpPost(http, resource) == 0;
+        if (written) {
+            c.ippSetState(asked, IPP_STATE_IDLE);
+            ipp_state_t state = IPP_STATE_IDLE;
+            while ((state = c.ippWrite(http, asked)) != IPP_STATE_DATA && state != IPP_STATE_ERROR) {
+            }
+            written = state == IPP_STATE_DATA;
+        }
+        if (written && !data.isEmpty())
+            written = c.cupsWriteRequestData(http, data.constData(), size_t(data.size())) == HTTP_STATUS_CONTINUE;
+        if (whole)
+            *whole = written;
+        response = answer(c, http, status);
+        const int again = int(answerWithin().count());
+        if (response || attempt > 0)
+            break;
+        if (status == HTTP_STATUS_UNAUTHORIZED) {
+            if (c.cupsDoAuthentication(http, "POST", resource) != 0 || c.httpReconnect2(http, again, nullptr) != 0)
+                break;
+        } else if (status == HTTP_STATUS_UPGRADE_REQUIRED) {
+            if (c.httpReconnect2(http, again, nullptr) != 0 || c.httpEncryption(http, HTTP_ENCRYPTION_REQUIRED) != 0)
+                break;
+        } else {
+            break;
+        }
+    }
+    if (answered)
+        *answered = status;
+    return response;
+}
+
+// A small request on `connection`, then deleted; its answer, or null.
+ipp_t* ask(Cups& c, Connection& connection, ipp_t* asked)
+{
+    ipp_t* response = exchange(c, connection.http(), asked, "/");
+    c.ippDelete(asked);
+    return response;
+}
 
 bool failed(ipp_status_t status)
 {
@@ -176,10 +354,12 @@ ipp_t* request(Cups& c, ipp_op_t operation, const QByteArray& queue)
     return request;
 }
 
-QString lastErrorText(Cups& c)
+// The spooler's words for the status of `response`.
+QString statusText(Cups& c, ipp_t* response)
 {
-    const char* text = c.cupsLastErrorString();
-    return text && *text ? QString::fromUtf8(text) : QString::fromUtf8(c.ippErrorString(c.cupsLastError()));
+    ipp_attribute_t* message = c.ippFindAttribute(response, "status-message", IPP_TAG_TEXT);
+    const char* text = message ? c.ippGetString(message, 0, nullptr) : nullptr;
+    return text && *text ? QString::fromUtf8(text) : QString::fromUtf8(c.ippErrorString(c.ippGetStatusCode(response)));
 }
 
 int integer(Cups& c, ipp_t* response, const char* name)
@@ -198,7 +378,8 @@ QString text(Cups& c, ipp_t* response, const char* name)
 // Reasons that tell how far a job has come, nothing of what went wrong.
 const QStringList kProgress = {QStringLiteral("none"), QStringLiteral("job-printing"), QStringLiteral("job-incoming"),
                                QStringLiteral("job-queued"), QStringLiteral("job-transforming"),
-                               QStringLiteral("processing-to-stop-point"), QStringLiteral("job-completed-successfully")};
+                               QStringLiteral("processing-to-stop-point"),
+                               QStringLiteral("job-completed-successfully")};
 
 QStringList keywords(Cups& c, ipp_t* response, const char* name)
 {
@@ -212,8 +393,75 @@ QStringList keywords(Cups& c, ipp_t* response, const char* name)
     return values;
 }
 
+// The user's own printers and defaults (lpoptions: the system's file, then the
+// user's, each line "Dest" or "Default", a printer with its instance, options),
+// as lp reads them. Read here: the library's own reading asks the spooler on
+// connections without a time limit.
+struct UserDest {
+    QString name;  // "queue" or "queue/instance"
+    bool isDefault = false;
+    std::vector<JobOption> options;
+};
+
+std::vector<UserDest> userDests(Cups& c)
+{
+    std::vector<UserDest> dests;
+    QStringList files = {QStringLiteral("/etc/cups/lpoptions")};
+    if (const QString home = qEnvironmentVariable("HOME"); !home.isEmpty())
+        files << home + QStringLiteral("/.cups/lpoptions");
+    for (const QString& path : files) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        while (!file.atEnd()) {
+            const QString line = QString::fromUtf8(file.readLine()).trimmed();
+            const QString kind = line.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty).toLower();
+            const QString name = line.section(QLatin1Char(' '), 1, 1, QString::SectionSkipEmpty);
+            if ((kind != u"dest" && kind != u"default") || name.isEmpty())
+                continue;
+            if (kind == u"default") {
+                for (UserDest& dest : dests)
+                    dest.isDefault = false;
+            }
+            auto found = std::find_if(dests.begin(), dests.end(), [&](const UserDest& d) { return d.name == name; });
+            if (found == dests.end())
+                found = dests.insert(dests.end(), UserDest{name, false, {}});
+            found->isDefault = found->isDefault || kind == u"default";
+            cups_option_t* parsed = nullptr;
+            const QByteArray rest = line.section(QLatin1Char(' '), 2, -1, QString::SectionSkipEmpty).toUtf8();
+            const int count = c.cupsParseOptions(rest.constData(), 0, &parsed);
+            for (int i = 0; i < count; ++i) {
+                std::erase_if(found->options, [&](const JobOption& o) { return o.name == parsed[i].name; });
+                found->options.push_back({parsed[i].name, parsed[i].value});
+            }
+            c.cupsFreeOptions(count, parsed);
+        }
+    }
+    return dests;
+}
+
+// The copies and sides the user keeps for this printer, which lp sends with a job,
+// where the job does not say them itself.
+void addUserDefaults(Cups& c, const QString& printer, std::vector<JobOption>& options)
+{
+    const auto has = [&](const QByteArray& name) {
+        return std::any_of(options.begin(), options.end(), [&](const JobOption& o) { return o.name == name; });
+    };
+    for (const UserDest& dest : userDests(c)) {
+        // The queue's own line counts for its instances too, the instance's over it.
+        if (dest.name != printer && dest.name != QString::fromUtf8(queueOf(printer)))
+            continue;
+        for (const JobOption& option : dest.options) {
+            if ((option.name == "copies" || option.name == "sides") && !has(option.name))
+                options.push_back(option);
+        }
+    }
+}
+
 // Takes the page, or says why not. The document goes with the request itself
-// (Print-Job): a request cut short leaves no job behind on the spooler.
+// (Print-Job): the spooler makes a job only once it has read the whole request,
+// so a request cut short leaves nothing behind; one written whole may print even
+// when its answer never comes.
 bool send(Cups& c, Connection& connection, const QByteArray& queue, const QString& title, const QByteArray& pdf,
           const std::vector<JobOption>& options, JobReport& report)
 {
@@ -231,14 +479,19 @@ bool send(Cups& c, Connection& connection, const QByteArray& queue, const QStrin
     const QByteArray resource = "/printers/" + queue;
     // A queue that refuses the job answers before it has read the document: the
     // answer is read either way.
-    // The length is that of the whole request: the IPP message, then the document.
-    const size_t length = c.ippLength(job) + size_t(pdf.size());
-    if (c.cupsSendRequest(connection.http(), job, resource.constData(), length) == HTTP_STATUS_CONTINUE)
-        c.cupsWriteRequestData(connection.http(), pdf.constData(), size_t(pdf.size()));
-    ipp_t* response = c.cupsGetResponse(connection.http(), resource.constData());
+    bool whole = false;
+    http_status_t status = HTTP_STATUS_ERROR;
+    ipp_t* response = exchange(c, connection.http(), job, resource.constData(), pdf, &whole, &status);
     c.ippDelete(job);
+    // The spooler turned the request down itself (who the user is, or the request's
+    // size): its words.
+    if (!response && status >= HTTP_STATUS_BAD_REQUEST) {
+        report.outcome = JobReport::Outcome::Refused;
+        report.reason = QString::fromUtf8(c.httpStatus(status));
+        return false;
+    }
     if (!response) {
-        report.outcome = JobReport::Outcome::Unreachable;
+        report.outcome = whole ? JobReport::Outcome::MayPrint : JobReport::Outcome::Unreachable;
         report.where = where(c);
         return false;
     }
@@ -247,7 +500,7 @@ bool send(Cups& c, Connection& connection, const QByteArray& queue, const QStrin
         report.job = integer(c, response, "job-id");
     } else {
         report.outcome = JobReport::Outcome::Refused;
-        report.reason = lastErrorText(c);
+        report.reason = statusText(c, response);
     }
     c.ippDelete(response);
     return taken;
@@ -260,28 +513,32 @@ bool look(Cups& c, Connection& connection, const QByteArray& queue, JobReport& r
     ipp_t* asked = request(c, IPP_OP_GET_JOB_ATTRIBUTES, queue);
     c.ippAddInteger(asked, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", report.job);
     static const char* const jobAttributes[] = {"job-state", "job-state-reasons", "job-state-message",
-                                                "job-printer-state-message"};
-    c.ippAddStrings(asked, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, jobAttributes);
-    ipp_t* response = c.cupsDoRequest(connection.http(), asked, "/");
+                                                "job-printer-state-message", "job-hold-until"};
+    c.ippAddStrings(asked, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", std::size(jobAttributes),
+                    nullptr, jobAttributes);
+    ipp_t* response = ask(c, connection, asked);
     if (!response)
         return false;
-    report.jobState = integer(c, response, "job-state");
+    report.jobState = JobState(integer(c, response, "job-state"));
     report.jobMessage = text(c, response, "job-state-message");
-    // What the printer's filters and backend last said while printing this job.
-    if (report.jobMessage.isEmpty())
-        report.jobMessage = text(c, response, "job-printer-state-message");
+    // What the printer's filters and backend last said while printing this job:
+    // the reason a job was stopped, which the job's own message leaves out.
+    if (const QString printerSaid = text(c, response, "job-printer-state-message");
+        report.jobMessage.isEmpty() || (report.jobState == JobState::Stopped && !printerSaid.isEmpty()))
+        report.jobMessage = printerSaid;
     report.jobReasons = keywords(c, response, "job-state-reasons");
+    report.heldUntil = report.jobState == JobState::Held ? text(c, response, "job-hold-until") : QString();
     c.ippDelete(response);
 
     asked = request(c, IPP_OP_GET_PRINTER_ATTRIBUTES, queue);
     static const char* const printerAttributes[] = {"printer-state", "printer-state-reasons",
                                                     "printer-state-message"};
-    c.ippAddStrings(asked, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr,
-                    printerAttributes);
-    response = c.cupsDoRequest(connection.http(), asked, "/");
+    c.ippAddStrings(asked, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", std::size(printerAttributes),
+                    nullptr, printerAttributes);
+    response = ask(c, connection, asked);
     if (!response)
         return false;
-    report.printerState = integer(c, response, "printer-state");
+    report.printerState = PrinterState(integer(c, response, "printer-state"));
     report.printerMessage = text(c, response, "printer-state-message");
     report.printerReasons = keywords(c, response, "printer-state-reasons");
     c.ippDelete(response);
@@ -304,34 +561,334 @@ bool isA4(const QSizeF& size)
     return std::abs(size.width() - 210) < 1 && std::abs(size.height() - 297) < 1;
 }
 
+// A printer the spooler cannot reach: switched off, unplugged, a network printer
+// that does not answer. CUPS's backends say so with these reasons (the "-report"
+// forms are the printer's own), or only in words when a network address does not
+// answer at all.
+bool outOfReach(const JobReport& report)
+{
+    static const QStringList reasons = {QStringLiteral("offline"), QStringLiteral("connecting-to-device"),
+                                        QStringLiteral("timed-out"), QStringLiteral("shutdown")};
+    for (const QString& reason : report.printerReasons) {
+        QString keyword = reason;
+        for (const char* suffix : {"-report", "-warning", "-error"})
+            if (keyword.endsWith(QLatin1String(suffix)))
+                keyword.chop(int(qstrlen(suffix)));
+        if (reasons.contains(keyword))
+            return true;
+    }
+    return report.printerMessage.contains(QLatin1String("may not exist or is unavailable")) ||
+           report.jobMessage.contains(QLatin1String("may not exist or is unavailable"));
+}
+
 // Where the job stands, or nothing when it may still change by itself.
 bool settled(JobReport& report)
 {
     switch (report.jobState) {
-    case IPP_JSTATE_COMPLETED:
+    case JobState::Completed:
         report.outcome = report.jobReasons.contains(QLatin1String("job-completed-with-errors"))
                              ? JobReport::Outcome::Failed
                              : JobReport::Outcome::Printed;
         return true;
-    case IPP_JSTATE_CANCELED:
-    case IPP_JSTATE_ABORTED:
+    case JobState::Canceled:
+    case JobState::Aborted:
     // Stopped by the spooler while printing (a device it cannot open, a filter
     // that failed): it goes no further unless someone starts it again.
-    case IPP_JSTATE_STOPPED:
+    case JobState::Stopped:
         report.outcome = JobReport::Outcome::Failed;
         return true;
-    case IPP_JSTATE_HELD:
+    case JobState::Held:
         report.outcome = JobReport::Outcome::Waiting;
         return true;
     default:
         // A stopped queue keeps its jobs pending until someone starts it again.
-        if (report.printerState == IPP_PSTATE_STOPPED) {
+        if (report.printerState == PrinterState::Stopped) {
             report.outcome = JobReport::Outcome::Waiting;
             return true;
         }
         report.outcome = JobReport::Outcome::Printing;
         return false;
     }
+}
+
+// Qt's print support asks the spooler on the library's default connection of the
+// thread it runs on, with waits of its own that last as long as the spooler takes.
+// While withinTimeLimit runs, that connection waits a tenth of a second at a time
+// and calls waitedOn between: the wait goes on while the silence is shorter than
+// the limit, and once it gave up every later wait gives up at once.
+//
+// The library also makes connections of its own for some of Qt's questions (each
+// printer's description is fetched on a new one), with no limit at all, and each
+// further request of Qt's waits a fixed second for the spooler to say it will read
+// it. The spooler of this computer is therefore reached through a relay of the
+// program's own while Qt asks: a socket in a private folder that passes every byte
+// on both ways, and that ends every connection through it, and takes no more, once
+// a request waited the limit for the first byte of its answer or the default
+// connection gave up. Whatever Qt then waits for ends at once. A request that asks
+// to be told to go on is told so by the relay when the spooler has not said it at
+// once (the library would wait that second without a word, and the window with
+// it); the spooler's own word, when it comes, is passed on as well. A print server
+// elsewhere is reached directly: there only the default connection is bounded.
+constexpr milliseconds kTick{100};
+// How long a request that asks to be told to go on waits for the spooler's word.
+constexpr milliseconds kGoOnAfter{200};
+
+class Relay {
+public:
+    Relay(const QByteArray& spooler, milliseconds within) : m_spooler(spooler), m_within(within)
+    {
+        const QByteArray path = m_folder.filePath(QStringLiteral("spooler")).toLocal8Bit();
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (!m_folder.isValid() || path.size() >= qsizetype(sizeof address.sun_path) ||
+            spooler.size() >= qsizetype(sizeof address.sun_path))
+            return;
+        std::copy_n(path.constData(), path.size(), address.sun_path);
+        m_listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (m_listening < 0 || ::bind(m_listening, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(m_listening, 64) != 0 || ::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+            closeAll();
+            return;
+        }
+        m_path = path;
+        m_thread = std::thread([this] { run(); });
+    }
+    ~Relay()
+    {
+        m_stop = true;
+        wake();
+        if (m_thread.joinable())
+            m_thread.join();
+        closeAll();
+    }
+    Relay(const Relay&) = delete;
+    Relay& operator=(const Relay&) = delete;
+
+    // Where Qt reaches the spooler; empty when the relay could not be set up.
+    const QByteArray& path() const { return m_path; }
+    bool cut() const { return m_cut; }
+    // From any thread: the spooler fell silent.
+    void cutOff()
+    {
+        m_cut = true;
+        wake();
+    }
+
+private:
+    struct Pair {
+        int client = -1;
+        int spooler = -1;
+        QByteArray toSpooler;
+        QByteArray toClient;
+        std::optional<Clock::time_point> asked;  // bytes went to the spooler, no answer yet
+        bool clientDone = false;                 // the client will send nothing more
+        bool expects = false;                    // the request asked to be told to go on
+    };
+
+    void wake()
+    {
+        if (m_wake[1] >= 0) {
+            const char byte = 0;
+            [[maybe_unused]] const ssize_t written = ::write(m_wake[1], &byte, 1);
+        }
+    }
+
+    void closeAll()
+    {
+        for (Pair& pair : m_pairs)
+            closePair(pair);
+        m_pairs.clear();
+        for (int* fd : {&m_listening, &m_wake[0], &m_wake[1]}) {
+            if (*fd >= 0)
+                ::close(*fd);
+            *fd = -1;
+        }
+        if (!m_path.isEmpty())
+            ::unlink(m_path.constData());
+    }
+
+    static void closePair(Pair& pair)
+    {
+        for (int* fd : {&pair.client, &pair.spooler}) {
+            if (*fd >= 0) {
+                ::shutdown(*fd, SHUT_RDWR);
+                ::close(*fd);
+            }
+            *fd = -1;
+        }
+    }
+
+    void accept()
+    {
+        while (true) {
+            const int client = ::accept4(m_listening, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (client < 0)
+                return;
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::copy_n(m_spooler.constData(), m_spooler.size(), address.sun_path);
+            const int spooler = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            // Nobody there, or the spooler takes no more calls: the client learns it at once.
+            if (spooler < 0 || ::connect(spooler, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+                if (spooler >= 0)
+                    ::close(spooler);
+                ::close(client);
+                continue;
+            }
+            m_pairs.push_back({client, spooler, {}, {}, std::nullopt, false});
+        }
+    }
+
+    // Reads what is there from `from` onto `into`; false at its end.
+    static bool take(int from, QByteArray& into)
+    {
+        char buffer[16384];
+        while (true) {
+            const ssize_t read = ::recv(from, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (read > 0) {
+                into.append(buffer, qsizetype(read));
+                continue;
+            }
+            return read < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR);
+        }
+    }
+
+    static bool give(int to, QByteArray& from)
+    {
+        while (!from.isEmpty()) {
+            const ssize_t sent = ::send(to, from.constData(), size_t(from.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (sent < 0)
+                return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+            from.remove(0, qsizetype(sent));
+        }
+        return true;
+    }
+
+    void run()
+    {
+        std::vector<pollfd> polled;
+        while (!m_stop && !m_cut) {
+            polled.clear();
+            polled.push_back({m_wake[0], POLLIN, 0});
+            polled.push_back({m_listening, POLLIN, 0});
+            int timeout = -1;
+            const Clock::time_point now = Clock::now();
+            for (const Pair& pair : m_pairs) {
+                const int clientEvents = (pair.clientDone ? 0 : POLLIN) | (pair.toClient.isEmpty() ? 0 : POLLOUT);
+                polled.push_back({pair.client, short(clientEvents), 0});
+                polled.push_back({pair.spooler, short(POLLIN | (pair.toSpooler.isEmpty() ? 0 : POLLOUT)), 0});
+                if (pair.asked) {
+                    const Clock::time_point due = *pair.asked + (pair.expects ? kGoOnAfter : m_within);
+                    const int left =
+                        int(std::max<qint64>(0, std::chrono::duration_cast<milliseconds>(due - now).count()));
+                    timeout = timeout < 0 ? left : std::min(timeout, left);
+                }
+            }
+            if (::poll(polled.data(), polled.size(), timeout) < 0 && errno != EINTR)
+                break;
+            char drained[64];
+            while (::read(m_wake[0], drained, sizeof drained) > 0) {
+            }
+            if (polled[1].revents & POLLIN)
+                accept();
+            std::vector<Pair> open;
+            for (Pair& pair : m_pairs) {
+                bool alive = true;
+                const qsizetype before = pair.toSpooler.size();
+                if (!pair.clientDone && !take(pair.client, pair.toSpooler)) {
+                    pair.clientDone = true;
+                    ::shutdown(pair.spooler, SHUT_WR);
+                }
+                if (pair.toSpooler.size() > before && !pair.asked)
+                    pair.asked = Clock::now();
+                if (pair.toSpooler.indexOf("\r\nExpect: 100-continue\r\n", std::max<qsizetype>(0, before - 32)) >= 0)
+                    pair.expects = true;
+                const qsizetype answered = pair.toClient.size();
+                alive = take(pair.spooler, pair.toClient) || !pair.toClient.isEmpty();
+                if (pair.toClient.size() > answered) {
+                    pair.asked.reset();
+                    pair.expects = false;
+                }
+                if (pair.expects && pair.asked && Clock::now() - *pair.asked >= kGoOnAfter) {
+                    pair.toClient.append("HTTP/1.1 100 Continue\r\n\r\n");
+                    pair.expects = false;
+                }
+                alive = give(pair.spooler, pair.toSpooler) && give(pair.client, pair.toClient) && alive &&
+                        !(pair.clientDone && pair.toSpooler.isEmpty() && !pair.asked);
+                if (pair.asked && Clock::now() - *pair.asked >= m_within)
+                    m_cut = true;
+                if (alive)
+                    open.push_back(std::move(pair));
+                else
+                    closePair(pair);
+            }
+            m_pairs = std::move(open);
+        }
+        // Silent: every connection ends and no more are taken.
+        if (m_cut) {
+            for (Pair& pair : m_pairs)
+                closePair(pair);
+            m_pairs.clear();
+            ::close(m_listening);
+            m_listening = -1;
+            ::unlink(m_path.constData());
+        }
+    }
+
+    const QByteArray m_spooler;
+    const milliseconds m_within;
+    QTemporaryDir m_folder{QDir::tempPath() + QStringLiteral("/tessolario-XXXXXX")};
+    QByteArray m_path;
+    int m_listening = -1;
+    int m_wake[2] = {-1, -1};
+    std::vector<Pair> m_pairs;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_cut{false};
+    std::thread m_thread;
+};
+
+struct QtWaits {
+    bool bounded = false;         // withinTimeLimit is running on this thread
+    bool gaveUp = false;          // a wait gave up: the spooler fell silent
+    bool inSilence = false;       // a wait is going on
+    Clock::time_point silentSince;
+    Clock::time_point lastTick;
+    std::function<void()> meanwhile;
+    Relay* relay = nullptr;       // the spooler of this computer, reached through it
+};
+thread_local QtWaits t_qtWaits;
+
+int waitedOn(http_t*, void*)
+{
+    QtWaits& waits = t_qtWaits;
+    const Clock::time_point now = Clock::now();
+    // A tick long after the last one ends a wait that got its answer: a new silence.
+    if (!waits.inSilence || now - waits.lastTick > 3 * kTick) {
+        waits.inSilence = true;
+        waits.silentSince = now - kTick;
+    }
+    // The library has waited a second for the spooler to take each request already.
+    if (waits.gaveUp || now - waits.silentSince >= answerWithin() || (waits.relay && waits.relay->cut())) {
+        if (waits.relay)
+            waits.relay->cutOff();
+        waits.gaveUp = true;
+        return 0;
+    }
+    if (waits.meanwhile)
+        waits.meanwhile();
+    waits.lastTick = Clock::now();
+    return 1;
+}
+
+// The smallest question there is, on `connection`: which queue is the default.
+bool answersOn(Cups& c, Connection& connection)
+{
+    ipp_t* asked = c.ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
+    static const char* const attributes[] = {"printer-name"};
+    c.ippAddStrings(asked, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr, attributes);
+    ipp_t* response = ask(c, connection, asked);
+    c.ippDelete(response);
+    return response != nullptr;
 }
 
 }  // namespace
@@ -341,26 +898,116 @@ bool available()
     return true;
 }
 
-Presence probe(std::chrono::milliseconds within)
+TimeLimits timeLimits()
+{
+    return {milliseconds(g_answerWithin.load()), milliseconds(g_followFor.load())};
+}
+
+void setTimeLimits(const TimeLimits& limits)
+{
+    g_answerWithin = limits.answerWithin.count();
+    g_followFor = limits.followFor.count();
+}
+
+Presence probe()
 {
     Cups& c = cups();
     if (!c.loaded)
-        return {Presence::Reach::Absent, c.error};
+        return {Presence::Reach::Absent, {true, {}, c.error}};
     Presence presence{Presence::Reach::Answers, where(c)};
-    Connection connection(c, within);
+    Connection connection(c, answerWithin());
     if (!connection.http()) {
         presence.reach = connection.reach();
         return presence;
     }
-    // The smallest question there is: which queue is the default.
-    ipp_t* asked = c.ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
+    if (!answersOn(c, connection))
+        presence.reach = Presence::Reach::Silent;
+    return presence;
+}
+
+Queues queues()
+{
+    Queues found;
+    Cups& c = cups();
+    if (!c.loaded) {
+        found.presence = {Presence::Reach::Absent, {true, {}, c.error}};
+        return found;
+    }
+    found.presence.where = where(c);
+    Connection connection(c, answerWithin());
+    if (!connection.http()) {
+        found.presence.reach = connection.reach();
+        return found;
+    }
+    // As lp and Qt see them: the spooler's queues, with the user's own instances
+    // and default printer (lpoptions) over them.
+    ipp_t* asked = c.ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
     static const char* const attributes[] = {"printer-name"};
     c.ippAddStrings(asked, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr, attributes);
-    ipp_t* response = c.cupsDoRequest(connection.http(), asked, "/");
-    if (!response)
-        presence.reach = Presence::Reach::Silent;
+    ipp_t* response = ask(c, connection, asked);
+    if (!response) {
+        found.presence.reach = Presence::Reach::Silent;
+        return found;
+    }
+    for (ipp_attribute_t* a = c.ippFirstAttribute(response); a; a = c.ippNextAttribute(response)) {
+        if (const char* name = c.ippGetName(a); name && qstrcmp(name, "printer-name") == 0)
+            found.names << QString::fromUtf8(c.ippGetString(a, 0, nullptr));
+    }
     c.ippDelete(response);
-    return presence;
+    asked = c.ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
+    c.ippAddStrings(asked, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr, attributes);
+    response = ask(c, connection, asked);
+    if (!response) {
+        found.presence.reach = Presence::Reach::Silent;
+        return found;
+    }
+    if (!failed(ipp_status_t(c.ippGetStatusCode(response))))
+        found.defaultName = text(c, response, "printer-name");
+    c.ippDelete(response);
+    for (const UserDest& dest : userDests(c)) {
+        const QString queue = dest.name.section(QLatin1Char('/'), 0, 0);
+        if (!found.names.contains(queue))
+            continue;
+        if (!found.names.contains(dest.name))
+            found.names << dest.name;
+        if (dest.isDefault)
+            found.defaultName = dest.name;
+    }
+    return found;
+}
+
+bool withinTimeLimit(const std::function<void()>& work, const std::function<void()>& meanwhile)
+{
+    Cups& c = cups();
+    QtWaits& waits = t_qtWaits;
+    if (!c.loaded || !c.connectDefault || waits.bounded) {
+        work();
+        return !waits.gaveUp;
+    }
+    waits = {};
+    waits.bounded = true;
+    waits.meanwhile = meanwhile;
+    const QByteArray server = c.cupsServer();
+    std::optional<Relay> relay;
+    if (server.startsWith('/')) {
+        relay.emplace(server, answerWithin());
+        if (!relay->path().isEmpty())
+            waits.relay = &*relay;
+    }
+    // The default connection, made now through the relay (a new one whatever the
+    // library had); kept by the library for Qt's requests, and made again (without
+    // these limits, but through the relay) only when the spooler closes it.
+    if (waits.relay)
+        c.cupsSetServer(waits.relay->path().constData());
+    if (http_t* http = c.connectDefault())
+        c.httpSetTimeout(http, double(kTick.count()) / 1000, waitedOn, nullptr);
+    work();
+    const bool answered = !waits.gaveUp && !(waits.relay && waits.relay->cut());
+    // Back to the spooler's own name; the connection made through the relay goes.
+    if (waits.relay)
+        c.cupsSetServer(server.constData());
+    waits = {};
+    return answered;
 }
 
 Papers papersOf(const QString& printer)
@@ -369,13 +1016,17 @@ Papers papersOf(const QString& printer)
     Cups& c = cups();
     if (!c.loaded)
         return papers;
-    Connection connection(c, kAnswerWithin);
-    if (!connection.http())
+    papers.where = where(c);
+    Connection connection(c, answerWithin());
+    if (!connection.http()) {
+        papers.answered = connection.reach() != Presence::Reach::Silent;
         return papers;
+    }
     ipp_t* asked = request(c, IPP_OP_GET_PRINTER_ATTRIBUTES, queueOf(printer));
     static const char* const attributes[] = {"media-size-supported", "media-col-default"};
     c.ippAddStrings(asked, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, attributes);
-    ipp_t* response = c.cupsDoRequest(connection.http(), asked, "/");
+    ipp_t* response = ask(c, connection, asked);
+    papers.answered = response != nullptr;
     ipp_attribute_t* sizes = response ? c.ippFindAttribute(response, "media-size-supported", IPP_TAG_BEGIN_COLLECTION)
                                       : nullptr;
     if (sizes) {
@@ -394,39 +1045,56 @@ Papers papersOf(const QString& printer)
 }
 
 JobReport printPdf(const QString& printer, const QString& title, const QByteArray& pdf,
-                   const std::vector<JobOption>& options, std::chrono::milliseconds followFor)
+                   const std::vector<JobOption>& options)
 {
     JobReport report;
     Cups& c = cups();
     if (!c.loaded) {
         report.outcome = JobReport::Outcome::Unreachable;
-        report.where = c.error;
+        report.where.detail = c.error;
         return report;
     }
-    Connection connection(c, kAnswerWithin);
+    Connection connection(c, answerWithin());
     if (!connection.http()) {
         report.outcome = JobReport::Outcome::Unreachable;
         report.where = where(c);
         return report;
     }
+    // Answered on this connection first: the spooler then has taken the connection
+    // itself, and reads what follows on it even if it freezes meanwhile. A
+    // connection it has not taken (its queue of calls takes them while it is
+    // frozen) would be dropped with the page.
+    if (!answersOn(c, connection)) {
+        report.outcome = JobReport::Outcome::Unreachable;
+        report.where = where(c);
+        return report;
+    }
+    std::vector<JobOption> sent = options;
+    addUserDefaults(c, printer, sent);
     const QByteArray queue = queueOf(printer);
-    if (!send(c, connection, queue, title, pdf, options, report))
+    if (!send(c, connection, queue, title, pdf, sent, report))
         return report;
 
     // The spooler has the job; how it ends is known only later. Looked at often at
     // first, when a small page usually ends, then less.
-    const Clock::time_point until = Clock::now() + followFor;
-    auto pause = std::chrono::milliseconds(10);
+    const Clock::time_point until = Clock::now() + milliseconds(g_followFor.load());
+    auto pause = milliseconds(10);
     while (true) {
         if (!look(c, connection, queue, report)) {
             // It took the page and then fell silent: the job is there, its end unknown.
-            report.outcome = JobReport::Outcome::Printing;
+            report.outcome = JobReport::Outcome::MayPrint;
+            report.where = where(c);
             return report;
         }
-        if (settled(report) || Clock::now() >= until)
+        if (settled(report))
             return report;
+        if (Clock::now() >= until) {
+            if (outOfReach(report))
+                report.outcome = JobReport::Outcome::OutOfReach;
+            return report;
+        }
         QThread::msleep(static_cast<unsigned long>(pause.count()));
-        pause = std::min(pause * 2, std::chrono::milliseconds(200));
+        pause = std::min(pause * 2, milliseconds(200));
     }
 }
 

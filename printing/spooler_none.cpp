@@ -1,17 +1,55 @@
 #include "spooler.h"
 
+#include <QPrinterInfo>
+
 // Built without a spooler library: Qt's print support sends the page and is the
 // only judge of it.
 namespace printing::spooler {
+
+namespace {
+
+TimeLimits& limits()
+{
+    static TimeLimits inForce;
+    return inForce;
+}
+
+}  // namespace
 
 bool available()
 {
     return false;
 }
 
-Presence probe(std::chrono::milliseconds)
+TimeLimits timeLimits()
+{
+    return limits();
+}
+
+void setTimeLimits(const TimeLimits& inForce)
+{
+    limits() = inForce;
+}
+
+Presence probe()
 {
     return {};
+}
+
+// Qt's own printer list: there is nothing else to ask, and Qt waits on the system
+// as it does for the page itself.
+Queues queues()
+{
+    Queues found;
+    found.names = QPrinterInfo::availablePrinterNames();
+    found.defaultName = QPrinterInfo::defaultPrinterName();
+    return found;
+}
+
+bool withinTimeLimit(const std::function<void()>& work, const std::function<void()>&)
+{
+    work();
+    return true;
 }
 
 Papers papersOf(const QString&)
@@ -19,8 +57,7 @@ Papers papersOf(const QString&)
     return {};
 }
 
-JobReport printPdf(const QString&, const QString&, const QByteArray&, const std::vector<JobOption>&,
-                   std::chrono::milliseconds)
+JobReport printPdf(const QString&, const QString&, const QByteArray&, const std::vector<JobOption>&)
 {
     JobReport report;
     report.outcome = JobReport::Outcome::Unreachable;
