@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 #include <vector>
 
 class QPrinter;
@@ -88,6 +89,19 @@ struct JobReport {
 // fails, is held or waits on a stopped queue.
 JobReport printPdf(const QString& printer, const QString& title, const QByteArray& pdf,
                    const std::vector<JobOption>& options, std::chrono::milliseconds followFor = kFollowFor);
+
+#if defined(Q_OS_WIN)
+// Windows' printers take what their drivers make of a page drawn on them, not a
+// PDF: the page is drawn on a printer set up as `chosen` is and held to one A4 page
+// a sheet at its true size (the job's paper, orientation, scale and pages per
+// sheet, where the driver takes them), then followed as printPdf follows it.
+// `draw` draws the page on the printer it is given and ends the document, calls
+// `betweenCards` once per card, and says whether the print engine took the page. It
+// runs on a thread of its own with a printer of its own, and may outlive the call
+// when the spooler falls silent: it must touch nothing its caller keeps.
+using DrawPage = std::function<bool(QPrinter& printer, const std::function<void()>& betweenCards)>;
+JobReport printDrawn(QPrinter& chosen, const DrawPage& draw, std::chrono::milliseconds followFor = kFollowFor);
+#endif
 
 // The options of a job for one page of cards at its true size: what the print
 // dialog chose (`chosen`, name and value in turn, as Qt's CUPS dialog keeps them)

@@ -1,0 +1,687 @@
+#include "spooler.h"
+#include "spooler_windows.h"
+
+#include <QPrinter>
+#include <QtPrintSupport/private/qprintengine_win_p.h>
+
+#include <windows.h>
+#include <winspool.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Windows' print spooler, asked through its own calls (winspool). A spooler service
+// that hangs holds every call made to it for as long as it hangs, with no time
+// limit of its own: each question is put on a thread of its own, and the caller
+// waits for the answer only as long as the time limit allows.
+namespace printing::spooler {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Bits this compiler's SDK does not name yet.
+constexpr std::uint32_t kJobRetained = 0x2000;             // JOB_STATUS_RETAINED: printed, kept in the queue
+constexpr std::uint32_t kJobRenderingLocally = 0x4000;     // JOB_STATUS_RENDERING_LOCALLY
+constexpr std::uint32_t kPrinterServerOffline = 0x02000000;  // PRINTER_STATUS_SERVER_OFFLINE
+
+// An errand to the spooler, run on a thread of its own. The caller waits while the
+// errand gives a sign of life at least once within the time limit, then leaves it
+// to end alone: whatever the thread does after that touches only what it shares
+// with the caller here, and what it owns itself.
+class Errand {
+public:
+    // The errand goes on: it got an answer, or reached its next step.
+    void sign(int step)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_lastSign = Clock::now();
+            m_step = step;
+        }
+        m_changed.notify_all();
+    }
+    // True once the caller no longer waits for it.
+    bool abandoned()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_abandoned;
+    }
+
+    // Runs `work` on a thread of its own and waits for it. True when it ended; false
+    // when it gave no sign of life within `within`, with `step` the last step it
+    // reached: the thread goes on alone and finds the errand abandoned.
+    bool run(std::function<void()> work, std::chrono::milliseconds within, int& step, std::shared_ptr<Errand> self)
+    {
+        std::thread([self = std::move(self), work = std::move(work)] {
+            work();
+            {
+                const std::lock_guard lock(self->m_mutex);
+                self->m_done = true;
+            }
+            self->m_changed.notify_all();
+        }).detach();
+        std::unique_lock lock(m_mutex);
+        m_lastSign = Clock::now();
+        while (!m_done) {
+            const Clock::time_point until = m_lastSign + within;
+            if (Clock::now() >= until) {
+                m_abandoned = true;
+                step = m_step;
+                return false;
+            }
+            m_changed.wait_until(lock, until);
+        }
+        step = m_step;
+        return true;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    Clock::time_point m_lastSign = Clock::now();
+    int m_step = 0;
+    bool m_done = false;
+    bool m_abandoned = false;
+};
+
+// The answer of `ask`, asked on a thread of its own; nothing when the spooler gave
+// none within `within`.
+template <typename Ask>
+auto asked(Ask ask, std::chrono::milliseconds within) -> std::optional<decltype(ask())>
+{
+    using Answer = decltype(ask());
+    const auto answer = std::make_shared<std::optional<Answer>>();
+    const auto errand = std::make_shared<Errand>();
+    int step = 0;
+    if (!errand->run([answer, ask = std::move(ask)] { *answer = ask(); }, within, step, errand))
+        return std::nullopt;
+    return std::move(*answer);
+}
+
+// Room for what a spooler call writes, aligned for the structures it writes there.
+class Buffer {
+public:
+    BYTE* data() { return reinterpret_cast<BYTE*>(m_words.data()); }
+    DWORD size() const { return DWORD(m_words.size() * sizeof(std::uint64_t)); }
+    void resize(DWORD bytes) { m_words.resize((bytes + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t)); }
+
+private:
+    std::vector<std::uint64_t> m_words;
+};
+
+// A call that fills a buffer it says the size of: asked for the size, then for the
+// data, again if it grew meanwhile. False when it failed.
+template <typename Call>
+bool fill(Buffer& buffer, Call call)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        DWORD needed = 0;
+        if (call(buffer.data(), buffer.size(), &needed))
+            return true;
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed <= buffer.size())
+            return false;
+        buffer.resize(needed);
+    }
+    return false;
+}
+
+std::wstring wide(const QString& text)
+{
+    return text.toStdWString();
+}
+
+QString text(const wchar_t* value)
+{
+    return value ? QString::fromWCharArray(value) : QString();
+}
+
+// A printer opened for questions, closed at the end of its scope.
+class PrinterHandle {
+public:
+    explicit PrinterHandle(const QString& name) : m_name(wide(name))
+    {
+        if (!OpenPrinterW(m_name.data(), &m_handle, nullptr))
+            m_handle = nullptr;
+    }
+    ~PrinterHandle()
+    {
+        if (m_handle)
+            ClosePrinter(m_handle);
+    }
+    PrinterHandle(const PrinterHandle&) = delete;
+    PrinterHandle& operator=(const PrinterHandle&) = delete;
+
+    explicit operator bool() const { return m_handle != nullptr; }
+    HANDLE handle() const { return m_handle; }
+    wchar_t* name() { return m_name.data(); }
+
+private:
+    std::wstring m_name;
+    HANDLE m_handle = nullptr;
+};
+
+// The printer's own settings for a document as the driver gives them: the user's
+// printing preferences for it.
+std::vector<BYTE> defaultDevMode(PrinterHandle& printer)
+{
+    const LONG size = DocumentPropertiesW(nullptr, printer.handle(), printer.name(), nullptr, nullptr, 0);
+    if (size < LONG(sizeof(DEVMODEW)))
+        return {};
+    std::vector<BYTE> devMode(size_t(size), 0);
+    if (DocumentPropertiesW(nullptr, printer.handle(), printer.name(), reinterpret_cast<DEVMODEW*>(devMode.data()),
+                            nullptr, DM_OUT_BUFFER) != IDOK)
+        return {};
+    return devMode;
+}
+
+bool isA4(const POINT& tenthsOfMillimetre)
+{
+    const LONG shorter = std::min(tenthsOfMillimetre.x, tenthsOfMillimetre.y);
+    const LONG longer = std::max(tenthsOfMillimetre.x, tenthsOfMillimetre.y);
+    return std::abs(shorter - 2100) <= 10 && std::abs(longer - 2970) <= 10;
+}
+
+QSizeF upright(double a, double b)
+{
+    return QSizeF(std::min(a, b), std::max(a, b));
+}
+
+Papers askPapers(const QString& name)
+{
+    Papers papers;
+    PrinterHandle printer(name);
+    if (!printer)
+        return papers;
+    // The papers and their sizes, in the same order.
+    const int count = DeviceCapabilitiesW(printer.name(), nullptr, DC_PAPERS, nullptr, nullptr);
+    if (count <= 0 || DeviceCapabilitiesW(printer.name(), nullptr, DC_PAPERSIZE, nullptr, nullptr) != count)
+        return papers;
+    std::vector<WORD> ids(static_cast<size_t>(count));
+    std::vector<POINT> sizes(static_cast<size_t>(count));
+    if (DeviceCapabilitiesW(printer.name(), nullptr, DC_PAPERS, reinterpret_cast<wchar_t*>(ids.data()), nullptr) !=
+            count ||
+        DeviceCapabilitiesW(printer.name(), nullptr, DC_PAPERSIZE, reinterpret_cast<wchar_t*>(sizes.data()),
+                            nullptr) != count)
+        return papers;
+    papers.known = true;
+    // A driver may name A4 by a number of its own: its size tells.
+    for (int i = 0; i < count; ++i)
+        papers.a4 = papers.a4 || ids[size_t(i)] == DMPAPER_A4 || isA4(sizes[size_t(i)]);
+
+    const std::vector<BYTE> settings = defaultDevMode(printer);
+    if (settings.empty())
+        return papers;
+    const auto& devMode = *reinterpret_cast<const DEVMODEW*>(settings.data());
+    const auto paper = std::find(ids.begin(), ids.end(), devMode.dmPaperSize);
+    if ((devMode.dmFields & DM_PAPERSIZE) && paper != ids.end()) {
+        const POINT& size = sizes[size_t(paper - ids.begin())];
+        papers.defaultSize = upright(size.x / 10.0, size.y / 10.0);
+    } else if ((devMode.dmFields & DM_PAPERWIDTH) && (devMode.dmFields & DM_PAPERLENGTH)) {
+        papers.defaultSize = upright(devMode.dmPaperWidth / 10.0, devMode.dmPaperLength / 10.0);
+    }
+    return papers;
+}
+
+// The jobs of a queue, by number, with the document's name and its owner.
+struct QueuedJob {
+    DWORD id = 0;
+    QString document;
+    QString user;
+    DWORD status = 0;
+};
+
+std::vector<QueuedJob> jobsIn(PrinterHandle& printer)
+{
+    Buffer buffer;
+    DWORD count = 0;
+    if (!fill(buffer, [&](BYTE* data, DWORD size, DWORD* needed) {
+            return EnumJobsW(printer.handle(), 0, 0xFFFFFFFF, 1, data, size, needed, &count);
+        }))
+        return {};
+    std::vector<QueuedJob> jobs;
+    const auto* info = reinterpret_cast<const JOB_INFO_1W*>(buffer.data());
+    for (DWORD i = 0; i < count; ++i)
+        jobs.push_back({info[i].JobId, text(info[i].pDocument), text(info[i].pUserName), info[i].Status});
+    return jobs;
+}
+
+QString userName()
+{
+    wchar_t name[256 + 1] = {};
+    DWORD length = DWORD(std::size(name));
+    return GetUserNameW(name, &length) ? QString::fromWCharArray(name) : QString();
+}
+
+// Our job among the queue's: the one being spooled under our document's name and
+// our name, that was not there before the document began; 0 when the queue does
+// not tell (Wine's spooler lists no jobs).
+DWORD ourJob(PrinterHandle& printer, const std::set<DWORD>& before, const QString& document, const QString& user)
+{
+    DWORD found = 0;
+    for (const QueuedJob& job : jobsIn(printer)) {
+        if (!before.count(job.id) && job.document == document &&
+            job.user.compare(user, Qt::CaseInsensitive) == 0 && (job.status & JOB_STATUS_SPOOLING))
+            found = std::max(found, job.id);
+    }
+    return found;
+}
+
+// One look at the job and its printer.
+windows::Seen look(PrinterHandle& printer, DWORD job)
+{
+    windows::Seen seen;
+    Buffer buffer;
+    if (job && fill(buffer, [&](BYTE* data, DWORD size, DWORD* needed) {
+            return GetJobW(printer.handle(), job, 2, data, size, needed);
+        })) {
+        const auto& info = *reinterpret_cast<const JOB_INFO_2W*>(buffer.data());
+        seen.jobInQueue = true;
+        seen.jobStatus = info.Status;
+        seen.jobStatusText = text(info.pStatus);
+    }
+    if (fill(buffer, [&](BYTE* data, DWORD size, DWORD* needed) {
+            return GetPrinterW(printer.handle(), 2, data, size, needed);
+        })) {
+        const auto& info = *reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
+        seen.printerStatus = info.Status;
+        seen.printerAttributes = info.Attributes;
+    }
+    return seen;
+}
+
+// Holds a document's settings to one A4 sheet, upright, at its true size, one page a
+// sheet, whatever the dialog or the printer's preferences said; the driver keeps
+// what it has of its own.
+void holdToOneA4Page(DEVMODEW& devMode)
+{
+    devMode.dmFields |= DM_PAPERSIZE | DM_FORMNAME | DM_ORIENTATION | DM_SCALE | DM_NUP;
+    devMode.dmFields &= ~DWORD(DM_PAPERLENGTH | DM_PAPERWIDTH);
+    devMode.dmPaperSize = DMPAPER_A4;
+    devMode.dmPaperLength = 0;
+    devMode.dmPaperWidth = 0;
+    std::wcsncpy(devMode.dmFormName, L"A4", CCHFORMNAME);
+    devMode.dmOrientation = DMORIENT_PORTRAIT;
+    devMode.dmScale = 100;
+    // The spooler puts no other page on the sheet (DMNUP_SYSTEM would leave that to
+    // its own pages-per-sheet setting).
+    devMode.dmNup = DMNUP_ONEUP;
+}
+
+// The settings the print dialog left on `printer`, or nothing before any dialog.
+std::vector<BYTE> dialogDevMode(QPrinter& printer)
+{
+    auto* engine = dynamic_cast<QWin32PrintEngine*>(printer.printEngine());
+    const HGLOBAL global = engine ? engine->globalDevMode() : nullptr;
+    const auto* devMode = global ? static_cast<const DEVMODEW*>(GlobalLock(global)) : nullptr;
+    if (!devMode)
+        return {};
+    const auto* bytes = reinterpret_cast<const BYTE*>(devMode);
+    std::vector<BYTE> copy(bytes, bytes + devMode->dmSize + devMode->dmDriverExtra);
+    GlobalUnlock(global);
+    return copy;
+}
+
+// What the page's thread takes from the printer chosen, read on the caller's thread.
+struct Chosen {
+    QString printer;
+    QString title;
+    std::vector<BYTE> devMode;  // the dialog's settings, if a dialog was shown
+    int copies = 1;
+    bool collate = true;
+    QPrinter::DuplexMode duplex = QPrinter::DuplexNone;
+    QPrinter::ColorMode color = QPrinter::Color;
+};
+
+// The steps of a page, as far as its thread has come.
+enum Step {
+    kOpening = 0,   // the printer and its settings: nothing of the page yet
+    kDrawing = 1,   // the document is open on the spooler, the page being drawn and handed over
+    kFollowing = 2  // the spooler has the page
+};
+
+// The settings of `chosen` held to one A4 page a sheet at its true size, as the
+// driver of `handle` takes them, in memory for the print engine; null when the
+// driver would not say.
+HGLOBAL cardPageSettings(PrinterHandle& handle, const Chosen& chosen)
+{
+    std::vector<BYTE> devMode = chosen.devMode.empty() ? defaultDevMode(handle) : chosen.devMode;
+    const LONG size = DocumentPropertiesW(nullptr, handle.handle(), handle.name(), nullptr, nullptr, 0);
+    if (devMode.size() < sizeof(DEVMODEW) || size < LONG(sizeof(DEVMODEW)))
+        return nullptr;
+    holdToOneA4Page(*reinterpret_cast<DEVMODEW*>(devMode.data()));
+    const HGLOBAL settings = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, SIZE_T(size));
+    auto* merged = settings ? static_cast<DEVMODEW*>(GlobalLock(settings)) : nullptr;
+    if (!merged) {
+        if (settings)
+            GlobalFree(settings);
+        return nullptr;
+    }
+    const LONG answer = DocumentPropertiesW(nullptr, handle.handle(), handle.name(), merged,
+                                            reinterpret_cast<DEVMODEW*>(devMode.data()), DM_IN_BUFFER | DM_OUT_BUFFER);
+    GlobalUnlock(settings);
+    if (answer != IDOK) {
+        GlobalFree(settings);
+        return nullptr;
+    }
+    return settings;
+}
+
+// Sets `printer` up as `chosen` was, held to one A4 page a sheet at its true size.
+// A driver that will not say still prints: Qt asks it for A4 upright. Returns the
+// settings the print engine was given, to be freed once the printer is gone.
+HGLOBAL setUp(QPrinter& printer, PrinterHandle& handle, const Chosen& chosen)
+{
+    const HGLOBAL settings = cardPageSettings(handle, chosen);
+    if (settings)
+        static_cast<QWin32PrintEngine*>(printer.printEngine())->setGlobalDevMode(nullptr, settings);
+    printer.setDocName(chosen.title);
+    printer.setCopyCount(chosen.copies);
+    printer.setCollateCopies(chosen.collate);
+    printer.setDuplex(chosen.duplex);
+    printer.setColorMode(chosen.color);
+    return settings;
+}
+
+// The page's thread: the printer opened and set up, the page drawn and handed over,
+// the job followed. `report` is the errand's, read by the caller once it has ended.
+void printAndFollow(Errand& errand, JobReport& report, const Chosen& chosen, const DrawPage& draw,
+                    std::chrono::milliseconds followFor)
+{
+    HGLOBAL settings = nullptr;
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPrinterName(chosen.printer);
+        errand.sign(kOpening);
+        PrinterHandle handle(chosen.printer);
+        if (!printer.isValid() || !handle || !dynamic_cast<QWin32PrintEngine*>(printer.printEngine())) {
+            report.outcome = JobReport::Outcome::Refused;
+            return;
+        }
+        settings = setUp(printer, handle, chosen);
+        errand.sign(kOpening);
+        std::set<DWORD> before;
+        for (const QueuedJob& job : jobsIn(handle))
+            before.insert(job.id);
+        errand.sign(kOpening);
+        if (errand.abandoned())
+            return;
+
+        const QString user = userName();
+        bool begun = false;
+        bool stopped = false;
+        // Called once per card once the document is open on the spooler. A caller that
+        // no longer waits was told nothing printed, or that the page may print: the
+        // document is abandoned, so that it surely does not.
+        const auto onEachCard = [&] {
+            if (stopped)
+                return;
+            if (errand.abandoned()) {
+                AbortDoc(static_cast<QWin32PrintEngine*>(printer.printEngine())->getDC());
+                stopped = true;
+                return;
+            }
+            errand.sign(kDrawing);
+            if (!begun) {
+                begun = true;
+                report.job = int(ourJob(handle, before, chosen.title, user));
+                errand.sign(kDrawing);
+            }
+        };
+        const bool handedOver = draw(printer, onEachCard);
+        if (stopped)
+            return;
+        if (!handedOver) {
+            report.outcome = JobReport::Outcome::Refused;
+            return;
+        }
+        errand.sign(kFollowing);
+
+        // Looked at often at first, when a small page usually ends, then less.
+        const Clock::time_point until = Clock::now() + followFor;
+        auto pause = std::chrono::milliseconds(10);
+        while (!errand.abandoned()) {
+            windows::read(look(handle, DWORD(report.job)), report);
+            errand.sign(kFollowing);
+            const bool last = Clock::now() >= until;
+            if (windows::settled(report, last) || last)
+                break;
+            std::this_thread::sleep_for(pause);
+            pause = std::min(pause * 2, std::chrono::milliseconds(200));
+        }
+    }
+    // The print engine unlocks the settings it was given and leaves them to us.
+    if (settings)
+        GlobalFree(settings);
+}
+
+}  // namespace
+
+namespace windows {
+
+namespace {
+
+// The printer's faults, each as the keyword an IPP spooler gives it.
+struct Fault {
+    std::uint32_t bit;
+    const char* reason;
+};
+
+constexpr Fault kPrinterFaults[] = {
+    {PRINTER_STATUS_PAUSED, "paused"},
+    {PRINTER_STATUS_ERROR, "other"},
+    {PRINTER_STATUS_PENDING_DELETION, "deactivated"},
+    {PRINTER_STATUS_PAPER_JAM, "media-jam"},
+    {PRINTER_STATUS_PAPER_OUT, "media-empty"},
+    {PRINTER_STATUS_MANUAL_FEED, "media-needed"},
+    {PRINTER_STATUS_PAPER_PROBLEM, "media-needed"},
+    {PRINTER_STATUS_OFFLINE, "offline-report"},
+    {PRINTER_STATUS_OUTPUT_BIN_FULL, "output-area-full"},
+    {PRINTER_STATUS_NOT_AVAILABLE, "offline-report"},
+    {PRINTER_STATUS_TONER_LOW, "toner-low"},
+    {PRINTER_STATUS_NO_TONER, "toner-empty"},
+    {PRINTER_STATUS_PAGE_PUNT, "other"},
+    {PRINTER_STATUS_USER_INTERVENTION, "other"},
+    {PRINTER_STATUS_OUT_OF_MEMORY, "interpreter-resource-unavailable"},
+    {PRINTER_STATUS_DOOR_OPEN, "door-open"},
+    {PRINTER_STATUS_SERVER_UNKNOWN, "offline-report"},
+    {kPrinterServerOffline, "offline-report"},
+};
+
+// What a job's status says of the printer it waits for.
+constexpr Fault kJobFaults[] = {
+    {JOB_STATUS_ERROR, "other"},
+    {JOB_STATUS_OFFLINE, "offline-report"},
+    {JOB_STATUS_PAPEROUT, "media-empty"},
+    {JOB_STATUS_USER_INTERVENTION, "other"},
+};
+
+// Reasons that say the printer cannot be reached, and those that only warn: the
+// others keep a job from printing until they are mended.
+bool outOfReach(const QString& reason)
+{
+    return reason == QLatin1String("offline-report");
+}
+
+bool onlyWarns(const QString& reason)
+{
+    return reason == QLatin1String("toner-low");
+}
+
+void addReasons(const Fault* begin, const Fault* end, std::uint32_t status, QStringList& reasons)
+{
+    for (const Fault* fault = begin; fault != end; ++fault) {
+        const QString reason = QString::fromLatin1(fault->reason);
+        if ((status & fault->bit) && !reasons.contains(reason))
+            reasons << reason;
+    }
+}
+
+}  // namespace
+
+void read(const Seen& seen, JobReport& report)
+{
+    report.printerReasons.clear();
+    addReasons(std::begin(kPrinterFaults), std::end(kPrinterFaults), seen.printerStatus, report.printerReasons);
+    // "Use printer offline": the queue keeps its jobs until the user takes it back.
+    if ((seen.printerAttributes & PRINTER_ATTRIBUTE_WORK_OFFLINE) &&
+        !report.printerReasons.contains(QLatin1String("offline-report")))
+        report.printerReasons << QStringLiteral("offline-report");
+    constexpr std::uint32_t kBusy =
+        PRINTER_STATUS_PRINTING | PRINTER_STATUS_PROCESSING | PRINTER_STATUS_BUSY | PRINTER_STATUS_IO_ACTIVE;
+    if (seen.printerStatus & (PRINTER_STATUS_PAUSED | PRINTER_STATUS_PENDING_DELETION))
+        report.printerState = 5;
+    else
+        report.printerState = seen.printerStatus & kBusy ? 4 : 3;
+
+    if (!seen.jobInQueue) {
+        // Gone from the queue: printed and taken out, unless it was last seen being
+        // deleted or refused by the driver.
+        if (report.jobState != 7 && report.jobState != 8) {
+            report.jobState = 9;
+            report.jobReasons.clear();
+        }
+        return;
+    }
+    const std::uint32_t status = seen.jobStatus;
+    report.jobMessage = seen.jobStatusText;
+    report.jobReasons.clear();
+    addReasons(std::begin(kJobFaults), std::end(kJobFaults), status, report.printerReasons);
+    if (status & (JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE | kJobRetained)) {
+        // Handed to the printer whole.
+        report.jobState = 9;
+    } else if (status & (JOB_STATUS_DELETING | JOB_STATUS_DELETED)) {
+        report.jobState = 7;
+        report.jobReasons << QStringLiteral("job-canceled-by-user");
+    } else if (status & JOB_STATUS_BLOCKED_DEVQ) {
+        // The driver cannot print it.
+        report.jobState = 8;
+        report.jobReasons << QStringLiteral("document-format-error");
+    } else if (status & JOB_STATUS_PAUSED) {
+        report.jobState = 4;
+        report.jobReasons << QStringLiteral("job-hold-until-specified");
+    } else if (status & (JOB_STATUS_SPOOLING | JOB_STATUS_PRINTING | JOB_STATUS_RESTART | kJobRenderingLocally)) {
+        report.jobState = 5;
+    } else {
+        report.jobState = 3;
+    }
+}
+
+bool settled(JobReport& report, bool lastLook)
+{
+    using Outcome = JobReport::Outcome;
+    switch (report.jobState) {
+    case 9:
+        report.outcome = Outcome::Printed;
+        return true;
+    case 7:
+    case 8:
+        report.outcome = Outcome::Failed;
+        return true;
+    case 4:
+        report.outcome = Outcome::Waiting;
+        return true;
+    default:
+        break;
+    }
+    // A paused printer keeps its jobs until someone resumes it.
+    if (report.printerState == 5) {
+        report.outcome = Outcome::Waiting;
+        return true;
+    }
+    report.outcome = Outcome::Printing;
+    if (lastLook) {
+        const bool fault = std::any_of(report.printerReasons.begin(), report.printerReasons.end(),
+                                       [](const QString& reason) { return !onlyWarns(reason); });
+        const bool unreachable =
+            std::any_of(report.printerReasons.begin(), report.printerReasons.end(), &outOfReach);
+        if (fault || unreachable)
+            report.outcome = Outcome::Waiting;
+    }
+    return false;
+}
+
+}  // namespace windows
+
+bool available()
+{
+    return true;
+}
+
+Presence probe(std::chrono::milliseconds within)
+{
+    // The list of printers asks the spooler service and nothing beyond it (no print
+    // server, no printer); the default printer is opened as Qt's printer object
+    // opens it next.
+    const std::optional<DWORD> failure = asked(
+        [] {
+            DWORD needed = 0;
+            DWORD count = 0;
+            if (!EnumPrintersW(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 4, nullptr, 0, &needed,
+                               &count) &&
+                GetLastError() != ERROR_INSUFFICIENT_BUFFER)
+                return GetLastError();
+            wchar_t name[MAX_PATH + 1] = {};
+            DWORD length = DWORD(std::size(name));
+            if (GetDefaultPrinterW(name, &length))
+                PrinterHandle opened{QString::fromWCharArray(name)};
+            return DWORD(ERROR_SUCCESS);
+        },
+        within);
+    if (!failure)
+        return {Presence::Reach::Silent, {}};
+    // The spooler service is stopped (RPC_S_SERVER_UNAVAILABLE) or will not list.
+    if (*failure != ERROR_SUCCESS)
+        return {Presence::Reach::Absent, {}};
+    return {Presence::Reach::Answers, {}};
+}
+
+Papers papersOf(const QString& printer)
+{
+    return asked([printer] { return askPapers(printer); }, kAnswerWithin).value_or(Papers{});
+}
+
+JobReport printPdf(const QString&, const QString&, const QByteArray&, const std::vector<JobOption>&,
+                   std::chrono::milliseconds)
+{
+    // Windows' printers take pages drawn by their drivers: see printDrawn.
+    JobReport report;
+    report.outcome = JobReport::Outcome::Refused;
+    return report;
+}
+
+JobReport printDrawn(QPrinter& printer, const DrawPage& draw, std::chrono::milliseconds followFor)
+{
+    Chosen chosen;
+    chosen.printer = printer.printerName();
+    chosen.title = printer.docName();
+    chosen.devMode = dialogDevMode(printer);
+    chosen.copies = printer.copyCount();
+    chosen.collate = printer.collateCopies();
+    chosen.duplex = printer.duplex();
+    chosen.color = printer.colorMode();
+
+    const auto report = std::make_shared<JobReport>();
+    const auto errand = std::make_shared<Errand>();
+    int step = kOpening;
+    if (errand->run([errand = errand.get(), report, chosen = std::move(chosen), draw, followFor] {
+            printAndFollow(*errand, *report, chosen, draw, followFor);
+        }, kAnswerWithin, step, errand))
+        return *report;
+
+    // Silent. Its thread owns what it works on, and reads no more of the report.
+    JobReport silent;
+    silent.outcome = step == kFollowing ? JobReport::Outcome::Printing : JobReport::Outcome::Unreachable;
+    return silent;
+}
+
+}  // namespace printing::spooler
