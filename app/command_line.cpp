@@ -17,7 +17,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPrinter>
-#include <QPrinterInfo>
+
+#include <memory>
 
 namespace app {
 
@@ -343,30 +344,39 @@ PrintOutcome printToPrinter(const QString& dataFile, const QString& printerName)
     const std::optional<CardPage> page = readPage(dataFile, problem);
     if (!page)
         return {PrintOutcome::Status::Failed, problem, {}};
-    // Without an answer from the spooler Qt would find no printer, or wait for one
-    // for as long as the spooler takes: say what is wrong, and where.
-    if (const QString silent = spoolerSilence(printing::spooler::probe(), true); !silent.isEmpty())
+    // Qt's printer list waits for the spooler as long as it takes: the spooler is
+    // asked for its printers directly, within its time limit, and a silence is said
+    // with which spooler it is.
+    const printing::spooler::Queues queues = printing::spooler::queues();
+    if (const QString silent = spoolerSilence(queues.presence, true); !silent.isEmpty())
         return {PrintOutcome::Status::Failed, silent, {}};
-    const QString name = printerName.isEmpty() ? QPrinterInfo::defaultPrinterName() : printerName;
+    const QString name = printerName.isEmpty() ? queues.defaultName : printerName;
     if (name.isEmpty())
         return {PrintOutcome::Status::Failed, u"Nessuna stampante predefinita: indicarne una con --printer NOME."_s, {}};
     // Qt falls back to a PDF file for a name it does not know: say so instead.
-    if (!QPrinterInfo::availablePrinterNames().contains(name))
+    if (!queues.names.contains(name))
         return {PrintOutcome::Status::Failed,
-                u"La stampante \"%1\" non esiste.\rStampanti disponibili: %2"_s.arg(
-                    name, QPrinterInfo::availablePrinterNames().join(u", "_s)),
+                u"La stampante \"%1\" non esiste.\rStampanti disponibili: %2"_s.arg(name, queues.names.join(u", "_s)),
                 {}};
 
     installFontSubstitutes();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(texts::programTitle());
-    printer.setPrinterName(name);
+    // Qt's printer object asks the spooler for the printer's papers and margins.
+    std::unique_ptr<QPrinter> printer;
+    // In two steps: once Qt's waits gave up, each of its further questions still
+    // costs a moment.
+    if (!printing::spooler::withinTimeLimit([&] { printer = std::make_unique<QPrinter>(QPrinter::HighResolution); }) ||
+        !printing::spooler::withinTimeLimit([&] {
+            printer->setDocName(texts::programTitle());
+            printer->setPrinterName(name);
+        }))
+        return {PrintOutcome::Status::Failed, spoolerSilence({printing::spooler::Presence::Reach::Silent,
+                                                             queues.presence.where}, true), {}};
     const Art art;
     printing::QtPrinterSurface surface;
     data::Linea linea;
     // Nobody is there to answer the window's question: the page goes, as Yes would
     // send it, and what the printer cannot print is said.
-    return printPage(surface, {&printer, {}}, *page, art.card, linea, {}, {});
+    return printPage(surface, {printer.get(), {}, false, false}, *page, art.card, linea, {}, {});
 }
 
 }  // namespace app

@@ -25,16 +25,22 @@ QString helpText()
 
 void MainWindow::cmdHelp_Click()
 {
-    if (m_busy)
+    if (m_busy) {
+        afterPrinting(&MainWindow::cmdHelp_Click);
         return;
+    }
     m_ui.showMessage(this, QString::fromUtf8(texts::kHelpTitlePrefix) + texts::programTitle(),
                      helpText());
 }
 
 void MainWindow::cmdEsci_Click()
 {
-    if (m_busy)
+    // Asked once the page is with the spooler: leaving meanwhile would leave the
+    // person without its outcome.
+    if (m_busy) {
+        afterPrinting(&MainWindow::cmdEsci_Click);
         return;
+    }
     if (!m_ui.askYesNo(this, texts::programTitle(), QString::fromUtf8(texts::kExitQuestion)))
         return;
     // Nothing is saved: edits since the last save are left behind on purpose.

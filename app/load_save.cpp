@@ -22,8 +22,11 @@ void setUpFileDialog(CommonDialog& dialog, bool everyFileToo = false)
 
 void MainWindow::cmdSalva_Click()
 {
-    if (m_busy)
+    // Pressed while a page is built (its loop lets events in): done once it is.
+    if (m_busy) {
+        afterPrinting(&MainWindow::cmdSalva_Click);
         return;
+    }
     // The default data file holds the window from here on, whatever the dialog brings.
     const data::Outcome stored = MemorizzaDati();
     if (!stored) {
@@ -57,8 +60,11 @@ void MainWindow::SalvaDatiSuFile()
 
 void MainWindow::cmdCarica_Click()
 {
-    if (m_busy)
+    // Pressed while a page is built (its loop lets events in): done once it is.
+    if (m_busy) {
+        afterPrinting(&MainWindow::cmdCarica_Click);
         return;
+    }
     setUpFileDialog(m_cdbOpenSave, true);
     if (!m_cdbOpenSave.ShowOpen(this))
         return;

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class QComboBox;
 class QGroupBox;
@@ -103,6 +104,12 @@ private:
     void reportFailure(const data::Outcome& outcome);  // message box "Tessolario"
     QString creditText() const;                        // three lines: by, release, copyright
     int twips(int value) const;  // twips to pixels at the screen's logical resolution
+    // While the spooler works on a page: the commands that cannot wait disabled,
+    // the wait cursor.
+    void showPrinting(bool printing);
+    // `command`, pressed while a page is printed, runs once it is done.
+    void afterPrinting(void (MainWindow::*command)());
+    void endBusy();
 
     UserInterface& m_ui;
     QString m_programFolder;
@@ -116,6 +123,7 @@ private:
     // Lives as long: the fonts it has looked up stay cached for every page, printed or PDF.
     std::unique_ptr<printing::QtPrinterSurface> m_printerSurface;
     bool m_busy = false;                  // a command is running (the page loop lets events in)
+    std::vector<void (MainWindow::*)()> m_afterPrinting;  // Esci and ? pressed meanwhile
     bool m_centredByFrame = false;        // centred again once the frame's size was known
 
     QImage m_pictureCG;

@@ -5,13 +5,18 @@
 #include "print_job.h"
 #include "program_info.h"
 #include "qt_printer_surface.h"
+#include "spooler.h"
 #include "spooler_report.h"
 #include "user_interface.h"
 #include "window_texts.h"
 
 #include <QCoreApplication>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScopeGuard>
+
+#include <algorithm>
+#include <utility>
 
 namespace app {
 
@@ -22,7 +27,7 @@ void MainWindow::cmdStampa_Click()
     if (m_busy)
         return;
     m_busy = true;
-    const auto idle = qScopeGuard([this] { m_busy = false; });
+    const auto idle = qScopeGuard([this] { endBusy(); });
 
     // A wrong rows or columns value is said before any dialog opens.
     QString problem;
@@ -32,26 +37,49 @@ void MainWindow::cmdStampa_Click()
         return;
     }
 
-    // Qt's printer object and its print dialog ask the spooler for its printers and
-    // wait for the answer as long as it takes: a spooler that has stopped answering
-    // would freeze the window. Asked first, with a short time limit; with nothing
-    // there at all the dialog still offers printing to a PDF file.
-    if (const QString silent = spoolerSilence(probeResponsively(), false); !silent.isEmpty()) {
+    // Qt's printer object and its print dialog ask the spooler for its printers.
+    // Asked first, with a short time limit; with nothing there at all the dialog
+    // can only print into a PDF file: said, and offered.
+    const printing::spooler::Presence presence = probeResponsively();
+    if (const QString silent = spoolerSilence(presence, false); !silent.isEmpty()) {
         m_ui.showMessage(this, texts::programTitle(), silent);
         return;
     }
+    if (presence.reach == printing::spooler::Presence::Reach::Absent && printing::spooler::available() &&
+        !m_ui.askYesNo(this, texts::programTitle(), noSpoolerText(presence)))
+        return;
 
+    // Repaints the window while Qt waits on the spooler; the person's clicks wait.
+    const auto repaintMeanwhile = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
     // One printer for the whole run, so the printer and options chosen in the
     // dialog stay chosen for the next page. With no printer installed it writes
-    // PDF, and the dialog offers printing to a PDF file.
-    if (!m_printer) {
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        m_printer->setDocName(texts::programTitle());
-        m_printerSurface = std::make_unique<printing::QtPrinterSurface>();
+    // PDF, and the dialog offers printing to a PDF file. A cancel ends the command,
+    // nothing printed and Linea as it was, whatever the load and save commands
+    // have left on the dialog control.
+    // In two steps: once Qt's waits gave up, each of its further questions still
+    // costs a moment, so the dialog does not open on a silent spooler.
+    bool chosen = false;
+    const bool answered =
+        printing::spooler::withinTimeLimit(
+            [&] {
+                if (!m_printer) {
+                    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+                    m_printer->setDocName(texts::programTitle());
+                    m_printerSurface = std::make_unique<printing::QtPrinterSurface>();
+                }
+            },
+            repaintMeanwhile) &&
+        printing::spooler::withinTimeLimit([&] { chosen = m_cdbOpenSave.ShowPrinter(this, *m_printer); },
+                                           repaintMeanwhile);
+    if (!answered) {
+        // What the printer object knows may lack the spooler's answers: the next
+        // print starts on a new one.
+        m_printer.reset();
+        m_ui.showMessage(this, texts::programTitle(),
+                         spoolerSilence({printing::spooler::Presence::Reach::Silent, presence.where}, false));
+        return;
     }
-    // A cancel ends the command, nothing printed and Linea as it was, whatever the
-    // load and save commands have left on the dialog control.
-    if (!m_cdbOpenSave.ShowPrinter(this, *m_printer))
+    if (!chosen)
         return;
 
     const auto DoEvents = [this] {
@@ -66,11 +94,43 @@ void MainWindow::cmdStampa_Click()
     const auto askToPrintAnyway = [this](const QString& question) {
         return m_ui.askYesNo(this, texts::programTitle(), question);
     };
-    // The spooler's answers come within a few seconds; the window goes on meanwhile.
+    // The spooler's answers come within a few seconds; the window goes on meanwhile,
+    // and shows that it is printing.
+    const auto whileSpoolerWorks = [this](const std::function<void()>& work) {
+        showPrinting(true);
+        keepResponsiveWhile(work);
+        showPrinting(false);
+    };
     const PrintOutcome printed = printPage(*m_printerSurface, PrintTarget::chosenOn(*m_printer), *page, art, m_linea,
-                                           askToPrintAnyway, DoEvents, keepResponsiveWhile);
+                                           askToPrintAnyway, DoEvents, whileSpoolerWorks);
     if (printed.status == PrintOutcome::Status::Failed || printed.status == PrintOutcome::Status::Waiting)
         m_ui.showMessage(this, texts::programTitle(), printed.failure);
+}
+
+void MainWindow::showPrinting(bool printing)
+{
+    // The commands that cannot wait for the page look it; Esci and ? wait for it.
+    for (QPushButton* button : {cmdStampa, cmdCarica, cmdSalva})
+        button->setEnabled(!printing);
+    if (printing)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
+}
+
+void MainWindow::afterPrinting(void (MainWindow::*command)())
+{
+    if (std::find(m_afterPrinting.begin(), m_afterPrinting.end(), command) == m_afterPrinting.end())
+        m_afterPrinting.push_back(command);
+}
+
+void MainWindow::endBusy()
+{
+    m_busy = false;
+    // What was pressed meanwhile runs now, in the order it was pressed.
+    const std::vector<void (MainWindow::*)()> pressed = std::exchange(m_afterPrinting, {});
+    for (void (MainWindow::*command)() : pressed)
+        (this->*command)();
 }
 
 }  // namespace app

@@ -161,12 +161,19 @@ QString paperName(const QSizeF& mm)
 // lacks margins of zero, so without A4 the printable area says nothing. Asked of
 // the spooler itself, within its time limit, where the program talks to it; Qt
 // would wait for it for as long as it takes.
-std::optional<QString> missingA4(const QPrinter& printer, const SpoolerWait& wait)
+// `silent` tells a spooler that fell silent at the question.
+std::optional<QString> missingA4(const QPrinter& printer, const SpoolerWait& wait, QString& silent)
 {
     if (printing::spooler::available()) {
         printing::spooler::Papers papers;
         const QString name = printer.printerName();  // the spooler's work runs on a thread of its own
         whileSpooler(wait, [&] { papers = printing::spooler::papersOf(name); });
+        if (!papers.answered) {
+            printing::spooler::JobReport report;
+            report.outcome = printing::spooler::JobReport::Outcome::Unreachable;
+            report.where = papers.where;
+            silent = jobReportText(report, name);
+        }
         if (!papers.known || papers.a4)
             return std::nullopt;
         return paperName(papers.defaultSize);
@@ -201,7 +208,10 @@ struct ArtOnPage {
 PrintOutcome spoolerOutcome(const printing::spooler::JobReport& report, const QString& name)
 {
     const QString text = jobReportText(report, name);
-    if (report.outcome == printing::spooler::JobReport::Outcome::Waiting)
+    using Outcome = printing::spooler::JobReport::Outcome;
+    // The spooler has the page, or may have it: it may still come out.
+    if (report.outcome == Outcome::Waiting || report.outcome == Outcome::OutOfReach ||
+        report.outcome == Outcome::MayPrint)
         return {PrintOutcome::Status::Waiting, text, {}};
     if (!text.isEmpty())
         return failed(text);
@@ -255,7 +265,8 @@ PrintOutcome sendToSpooler(printing::QtPrinterSurface& surface, QPrinter& printe
 }
 #else
 // The page as a PDF to the spooler, and what became of it.
-PrintOutcome sendToSpooler(printing::QtPrinterSurface& surface, QPrinter& printer, const CardPage& page,
+PrintOutcome sendToSpooler(printing::QtPrinterSurface& surface, QPrinter& printer, bool chosenInDialog,
+                           const CardPage& page,
                            const printing::CardArt& art, data::Linea& linea,
                            const std::function<void()>& betweenCards, const SpoolerWait& whileSpoolerWorks)
 {
@@ -267,7 +278,8 @@ PrintOutcome sendToSpooler(printing::QtPrinterSurface& surface, QPrinter& printe
     const QString title = printer.docName();
     if (pdf.isEmpty())
         return failed(texts::text(texts::kPrinterFailed) + u"\r\r"_s + name);
-    const std::vector<printing::spooler::JobOption> options = printing::spooler::cardPageOptions(printer);
+    const std::vector<printing::spooler::JobOption> options =
+        chosenInDialog ? printing::spooler::cardPageOptions(printer) : printing::spooler::cardPageOptions({}, 1, false, {});
     printing::spooler::JobReport report;
     whileSpooler(whileSpoolerWorks, [&] { report = printing::spooler::printPdf(name, title, pdf, options); });
     return spoolerOutcome(report, name);
@@ -310,7 +322,10 @@ PrintOutcome printPage(printing::QtPrinterSurface& surface, const PrintTarget& t
         return printToPdfFile(surface, target.pdfFile, page, shown.card, linea, betweenCards);
 
     QPrinter& printer = *target.printer;
-    const std::optional<QString> paper = missingA4(printer, whileSpoolerWorks);
+    QString silent;
+    const std::optional<QString> paper = missingA4(printer, whileSpoolerWorks, silent);
+    if (!silent.isEmpty())
+        return failed(silent);
     QString lost;
     {
         const printing::QtPrinterSurface::DrawingOn onPrinter(surface, printer);
@@ -332,9 +347,11 @@ PrintOutcome printPage(printing::QtPrinterSurface& surface, const PrintTarget& t
 
     if (printing::spooler::available()) {
 #if defined(Q_OS_WIN)
+        // What the dialog chose is in the printer's own settings there.
         PrintOutcome sent = sendToSpooler(surface, printer, page, shown, linea, whileSpoolerWorks);
 #else
-        PrintOutcome sent = sendToSpooler(surface, printer, page, shown.card, linea, betweenCards, whileSpoolerWorks);
+        PrintOutcome sent = sendToSpooler(surface, printer, target.chosenInDialog, page, shown.card, linea,
+                                          betweenCards, whileSpoolerWorks);
 #endif
         // What the printer cannot print of a page that went, or that waits to go.
         if (sent.status != PrintOutcome::Status::Failed)

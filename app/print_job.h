@@ -40,6 +40,9 @@ struct PrintTarget {
     QPrinter* printer = nullptr;  // the printer; null for a PDF file
     QString pdfFile;              // with no printer: the file the PDF becomes
     bool grey = false;            // the PDF in shades of grey ("Scala di grigi" in the dialog)
+    // Copies and sides chosen in a print dialog; without one, the user's own
+    // defaults for the printer apply, as for lp.
+    bool chosenInDialog = true;
 
     // What the print dialog chose on `printer`: the printer itself, or the PDF file
     // of "Stampa su file (PDF)".
@@ -52,7 +55,8 @@ struct PrintOutcome {
         Printed,   // on the printer (or on its way there), or the PDF file is in place
         Declined,  // the person did not want a page the printer cannot hold whole
         Failed,
-        Waiting,   // the spooler holds the page: a stopped queue, a held job
+        Waiting,   // the page may still come out: a stopped queue, a held job, a printer out of
+                   // reach, a spooler that fell silent once it had the whole page
     };
     Status status = Status::Printed;
     QString failure;  // Failed, Waiting: what to tell (lines broken by CR)

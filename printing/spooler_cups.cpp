@@ -1,11 +1,14 @@
 #include "spooler.h"
 
+#include <QFile>
 #include <QLibrary>
+#include <QSysInfo>
 #include <QThread>
 
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 
@@ -18,6 +21,7 @@ namespace printing::spooler {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
 
 // The functions used, resolved from the loaded library by name: each written once here.
 #define TESSOLARIO_CUPS_FUNCTIONS(X) \
@@ -49,13 +53,24 @@ using Clock = std::chrono::steady_clock;
     X(cupsLastError) \
     X(cupsLastErrorString) \
     X(cupsAddOption) \
+    X(cupsGetOption) \
     X(cupsFreeOptions) \
-    X(cupsEncodeOptions2)
+    X(cupsEncodeOptions2) \
+    X(cupsParseOptions) \
+    X(ippFirstAttribute) \
+    X(ippNextAttribute) \
+    X(ippGetName)
+
+// The library's default connection of the calling thread, the one Qt's print
+// support asks through. Not among the documented functions, so it is looked for
+// alone: without it Qt's questions keep the library's own limits.
+using ConnectDefault = http_t* (*)();
 
 struct Cups {
     QLibrary library{QStringLiteral("cups"), 2};
     bool loaded = false;
     QString error;
+    ConnectDefault connectDefault = nullptr;
 
 #define TESSOLARIO_CUPS_FIELD(name) decltype(&::name) name = nullptr;
     TESSOLARIO_CUPS_FUNCTIONS(TESSOLARIO_CUPS_FIELD)
@@ -78,6 +93,7 @@ struct Cups {
 #define TESSOLARIO_RESOLVE(name) resolve(name, #name);
         TESSOLARIO_CUPS_FUNCTIONS(TESSOLARIO_RESOLVE)
 #undef TESSOLARIO_RESOLVE
+        connectDefault = reinterpret_cast<ConnectDefault>(library.resolve("_cupsConnect"));
     }
 };
 
@@ -89,14 +105,40 @@ Cups& cups()
     return library;
 }
 
-// Where the library looks for the spooler, as the user can check it: a socket
-// file, or a host and its port.
-QString where(Cups& c)
+// Read by the threads that ask the spooler, set by the tests.
+std::atomic<qint64> g_answerWithin{TimeLimits{}.answerWithin.count()};
+std::atomic<qint64> g_followFor{TimeLimits{}.followFor.count()};
+
+milliseconds answerWithin()
+{
+    return milliseconds(g_answerWithin.load());
+}
+
+// Where the library looks for the spooler: a socket file or this computer's own
+// names are the spooler of this computer; any other name is a print server.
+Place where(Cups& c)
 {
     const QString server = QString::fromUtf8(c.cupsServer());
-    if (server.startsWith(QLatin1Char('/')))
-        return server;
-    return server + QLatin1Char(':') + QString::number(c.ippPort());
+    Place place;
+    if (server.startsWith(QLatin1Char('/'))) {
+        place.detail = server;
+        return place;
+    }
+    place.detail = server + QLatin1Char(':') + QString::number(c.ippPort());
+    QString host = server;
+    // "host:port", but not an IPv6 address, which has colons of its own.
+    if (host.count(QLatin1Char(':')) == 1)
+        host = host.section(QLatin1Char(':'), 0, 0);
+    host.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+    const QString name = host.toLower();
+    const QString machine = QSysInfo::machineHostName().toLower();
+    const bool here = name == u"localhost" || name == u"localhost.localdomain" || name.startsWith(u"127.") ||
+                      name == u"::1" || (!machine.isEmpty() && (name == machine || name.startsWith(machine + u'.')));
+    if (!here) {
+        place.thisComputer = false;
+        place.host = host;
+    }
+    return place;
 }
 
 // Gives up a wait at once when the connection's time limit has passed.
@@ -105,21 +147,21 @@ int giveUp(http_t*, void*)
     return 0;
 }
 
-int milliseconds(Clock::duration d)
+int asMilliseconds(Clock::duration d)
 {
-    return int(std::max<qint64>(1, std::chrono::duration_cast<std::chrono::milliseconds>(d).count()));
+    return int(std::max<qint64>(1, std::chrono::duration_cast<milliseconds>(d).count()));
 }
 
 // A connection of its own to the spooler, each wait on it bounded. The library's
 // default connection waits for as long as the spooler takes.
 class Connection {
 public:
-    Connection(Cups& c, std::chrono::milliseconds within) : m_cups(c)
+    Connection(Cups& c, milliseconds within) : m_cups(c)
     {
         const Clock::time_point start = Clock::now();
         errno = 0;
         m_http = c.httpConnect2(c.cupsServer(), c.ippPort(), nullptr, AF_UNSPEC, c.cupsEncryption(), 1,
-                                milliseconds(within), nullptr);
+                                asMilliseconds(within), nullptr);
         if (!m_http) {
             // Refused or missing at once: nobody is there. Still trying when the
             // time ran out: something is there and does not take the call.
@@ -212,8 +254,75 @@ QStringList keywords(Cups& c, ipp_t* response, const char* name)
     return values;
 }
 
+// The user's own printers and defaults (lpoptions: the system's file, then the
+// user's, each line "Dest" or "Default", a printer with its instance, options),
+// as lp reads them. Read here: the library's own reading asks the spooler on
+// connections without a time limit.
+struct UserDest {
+    QString name;  // "queue" or "queue/instance"
+    bool isDefault = false;
+    std::vector<JobOption> options;
+};
+
+std::vector<UserDest> userDests(Cups& c)
+{
+    std::vector<UserDest> dests;
+    QStringList files = {QStringLiteral("/etc/cups/lpoptions")};
+    if (const QString home = qEnvironmentVariable("HOME"); !home.isEmpty())
+        files << home + QStringLiteral("/.cups/lpoptions");
+    for (const QString& path : files) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        while (!file.atEnd()) {
+            const QString line = QString::fromUtf8(file.readLine()).trimmed();
+            const QString kind = line.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty).toLower();
+            const QString name = line.section(QLatin1Char(' '), 1, 1, QString::SectionSkipEmpty);
+            if ((kind != u"dest" && kind != u"default") || name.isEmpty())
+                continue;
+            if (kind == u"default") {
+                for (UserDest& dest : dests)
+                    dest.isDefault = false;
+            }
+            auto found = std::find_if(dests.begin(), dests.end(), [&](const UserDest& d) { return d.name == name; });
+            if (found == dests.end())
+                found = dests.insert(dests.end(), UserDest{name, false, {}});
+            found->isDefault = found->isDefault || kind == u"default";
+            cups_option_t* parsed = nullptr;
+            const QByteArray rest = line.section(QLatin1Char(' '), 2, -1, QString::SectionSkipEmpty).toUtf8();
+            const int count = c.cupsParseOptions(rest.constData(), 0, &parsed);
+            for (int i = 0; i < count; ++i) {
+                std::erase_if(found->options, [&](const JobOption& o) { return o.name == parsed[i].name; });
+                found->options.push_back({parsed[i].name, parsed[i].value});
+            }
+            c.cupsFreeOptions(count, parsed);
+        }
+    }
+    return dests;
+}
+
+// The copies and sides the user keeps for this printer, which lp sends with a job,
+// where the job does not say them itself.
+void addUserDefaults(Cups& c, const QString& printer, std::vector<JobOption>& options)
+{
+    const auto has = [&](const QByteArray& name) {
+        return std::any_of(options.begin(), options.end(), [&](const JobOption& o) { return o.name == name; });
+    };
+    for (const UserDest& dest : userDests(c)) {
+        // The queue's own line counts for its instances too, the instance's over it.
+        if (dest.name != printer && dest.name != QString::fromUtf8(queueOf(printer)))
+            continue;
+        for (const JobOption& option : dest.options) {
+            if ((option.name == "copies" || option.name == "sides") && !has(option.name))
+                options.push_back(option);
+        }
+    }
+}
+
 // Takes the page, or says why not. The document goes with the request itself
-// (Print-Job): a request cut short leaves no job behind on the spooler.
+// (Print-Job): the spooler makes a job only once it has read the whole request,
+// so a request cut short leaves nothing behind; one written whole may print even
+// when its answer never comes.
 bool send(Cups& c, Connection& connection, const QByteArray& queue, const QString& title, const QByteArray& pdf,
           const std::vector<JobOption>& options, JobReport& report)
 {
@@ -233,12 +342,14 @@ bool send(Cups& c, Connection& connection, const QByteArray& queue, const QStrin
     // answer is read either way.
     // The length is that of the whole request: the IPP message, then the document.
     const size_t length = c.ippLength(job) + size_t(pdf.size());
+    bool whole = false;
     if (c.cupsSendRequest(connection.http(), job, resource.constData(), length) == HTTP_STATUS_CONTINUE)
-        c.cupsWriteRequestData(connection.http(), pdf.constData(), size_t(pdf.size()));
+        whole = c.cupsWriteRequestData(connection.http(), pdf.constData(), size_t(pdf.size())) ==
+                HTTP_STATUS_CONTINUE;
     ipp_t* response = c.cupsGetResponse(connection.http(), resource.constData());
     c.ippDelete(job);
     if (!response) {
-        report.outcome = JobReport::Outcome::Unreachable;
+        report.outcome = whole ? JobReport::Outcome::MayPrint : JobReport::Outcome::Unreachable;
         report.where = where(c);
         return false;
     }
@@ -260,28 +371,32 @@ bool look(Cups& c, Connection& connection, const QByteArray& queue, JobReport& r
     ipp_t* asked = request(c, IPP_OP_GET_JOB_ATTRIBUTES, queue);
     c.ippAddInteger(asked, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", report.job);
     static const char* const jobAttributes[] = {"job-state", "job-state-reasons", "job-state-message",
-                                                "job-printer-state-message"};
-    c.ippAddStrings(asked, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, jobAttributes);
+                                                "job-printer-state-message", "job-hold-until"};
+    c.ippAddStrings(asked, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", std::size(jobAttributes),
+                    nullptr, jobAttributes);
     ipp_t* response = c.cupsDoRequest(connection.http(), asked, "/");
     if (!response)
         return false;
-    report.jobState = integer(c, response, "job-state");
+    report.jobState = JobState(integer(c, response, "job-state"));
     report.jobMessage = text(c, response, "job-state-message");
-    // What the printer's filters and backend last said while printing this job.
-    if (report.jobMessage.isEmpty())
-        report.jobMessage = text(c, response, "job-printer-state-message");
+    // What the printer's filters and backend last said while printing this job:
+    // the reason a job was stopped, which the job's own message leaves out.
+    if (const QString printerSaid = text(c, response, "job-printer-state-message");
+        report.jobMessage.isEmpty() || (report.jobState == JobState::Stopped && !printerSaid.isEmpty()))
+        report.jobMessage = printerSaid;
     report.jobReasons = keywords(c, response, "job-state-reasons");
+    report.heldUntil = report.jobState == JobState::Held ? text(c, response, "job-hold-until") : QString();
     c.ippDelete(response);
 
     asked = request(c, IPP_OP_GET_PRINTER_ATTRIBUTES, queue);
     static const char* const printerAttributes[] = {"printer-state", "printer-state-reasons",
                                                     "printer-state-message"};
-    c.ippAddStrings(asked, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr,
-                    printerAttributes);
+    c.ippAddStrings(asked, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", std::size(printerAttributes),
+                    nullptr, printerAttributes);
     response = c.cupsDoRequest(connection.http(), asked, "/");
     if (!response)
         return false;
-    report.printerState = integer(c, response, "printer-state");
+    report.printerState = PrinterState(integer(c, response, "printer-state"));
     report.printerMessage = text(c, response, "printer-state-message");
     report.printerReasons = keywords(c, response, "printer-state-reasons");
     c.ippDelete(response);
@@ -304,34 +419,102 @@ bool isA4(const QSizeF& size)
     return std::abs(size.width() - 210) < 1 && std::abs(size.height() - 297) < 1;
 }
 
+// A printer the spooler cannot reach: switched off, unplugged, a network printer
+// that does not answer. CUPS's backends say so with these reasons (the "-report"
+// forms are the printer's own), or only in words when a network address does not
+// answer at all.
+bool outOfReach(const JobReport& report)
+{
+    static const QStringList reasons = {QStringLiteral("offline"), QStringLiteral("connecting-to-device"),
+                                        QStringLiteral("timed-out"), QStringLiteral("shutdown")};
+    for (const QString& reason : report.printerReasons) {
+        QString keyword = reason;
+        for (const char* suffix : {"-report", "-warning", "-error"})
+            if (keyword.endsWith(QLatin1String(suffix)))
+                keyword.chop(int(qstrlen(suffix)));
+        if (reasons.contains(keyword))
+            return true;
+    }
+    return report.printerMessage.contains(QLatin1String("may not exist or is unavailable")) ||
+           report.jobMessage.contains(QLatin1String("may not exist or is unavailable"));
+}
+
 // Where the job stands, or nothing when it may still change by itself.
 bool settled(JobReport& report)
 {
     switch (report.jobState) {
-    case IPP_JSTATE_COMPLETED:
+    case JobState::Completed:
         report.outcome = report.jobReasons.contains(QLatin1String("job-completed-with-errors"))
                              ? JobReport::Outcome::Failed
                              : JobReport::Outcome::Printed;
         return true;
-    case IPP_JSTATE_CANCELED:
-    case IPP_JSTATE_ABORTED:
+    case JobState::Canceled:
+    case JobState::Aborted:
     // Stopped by the spooler while printing (a device it cannot open, a filter
     // that failed): it goes no further unless someone starts it again.
-    case IPP_JSTATE_STOPPED:
+    case JobState::Stopped:
         report.outcome = JobReport::Outcome::Failed;
         return true;
-    case IPP_JSTATE_HELD:
+    case JobState::Held:
         report.outcome = JobReport::Outcome::Waiting;
         return true;
     default:
         // A stopped queue keeps its jobs pending until someone starts it again.
-        if (report.printerState == IPP_PSTATE_STOPPED) {
+        if (report.printerState == PrinterState::Stopped) {
             report.outcome = JobReport::Outcome::Waiting;
             return true;
         }
         report.outcome = JobReport::Outcome::Printing;
         return false;
     }
+}
+
+// Qt's print support asks the spooler on the library's default connection of the
+// thread it runs on, with waits of its own that last as long as the spooler takes.
+// While withinTimeLimit runs, that connection waits a tenth of a second at a time
+// and calls waitedOn between: the wait goes on while the silence is shorter than
+// the limit, and once it gave up every later wait gives up at once.
+constexpr milliseconds kTick{100};
+
+struct QtWaits {
+    bool bounded = false;         // withinTimeLimit is running on this thread
+    bool gaveUp = false;          // a wait gave up: the spooler fell silent
+    bool inSilence = false;       // a wait is going on
+    Clock::time_point silentSince;
+    Clock::time_point lastTick;
+    std::function<void()> meanwhile;
+};
+thread_local QtWaits t_qtWaits;
+
+int waitedOn(http_t*, void*)
+{
+    QtWaits& waits = t_qtWaits;
+    const Clock::time_point now = Clock::now();
+    // A tick long after the last one ends a wait that got its answer: a new silence.
+    if (!waits.inSilence || now - waits.lastTick > 3 * kTick) {
+        waits.inSilence = true;
+        waits.silentSince = now - kTick;
+    }
+    // The library has waited a second for the spooler to take each request already.
+    if (waits.gaveUp || now - waits.silentSince >= answerWithin()) {
+        waits.gaveUp = true;
+        return 0;
+    }
+    if (waits.meanwhile)
+        waits.meanwhile();
+    waits.lastTick = Clock::now();
+    return 1;
+}
+
+// The smallest question there is, on `connection`: which queue is the default.
+bool answersOn(Cups& c, Connection& connection)
+{
+    ipp_t* asked = c.ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
+    static const char* const attributes[] = {"printer-name"};
+    c.ippAddStrings(asked, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr, attributes);
+    ipp_t* response = c.cupsDoRequest(connection.http(), asked, "/");
+    c.ippDelete(response);
+    return response != nullptr;
 }
 
 }  // namespace
@@ -341,26 +524,103 @@ bool available()
     return true;
 }
 
-Presence probe(std::chrono::milliseconds within)
+TimeLimits timeLimits()
+{
+    return {milliseconds(g_answerWithin.load()), milliseconds(g_followFor.load())};
+}
+
+void setTimeLimits(const TimeLimits& limits)
+{
+    g_answerWithin = limits.answerWithin.count();
+    g_followFor = limits.followFor.count();
+}
+
+Presence probe()
 {
     Cups& c = cups();
     if (!c.loaded)
-        return {Presence::Reach::Absent, c.error};
+        return {Presence::Reach::Absent, {true, {}, c.error}};
     Presence presence{Presence::Reach::Answers, where(c)};
-    Connection connection(c, within);
+    Connection connection(c, answerWithin());
     if (!connection.http()) {
         presence.reach = connection.reach();
         return presence;
     }
-    // The smallest question there is: which queue is the default.
-    ipp_t* asked = c.ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
+    if (!answersOn(c, connection))
+        presence.reach = Presence::Reach::Silent;
+    return presence;
+}
+
+Queues queues()
+{
+    Queues found;
+    Cups& c = cups();
+    if (!c.loaded) {
+        found.presence = {Presence::Reach::Absent, {true, {}, c.error}};
+        return found;
+    }
+    found.presence.where = where(c);
+    Connection connection(c, answerWithin());
+    if (!connection.http()) {
+        found.presence.reach = connection.reach();
+        return found;
+    }
+    // As lp and Qt see them: the spooler's queues, with the user's own instances
+    // and default printer (lpoptions) over them.
+    ipp_t* asked = c.ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
     static const char* const attributes[] = {"printer-name"};
     c.ippAddStrings(asked, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr, attributes);
     ipp_t* response = c.cupsDoRequest(connection.http(), asked, "/");
-    if (!response)
-        presence.reach = Presence::Reach::Silent;
+    if (!response) {
+        found.presence.reach = Presence::Reach::Silent;
+        return found;
+    }
+    for (ipp_attribute_t* a = c.ippFirstAttribute(response); a; a = c.ippNextAttribute(response)) {
+        if (const char* name = c.ippGetName(a); name && qstrcmp(name, "printer-name") == 0)
+            found.names << QString::fromUtf8(c.ippGetString(a, 0, nullptr));
+    }
     c.ippDelete(response);
-    return presence;
+    asked = c.ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
+    c.ippAddStrings(asked, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr, attributes);
+    response = c.cupsDoRequest(connection.http(), asked, "/");
+    if (!response) {
+        found.presence.reach = Presence::Reach::Silent;
+        return found;
+    }
+    if (!failed(ipp_status_t(c.ippGetStatusCode(response))))
+        found.defaultName = text(c, response, "printer-name");
+    c.ippDelete(response);
+    for (const UserDest& dest : userDests(c)) {
+        const QString queue = dest.name.section(QLatin1Char('/'), 0, 0);
+        if (!found.names.contains(queue))
+            continue;
+        if (!found.names.contains(dest.name))
+            found.names << dest.name;
+        if (dest.isDefault)
+            found.defaultName = dest.name;
+    }
+    return found;
+}
+
+bool withinTimeLimit(const std::function<void()>& work, const std::function<void()>& meanwhile)
+{
+    Cups& c = cups();
+    QtWaits& waits = t_qtWaits;
+    if (!c.loaded || !c.connectDefault || waits.bounded) {
+        work();
+        return !waits.gaveUp;
+    }
+    waits = {};
+    waits.bounded = true;
+    waits.meanwhile = meanwhile;
+    // Made now if there is none; kept by the library for Qt's requests, and made
+    // again (without these limits) only when the spooler closes it.
+    if (http_t* http = c.connectDefault())
+        c.httpSetTimeout(http, double(kTick.count()) / 1000, waitedOn, nullptr);
+    work();
+    const bool answered = !waits.gaveUp;
+    waits = {};
+    return answered;
 }
 
 Papers papersOf(const QString& printer)
@@ -369,13 +629,17 @@ Papers papersOf(const QString& printer)
     Cups& c = cups();
     if (!c.loaded)
         return papers;
-    Connection connection(c, kAnswerWithin);
-    if (!connection.http())
+    papers.where = where(c);
+    Connection connection(c, answerWithin());
+    if (!connection.http()) {
+        papers.answered = connection.reach() != Presence::Reach::Silent;
         return papers;
+    }
     ipp_t* asked = request(c, IPP_OP_GET_PRINTER_ATTRIBUTES, queueOf(printer));
     static const char* const attributes[] = {"media-size-supported", "media-col-default"};
     c.ippAddStrings(asked, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, attributes);
     ipp_t* response = c.cupsDoRequest(connection.http(), asked, "/");
+    papers.answered = response != nullptr;
     ipp_attribute_t* sizes = response ? c.ippFindAttribute(response, "media-size-supported", IPP_TAG_BEGIN_COLLECTION)
                                       : nullptr;
     if (sizes) {
@@ -394,39 +658,56 @@ Papers papersOf(const QString& printer)
 }
 
 JobReport printPdf(const QString& printer, const QString& title, const QByteArray& pdf,
-                   const std::vector<JobOption>& options, std::chrono::milliseconds followFor)
+                   const std::vector<JobOption>& options)
 {
     JobReport report;
     Cups& c = cups();
     if (!c.loaded) {
         report.outcome = JobReport::Outcome::Unreachable;
-        report.where = c.error;
+        report.where.detail = c.error;
         return report;
     }
-    Connection connection(c, kAnswerWithin);
+    Connection connection(c, answerWithin());
     if (!connection.http()) {
         report.outcome = JobReport::Outcome::Unreachable;
         report.where = where(c);
         return report;
     }
+    // Answered on this connection first: the spooler then has taken the connection
+    // itself, and reads what follows on it even if it freezes meanwhile. A
+    // connection it has not taken (its queue of calls takes them while it is
+    // frozen) would be dropped with the page.
+    if (!answersOn(c, connection)) {
+        report.outcome = JobReport::Outcome::Unreachable;
+        report.where = where(c);
+        return report;
+    }
+    std::vector<JobOption> sent = options;
+    addUserDefaults(c, printer, sent);
     const QByteArray queue = queueOf(printer);
-    if (!send(c, connection, queue, title, pdf, options, report))
+    if (!send(c, connection, queue, title, pdf, sent, report))
         return report;
 
     // The spooler has the job; how it ends is known only later. Looked at often at
     // first, when a small page usually ends, then less.
-    const Clock::time_point until = Clock::now() + followFor;
-    auto pause = std::chrono::milliseconds(10);
+    const Clock::time_point until = Clock::now() + milliseconds(g_followFor.load());
+    auto pause = milliseconds(10);
     while (true) {
         if (!look(c, connection, queue, report)) {
             // It took the page and then fell silent: the job is there, its end unknown.
-            report.outcome = JobReport::Outcome::Printing;
+            report.outcome = JobReport::Outcome::MayPrint;
+            report.where = where(c);
             return report;
         }
-        if (settled(report) || Clock::now() >= until)
+        if (settled(report))
             return report;
+        if (Clock::now() >= until) {
+            if (outOfReach(report))
+                report.outcome = JobReport::Outcome::OutOfReach;
+            return report;
+        }
         QThread::msleep(static_cast<unsigned long>(pause.count()));
-        pause = std::min(pause * 2, std::chrono::milliseconds(200));
+        pause = std::min(pause * 2, milliseconds(200));
     }
 }
 

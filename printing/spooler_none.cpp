@@ -4,14 +4,47 @@
 // only judge of it.
 namespace printing::spooler {
 
+namespace {
+
+TimeLimits& limits()
+{
+    static TimeLimits inForce;
+    return inForce;
+}
+
+}  // namespace
+
 bool available()
 {
     return false;
 }
 
-Presence probe(std::chrono::milliseconds)
+TimeLimits timeLimits()
+{
+    return limits();
+}
+
+void setTimeLimits(const TimeLimits& inForce)
+{
+    limits() = inForce;
+}
+
+Presence probe()
 {
     return {};
+}
+
+Queues queues()
+{
+    Queues none;
+    none.presence.reach = Presence::Reach::Absent;
+    return none;
+}
+
+bool withinTimeLimit(const std::function<void()>& work, const std::function<void()>&)
+{
+    work();
+    return true;
 }
 
 Papers papersOf(const QString&)
@@ -19,8 +52,7 @@ Papers papersOf(const QString&)
     return {};
 }
 
-JobReport printPdf(const QString&, const QString&, const QByteArray&, const std::vector<JobOption>&,
-                   std::chrono::milliseconds)
+JobReport printPdf(const QString&, const QString&, const QByteArray&, const std::vector<JobOption>&)
 {
     JobReport report;
     report.outcome = JobReport::Outcome::Unreachable;

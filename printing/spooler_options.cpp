@@ -6,21 +6,54 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 
 namespace printing::spooler {
 
 namespace {
 
 // What a job's options may say that would put the page anywhere but on one A4
-// sheet, upright, at its true size: pages per sheet (and their order and border),
-// fitting, scaling, mirroring and placement, the pages or the side of the sheet
-// to print, and the paper and its orientation, by their IPP, PPD and CUPS names.
-// The program sets its own values for those that matter and leaves the others out.
+// sheet, upright, at its true size, once, with nothing drawn over it: pages per
+// sheet (and their order and border), fitting, scaling, mirroring and placement,
+// booklets and page labels, the pages or the side of the sheet to print, the
+// paper and its orientation, and the page margins. The names are those CUPS
+// documents for lp's options ("Command-Line Printing and Options"), the IPP job
+// attributes behind them (orientation-requested, media, print-scaling,
+// page-ranges, number-up), cups-filters' pdftopdf options (booklet, page-label,
+// crop-to-fit, fitplot, the older fit-to-page) and the PPD options of paper.
+// What the dialog chose of them is left out; each then gets a value of its own
+// below, so that no default of the queue applies either.
 constexpr auto kPlacing = std::to_array<std::string_view>({
-    "number-up", "number-up-layout", "page-border", "fit-to-page", "fitplot",
-    "print-scaling", "scaling", "natural-scaling", "ppi", "position", "mirror",
-    "page-ranges", "page-set", "landscape", "orientation-requested", "media", "media-col", "PageSize", "PageRegion",
+    "number-up", "number-up-layout", "page-border", "fit-to-page", "fitplot", "print-scaling", "scaling",
+    "natural-scaling", "ppi", "position", "mirror", "page-ranges", "page-set", "landscape", "orientation-requested",
+    "media", "media-col", "PageSize", "PageRegion", "booklet", "page-label", "crop-to-fit", "outputorder",
+    "page-left", "page-right", "page-top", "page-bottom",
 });
+
+// The value of each that leaves the page as it is: one page of the document,
+// printed once, upright on A4, unscaled, unmirrored, with no border or label.
+// (scaling and natural-scaling are left to these: pdftopdf reads a scaling as
+// "fit to this share of the sheet", so no value of theirs is neutral, and
+// print-scaling=none wins over both.)
+constexpr std::pair<const char*, const char*> kNeutral[] = {
+    {"media", "A4"},
+    {"orientation-requested", "3"},  // portrait
+    {"landscape", "false"},
+    {"number-up", "1"},
+    {"number-up-layout", "lrtb"},
+    {"page-border", "none"},
+    {"fit-to-page", "false"},
+    {"fitplot", "false"},
+    {"print-scaling", "none"},
+    {"position", "center"},
+    {"mirror", "false"},
+    {"page-set", "all"},
+    {"page-ranges", "1"},
+    {"booklet", "off"},
+    {"page-label", ""},
+    {"crop-to-fit", "false"},
+    {"outputorder", "normal"},
+};
 
 bool places(const QString& name)
 {
@@ -66,11 +99,8 @@ std::vector<JobOption> cardPageOptions(const QStringList& chosen, int copies, bo
         if (!places(chosen[i]))
             options.push_back({chosen[i].toUtf8(), chosen[i + 1].toUtf8()});
     }
-    options.push_back({"media", "A4"});
-    options.push_back({"orientation-requested", "3"});  // portrait
-    options.push_back({"number-up", "1"});
-    options.push_back({"fit-to-page", "false"});
-    options.push_back({"print-scaling", "none"});
+    for (const auto& [name, value] : kNeutral)
+        options.push_back({name, value});
     if (copies > 1) {
         options.push_back({"copies", QByteArray::number(copies)});
         if (collate)

@@ -8,6 +8,7 @@
 #include <winspool.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <functional>
@@ -28,6 +29,15 @@ namespace printing::spooler {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+std::atomic<qint64> g_answerWithin{TimeLimits{}.answerWithin.count()};
+std::atomic<qint64> g_followFor{TimeLimits{}.followFor.count()};
+
+milliseconds answerWithin()
+{
+    return milliseconds(g_answerWithin.load());
+}
 
 // Bits this compiler's SDK does not name yet.
 constexpr std::uint32_t kJobRetained = 0x2000;             // JOB_STATUS_RETAINED: printed, kept in the queue
@@ -40,15 +50,20 @@ constexpr std::uint32_t kPrinterServerOffline = 0x02000000;  // PRINTER_STATUS_S
 // with the caller here, and what it owns itself.
 class Errand {
 public:
-    // The errand goes on: it got an answer, or reached its next step.
-    void sign(int step)
+    // The errand goes on: it got an answer, or reached its next step. False, and
+    // nothing noted, once the caller has stopped waiting: what the caller was told
+    // then holds, and the errand must not go beyond it.
+    bool sign(int step)
     {
         {
             const std::lock_guard lock(m_mutex);
+            if (m_abandoned)
+                return false;
             m_lastSign = Clock::now();
             m_step = step;
         }
         m_changed.notify_all();
+        return true;
     }
     // True once the caller no longer waits for it.
     bool abandoned()
@@ -97,7 +112,7 @@ private:
 // The answer of `ask`, asked on a thread of its own; nothing when the spooler gave
 // none within `within`.
 template <typename Ask>
-auto asked(Ask ask, std::chrono::milliseconds within) -> std::optional<decltype(ask())>
+auto asked(Ask ask, milliseconds within = answerWithin()) -> std::optional<decltype(ask())>
 {
     using Answer = decltype(ask());
     const auto answer = std::make_shared<std::optional<Answer>>();
@@ -106,6 +121,15 @@ auto asked(Ask ask, std::chrono::milliseconds within) -> std::optional<decltype(
     if (!errand->run([answer, ask = std::move(ask)] { *answer = ask(); }, within, step, errand))
         return std::nullopt;
     return std::move(*answer);
+}
+
+// The spooler a printer's jobs go through: a printer shared by a print server
+// ("\\server\printer") is the server's, any other this computer's.
+Place placeOf(const QString& printer)
+{
+    if (!printer.startsWith(QLatin1String("\\\\")))
+        return {};
+    return {false, printer.mid(2).section(QLatin1Char('\\'), 0, 0), printer};
 }
 
 // Room for what a spooler call writes, aligned for the structures it writes there.
@@ -395,9 +419,18 @@ HGLOBAL setUp(QPrinter& printer, PrinterHandle& handle, const Chosen& chosen)
 // The page's thread: the printer opened and set up, the page drawn and handed over,
 // the job followed. `report` is the errand's, read by the caller once it has ended.
 void printAndFollow(Errand& errand, JobReport& report, const Chosen& chosen, const DrawPage& draw,
-                    std::chrono::milliseconds followFor)
+                    milliseconds followFor)
 {
-    HGLOBAL settings = nullptr;
+    // The settings given to the print engine, which unlocks them and leaves them to
+    // us: freed once the printer below is gone.
+    struct Settings {
+        HGLOBAL memory = nullptr;
+        ~Settings()
+        {
+            if (memory)
+                GlobalFree(memory);
+        }
+    } settings;
     {
         QPrinter printer(QPrinter::HighResolution);
         printer.setPrinterName(chosen.printer);
@@ -407,13 +440,12 @@ void printAndFollow(Errand& errand, JobReport& report, const Chosen& chosen, con
             report.outcome = JobReport::Outcome::Refused;
             return;
         }
-        settings = setUp(printer, handle, chosen);
+        settings.memory = setUp(printer, handle, chosen);
         errand.sign(kOpening);
         std::set<DWORD> before;
         for (const QueuedJob& job : jobsIn(handle))
             before.insert(job.id);
-        errand.sign(kOpening);
-        if (errand.abandoned())
+        if (!errand.sign(kOpening))
             return;
 
         const QString user = userName();
@@ -425,12 +457,11 @@ void printAndFollow(Errand& errand, JobReport& report, const Chosen& chosen, con
         const auto onEachCard = [&] {
             if (stopped)
                 return;
-            if (errand.abandoned()) {
+            if (!errand.sign(kDrawing)) {
                 AbortDoc(static_cast<QWin32PrintEngine*>(printer.printEngine())->getDC());
                 stopped = true;
                 return;
             }
-            errand.sign(kDrawing);
             if (!begun) {
                 begun = true;
                 report.job = int(ourJob(handle, before, chosen.title, user));
@@ -448,7 +479,7 @@ void printAndFollow(Errand& errand, JobReport& report, const Chosen& chosen, con
 
         // Looked at often at first, when a small page usually ends, then less.
         const Clock::time_point until = Clock::now() + followFor;
-        auto pause = std::chrono::milliseconds(10);
+        auto pause = milliseconds(10);
         while (!errand.abandoned()) {
             windows::read(look(handle, DWORD(report.job)), report);
             errand.sign(kFollowing);
@@ -456,12 +487,9 @@ void printAndFollow(Errand& errand, JobReport& report, const Chosen& chosen, con
             if (windows::settled(report, last) || last)
                 break;
             std::this_thread::sleep_for(pause);
-            pause = std::min(pause * 2, std::chrono::milliseconds(200));
+            pause = std::min(pause * 2, milliseconds(200));
         }
     }
-    // The print engine unlocks the settings it was given and leaves them to us.
-    if (settings)
-        GlobalFree(settings);
 }
 
 }  // namespace
@@ -505,17 +533,7 @@ constexpr Fault kJobFaults[] = {
     {JOB_STATUS_USER_INTERVENTION, "other"},
 };
 
-// Reasons that say the printer cannot be reached, and those that only warn: the
-// others keep a job from printing until they are mended.
-bool outOfReach(const QString& reason)
-{
-    return reason == QLatin1String("offline-report");
-}
-
-bool onlyWarns(const QString& reason)
-{
-    return reason == QLatin1String("toner-low");
-}
+const QString kOffline = QStringLiteral("offline-report");
 
 void addReasons(const Fault* begin, const Fault* end, std::uint32_t status, QStringList& reasons)
 {
@@ -532,22 +550,24 @@ void read(const Seen& seen, JobReport& report)
 {
     report.printerReasons.clear();
     addReasons(std::begin(kPrinterFaults), std::end(kPrinterFaults), seen.printerStatus, report.printerReasons);
-    // "Use printer offline": the queue keeps its jobs until the user takes it back.
-    if ((seen.printerAttributes & PRINTER_ATTRIBUTE_WORK_OFFLINE) &&
-        !report.printerReasons.contains(QLatin1String("offline-report")))
-        report.printerReasons << QStringLiteral("offline-report");
     constexpr std::uint32_t kBusy =
         PRINTER_STATUS_PRINTING | PRINTER_STATUS_PROCESSING | PRINTER_STATUS_BUSY | PRINTER_STATUS_IO_ACTIVE;
+    report.printerState = seen.printerStatus & kBusy ? PrinterState::Processing : PrinterState::Idle;
+    // Paused, being deleted, or used offline ("Usa stampante non in linea"): the
+    // queue keeps its jobs until someone takes it back.
     if (seen.printerStatus & (PRINTER_STATUS_PAUSED | PRINTER_STATUS_PENDING_DELETION))
-        report.printerState = 5;
-    else
-        report.printerState = seen.printerStatus & kBusy ? 4 : 3;
+        report.printerState = PrinterState::Stopped;
+    if (seen.printerAttributes & PRINTER_ATTRIBUTE_WORK_OFFLINE) {
+        report.printerState = PrinterState::Stopped;
+        if (!report.printerReasons.contains(kOffline))
+            report.printerReasons << kOffline;
+    }
 
     if (!seen.jobInQueue) {
         // Gone from the queue: printed and taken out, unless it was last seen being
         // deleted or refused by the driver.
-        if (report.jobState != 7 && report.jobState != 8) {
-            report.jobState = 9;
+        if (report.jobState != JobState::Canceled && report.jobState != JobState::Aborted) {
+            report.jobState = JobState::Completed;
             report.jobReasons.clear();
         }
         return;
@@ -558,21 +578,22 @@ void read(const Seen& seen, JobReport& report)
     addReasons(std::begin(kJobFaults), std::end(kJobFaults), status, report.printerReasons);
     if (status & (JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE | kJobRetained)) {
         // Handed to the printer whole.
-        report.jobState = 9;
+        report.jobState = JobState::Completed;
     } else if (status & (JOB_STATUS_DELETING | JOB_STATUS_DELETED)) {
-        report.jobState = 7;
+        report.jobState = JobState::Canceled;
         report.jobReasons << QStringLiteral("job-canceled-by-user");
     } else if (status & JOB_STATUS_BLOCKED_DEVQ) {
         // The driver cannot print it.
-        report.jobState = 8;
+        report.jobState = JobState::Aborted;
         report.jobReasons << QStringLiteral("document-format-error");
     } else if (status & JOB_STATUS_PAUSED) {
-        report.jobState = 4;
+        // Until someone resumes it in the queue.
+        report.jobState = JobState::Held;
         report.jobReasons << QStringLiteral("job-hold-until-specified");
     } else if (status & (JOB_STATUS_SPOOLING | JOB_STATUS_PRINTING | JOB_STATUS_RESTART | kJobRenderingLocally)) {
-        report.jobState = 5;
+        report.jobState = JobState::Processing;
     } else {
-        report.jobState = 3;
+        report.jobState = JobState::Pending;
     }
 }
 
@@ -580,31 +601,31 @@ bool settled(JobReport& report, bool lastLook)
 {
     using Outcome = JobReport::Outcome;
     switch (report.jobState) {
-    case 9:
+    case JobState::Completed:
         report.outcome = Outcome::Printed;
         return true;
-    case 7:
-    case 8:
+    case JobState::Canceled:
+    case JobState::Aborted:
         report.outcome = Outcome::Failed;
         return true;
-    case 4:
+    case JobState::Held:
         report.outcome = Outcome::Waiting;
         return true;
     default:
         break;
     }
-    // A paused printer keeps its jobs until someone resumes it.
-    if (report.printerState == 5) {
+    if (report.printerState == PrinterState::Stopped) {
         report.outcome = Outcome::Waiting;
         return true;
     }
     report.outcome = Outcome::Printing;
     if (lastLook) {
-        const bool fault = std::any_of(report.printerReasons.begin(), report.printerReasons.end(),
-                                       [](const QString& reason) { return !onlyWarns(reason); });
-        const bool unreachable =
-            std::any_of(report.printerReasons.begin(), report.printerReasons.end(), &outOfReach);
-        if (fault || unreachable)
+        // Still in the queue behind the printer's fault: it prints once the fault is
+        // mended (low toner only warns).
+        const QStringList& reasons = report.printerReasons;
+        if (reasons.contains(kOffline))
+            report.outcome = Outcome::OutOfReach;
+        else if (std::any_of(reasons.begin(), reasons.end(), [](const QString& r) { return r != u"toner-low"; }))
             report.outcome = Outcome::Waiting;
     }
     return false;
@@ -617,41 +638,90 @@ bool available()
     return true;
 }
 
-Presence probe(std::chrono::milliseconds within)
+TimeLimits timeLimits()
 {
+    return {milliseconds(g_answerWithin.load()), milliseconds(g_followFor.load())};
+}
+
+void setTimeLimits(const TimeLimits& limits)
+{
+    g_answerWithin = limits.answerWithin.count();
+    g_followFor = limits.followFor.count();
+}
+
+Presence probe()
+{
+    return queues().presence;
+}
+
+Queues queues()
+{
+    struct Found {
+        DWORD failure = ERROR_SUCCESS;
+        QStringList names;
+        QString defaultName;
+    };
     // The list of printers asks the spooler service and nothing beyond it (no print
     // server, no printer); the default printer is opened as Qt's printer object
     // opens it next.
-    const std::optional<DWORD> failure = asked(
-        [] {
-            DWORD needed = 0;
-            DWORD count = 0;
-            if (!EnumPrintersW(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 4, nullptr, 0, &needed,
-                               &count) &&
-                GetLastError() != ERROR_INSUFFICIENT_BUFFER)
-                return GetLastError();
-            wchar_t name[MAX_PATH + 1] = {};
-            DWORD length = DWORD(std::size(name));
-            if (GetDefaultPrinterW(name, &length))
-                PrinterHandle opened{QString::fromWCharArray(name)};
-            return DWORD(ERROR_SUCCESS);
-        },
-        within);
-    if (!failure)
-        return {Presence::Reach::Silent, {}};
+    const std::optional<Found> found = asked([] {
+        Found printers;
+        Buffer buffer;
+        DWORD count = 0;
+        if (!fill(buffer, [&](BYTE* data, DWORD size, DWORD* needed) {
+                return EnumPrintersW(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 4, data, size, needed,
+                                     &count);
+            })) {
+            printers.failure = GetLastError();
+            return printers;
+        }
+        const auto* info = reinterpret_cast<const PRINTER_INFO_4W*>(buffer.data());
+        for (DWORD i = 0; i < count; ++i)
+            printers.names << text(info[i].pPrinterName);
+        wchar_t name[MAX_PATH + 1] = {};
+        DWORD length = DWORD(std::size(name));
+        if (GetDefaultPrinterW(name, &length)) {
+            printers.defaultName = QString::fromWCharArray(name);
+            PrinterHandle opened(printers.defaultName);
+        }
+        return printers;
+    });
+    Queues queues;
+    if (!found) {
+        queues.presence.reach = Presence::Reach::Silent;
+        return queues;
+    }
     // The spooler service is stopped (RPC_S_SERVER_UNAVAILABLE) or will not list.
-    if (*failure != ERROR_SUCCESS)
-        return {Presence::Reach::Absent, {}};
-    return {Presence::Reach::Answers, {}};
+    if (found->failure != ERROR_SUCCESS) {
+        queues.presence.reach = Presence::Reach::Absent;
+        return queues;
+    }
+    queues.names = found->names;
+    queues.defaultName = found->defaultName;
+    return queues;
+}
+
+bool withinTimeLimit(const std::function<void()>& work, const std::function<void()>&)
+{
+    // Qt's printer object and Windows' own print dialog ask the spooler on this
+    // thread, with no time limit that could be set; queues() has just asked it
+    // within one.
+    work();
+    return true;
 }
 
 Papers papersOf(const QString& printer)
 {
-    return asked([printer] { return askPapers(printer); }, kAnswerWithin).value_or(Papers{});
+    std::optional<Papers> papers = asked([printer] { return askPapers(printer); });
+    if (!papers) {
+        papers.emplace();
+        papers->answered = false;
+    }
+    papers->where = placeOf(printer);
+    return *papers;
 }
 
-JobReport printPdf(const QString&, const QString&, const QByteArray&, const std::vector<JobOption>&,
-                   std::chrono::milliseconds)
+JobReport printPdf(const QString&, const QString&, const QByteArray&, const std::vector<JobOption>&)
 {
     // Windows' printers take pages drawn by their drivers: see printDrawn.
     JobReport report;
@@ -659,7 +729,7 @@ JobReport printPdf(const QString&, const QString&, const QByteArray&, const std:
     return report;
 }
 
-JobReport printDrawn(QPrinter& printer, const DrawPage& draw, std::chrono::milliseconds followFor)
+JobReport printDrawn(QPrinter& printer, const DrawPage& draw)
 {
     Chosen chosen;
     chosen.printer = printer.printerName();
@@ -672,15 +742,19 @@ JobReport printDrawn(QPrinter& printer, const DrawPage& draw, std::chrono::milli
 
     const auto report = std::make_shared<JobReport>();
     const auto errand = std::make_shared<Errand>();
+    const milliseconds followFor(g_followFor.load());
     int step = kOpening;
-    if (errand->run([errand = errand.get(), report, chosen = std::move(chosen), draw, followFor] {
+    if (errand->run([errand = errand.get(), report, chosen, draw, followFor] {
             printAndFollow(*errand, *report, chosen, draw, followFor);
-        }, kAnswerWithin, step, errand))
+        }, answerWithin(), step, errand))
         return *report;
 
     // Silent. Its thread owns what it works on, and reads no more of the report.
+    // Before the document was open on the spooler nothing of the page can print:
+    // a page whose thread goes on is abandoned. From then on the page may print.
     JobReport silent;
-    silent.outcome = step == kFollowing ? JobReport::Outcome::Printing : JobReport::Outcome::Unreachable;
+    silent.outcome = step == kOpening ? JobReport::Outcome::Unreachable : JobReport::Outcome::MayPrint;
+    silent.where = placeOf(chosen.printer);
     return silent;
 }
 

@@ -29,10 +29,11 @@ struct Seen {
 void read(const Seen& seen, JobReport& report);
 
 // Where the job stands after `read`: true when it can no longer change by itself
-// (printed, canceled, held, or on a paused printer), with report.outcome set;
-// false while it may still print, outcome Printing. At the end of following
-// (`lastLook`), a job still waiting behind a fault of the printer (offline, out of
-// paper, in error) waits: it prints once the fault is mended.
+// (printed, canceled, held, or on a printer paused or used offline), with
+// report.outcome set; false while it may still print, outcome Printing. At the
+// end of following (`lastLook`), a job still in the queue behind a fault of the
+// printer prints once the fault is mended: out of reach when the printer is
+// offline, waiting behind any other fault (out of paper, a door open, in error).
 bool settled(JobReport& report, bool lastLook);
 
 }  // namespace printing::spooler::windows

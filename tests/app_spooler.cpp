@@ -4,6 +4,8 @@
 #include "program_info.h"
 #include "run_program.h"
 #include "sample_data.h"
+#include "spooler.h"
+#include "spooler_report.h"
 #include "scripted_ui.h"
 #include "test_support.h"
 #include "window_test.h"
@@ -19,6 +21,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
+#include <iostream>
 
 namespace {
 
@@ -48,12 +52,23 @@ const QString kWide = q("Bordi");
 const QString kBroken = q("Guasta");
 const QString kFailing = q("FiltroRotto");
 const QMarginsF kOfficeMargins(6.35, 12.7, 6.35, 12.7);
+// A network printer that is off: nothing listens where its device points.
+const QString kAway = q("Spenta");
+
+// What the window and the command line say of the tests' spooler, which is this computer's.
+const QString kSilent = q("Il sistema di stampa non risponde (il servizio di stampa di questo computer).");
+const QString kMayPrint = q("Il sistema di stampa non risponde (il servizio di stampa di questo computer) dopo aver "
+                            "ricevuto la pagina per la stampante:\r\r%1\r\rLa pagina potrebbe essere stampata: "
+                            "controllare la coda prima di stamparla di nuovo.");
 
 // One spooler for every test of the suite: starting it is most of what a test costs.
 class Spooler : public WindowTest {
 protected:
     static void SetUpTestSuite()
     {
+        // The window's waits in this process, shortened; the program started as a
+        // command keeps the real ones, and so do the tests of a frozen spooler.
+        printing::spooler::setTimeLimits({std::chrono::milliseconds(400), std::chrono::milliseconds(3000)});
         spooler = new PrivateSpooler(queues());
         if (!spooler->start())
             startError = spooler->error();
@@ -72,7 +87,8 @@ protected:
                 {.name = kTwoUp, .pdftopdf = true, .defaults = {q("number-up 2")}},
                 {.name = kWide, .margins = QMarginsF(20, 20, 20, 20), .pdftopdf = true},
                 {.name = kBroken, .pdftopdf = true, .unwritable = true},
-                {.name = kFailing, .pdftopdf = true, .failingFilter = true}};
+                {.name = kFailing, .pdftopdf = true, .failingFilter = true},
+                {.name = kAway, .device = q("ipp://127.0.0.1:1/ipp/print")}};
     }
     // For the tests that come later in the same run, after one that ended it.
     static void restartSpooler()
@@ -372,8 +388,8 @@ TEST_F(Spooler, APageTheSpoolerHoldsIsSaidToWaitWithTheReason)
 {
     ASSERT_TRUE(spooler->run(q("cupsdisable"), {q("-r"), q("carta finita"), kStopped})) << spooler->error().toStdString();
     const QString waiting = q("La pagina è in attesa sulla stampante:\r\rFerma\r\rRisposta del sistema di stampa: "
-                              "la stampante è ferma: carta finita (paused)\r\r"
-                              "Uscirà quando la stampante potrà stamparla: non occorre stamparla di nuovo.");
+                              "la stampante è ferma: carta finita (in pausa)\r\r"
+                              "Uscirà quando la stampante sarà di nuovo in funzione: non occorre stamparla di nuovo.");
     start();
     choose(kStopped);
     print();
@@ -400,11 +416,14 @@ TEST_F(Spooler, APageTheSpoolerHoldsIsSaidToWaitWithTheReason)
     choose(kWhole, 1, [] {}, {q("job-hold-until"), q("indefinite")});
     print();
     ASSERT_EQ(m_ui.shown.size(), 1u);
-    EXPECT_EQ(m_ui.shown[0].text,
-              q("La pagina è in attesa sulla stampante:\r\rIntera\r\rRisposta del sistema di stampa: "
-                "il lavoro è trattenuto (job-hold-until-specified)\r\r"
-                "Uscirà quando la stampante potrà stamparla: non occorre stamparla di nuovo."));
     ASSERT_EQ(jobs(kWhole).size(), 1u);
+    EXPECT_EQ(m_ui.shown[0].text.toStdString(),
+              q("La pagina è in attesa sulla stampante:\r\rIntera\r\rRisposta del sistema di stampa: "
+                "il lavoro è trattenuto (trattenuto su richiesta)\r\r"
+                "Sarà stampata solo quando qualcuno la rilascerà dalla coda di stampa (lavoro %1): non occorre "
+                "stamparla di nuovo.")
+                  .arg(jobs(kWhole)[0].id)
+                  .toStdString());
     EXPECT_EQ(jobs(kWhole)[0].state, 4) << "held";
 }
 
@@ -425,7 +444,7 @@ TEST_F(Spooler, AJobThatFailsAfterTheSpoolerTookItIsSaid)
     const Case cases[] = {
         {kBroken, "il lavoro è stato fermato", {}},
         {kFailing, "il lavoro è terminato con errori: ",
-         {q("the test printer is broken"), q("(job-completed-with-errors)")}},
+         {q("the test printer is broken")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.queue.toStdString());
@@ -435,6 +454,7 @@ TEST_F(Spooler, AJobThatFailsAfterTheSpoolerTookItIsSaid)
             EXPECT_TRUE(text.replace(lineBreak, q("\r")).startsWith(failed)) << text.toStdString();
             for (const QString& words : c.says)
                 EXPECT_TRUE(text.contains(words)) << text.toStdString();
+            EXPECT_FALSE(text.contains(q("job-"))) << "no bare keyword: " << text.toStdString();
         };
         start();
         choose(c.queue);
@@ -527,19 +547,6 @@ TEST_F(Spooler, OnePagePerSheetAtTrueSizeWhateverTheDialogOrTheQueueSays)
     }
 }
 
-// The spooler freezes while the print dialog is open: the page cannot reach it,
-// and that is said within a few seconds.
-TEST_F(Spooler, ASpoolerThatFreezesWhileTheDialogIsOpenIsSaidWithinSeconds)
-{
-    start();
-    choose(kWhole, 1, [] { spooler->freeze(); });
-    const auto thaw = qScopeGuard([] { spooler->thaw(); });
-    print();
-    ASSERT_EQ(m_ui.shown.size(), 1u);
-    EXPECT_EQ(m_ui.shown[0].text, q("Impossibile stampare sulla stampante:\r\rIntera\r\rIl sistema di stampa non risponde: ") +
-                                      spooler->socket());
-}
-
 // From a script, with no dialog: the named queue gets the same page; what the
 // spooler refuses and what the printer cannot print are said on standard error.
 TEST_F(Spooler, TheCommandLinePrintsOnTheNamedQueueAndSaysWhatWentWrong)
@@ -593,9 +600,7 @@ TEST_F(Spooler, ASpoolerThatStoppedIsReported)
     print();
     ASSERT_EQ(m_ui.shown.size(), 1u);
     const QString text = m_ui.shown[0].text;
-    EXPECT_TRUE(text.startsWith(q("Impossibile stampare sulla stampante:\r\rIntera\r\rIl sistema di stampa non risponde: ")))
-        << text.toStdString();
-    EXPECT_TRUE(text.endsWith(q("risponde: ") + spooler->socket())) << "where it was looked for";
+    EXPECT_EQ(text.toStdString(), (q("Impossibile stampare sulla stampante:\r\rIntera\r\r") + kSilent).toStdString());
     restartSpooler();
 }
 
@@ -622,7 +627,7 @@ TEST_F(Spooler, AFrozenSpoolerIsSaidBeforeAnyDialogAndTheWindowKeepsGoing)
     ASSERT_EQ(m_ui.shown.size(), 1u) << "said once";
     EXPECT_EQ(m_ui.shown[0].title, kTitle);
     EXPECT_FALSE(m_ui.shown[0].question);
-    EXPECT_EQ(m_ui.shown[0].text, q("Il sistema di stampa non risponde: ") + spooler->socket());
+    EXPECT_EQ(m_ui.shown[0].text.toStdString(), kSilent.toStdString());
     EXPECT_GT(ticks, 2) << "the window's events went on while the spooler was asked";
 
     // Once it answers again, Stampa prints.
@@ -639,7 +644,7 @@ TEST_F(Spooler, TheCommandLineSaysTheSpoolerDoesNotAnswer)
 {
     const QString data = m_program.filePath(q("anna.tsl"));
     ASSERT_TRUE(test_support::writeBytes(data, test_support::fileOf(mario())));
-    const QString expected = q("Il sistema di stampa non risponde: ") + spooler->socket() + q("\n");
+    const QString expected = kSilent + q("\n");
 
     spooler->freeze();
     for (const QStringList& arguments : {QStringList{q("--print"), data},
@@ -661,6 +666,376 @@ TEST_F(Spooler, TheCommandLineSaysTheSpoolerDoesNotAnswer)
         EXPECT_EQ(gone.err, expected);
     }
     restartSpooler();
+}
+
+}  // namespace
+
+namespace {
+
+// The spooler frozen at each step of a print, in the window and from a script,
+// with the real time limits: what is said, how long after the spooler went silent,
+// and whether the page may still come out (it then does, once the spooler goes on).
+struct FrozenStep {
+    const char* step;
+    bool window;           // the window's Stampa, or --print
+    QStringList after;     // frozen once the spooler answered these requests in turn; see `inDialog`
+    enum class Hook { None, DialogOpen, DialogAccepted, FitQuestion } hook = Hook::None;
+    bool mayPrint = false;  // the whole page reached the spooler: said so, exit 3, and it prints after
+};
+
+void PrintTo(const FrozenStep& step, std::ostream* out)
+{
+    *out << (step.window ? "window, " : "--print, ") << step.step;
+}
+
+class FrozenSpooler : public Spooler, public testing::WithParamInterface<FrozenStep> {
+protected:
+    void SetUp() override
+    {
+        Spooler::SetUp();
+        printing::spooler::setTimeLimits({});  // the real limits: these tests measure them
+    }
+    void TearDown() override
+    {
+        spooler->thaw();
+        printing::spooler::setTimeLimits({std::chrono::milliseconds(400), std::chrono::milliseconds(3000)});
+    }
+};
+
+TEST_P(FrozenSpooler, IsSaidWithinSecondsAndNeverAsNothingPrintedWhenThePageMayPrint)
+{
+    const FrozenStep& c = GetParam();
+    const QString queue = c.hook == FrozenStep::Hook::FitQuestion ? kMargins : kWhole;
+    const QString printed = kMayPrint.arg(queue);
+    const QString nothing = q("Impossibile stampare sulla stampante:\r\r") + queue + q("\r\r") + kSilent;
+    std::chrono::steady_clock::time_point said;
+    QString text;
+    if (c.window) {
+        start();
+        choose(queue, 1, c.hook == FrozenStep::Hook::DialogAccepted ? [] { spooler->freezeAfter({}); }
+                                                                     : std::function<void()>{});
+        if (c.hook == FrozenStep::Hook::DialogOpen) {
+            m_ui.onPrinter = [queue](QPrinter& printer) {
+                spooler->freezeAfter({});
+                printer.setPrinterName(queue);
+                return true;
+            };
+        }
+        if (c.hook == FrozenStep::Hook::FitQuestion) {
+            // The question comes after the papers, just before the page is sent.
+            m_ui.answers = {true};
+            m_ui.whileAsked = [&c] { spooler->freezeAfter(c.after); };
+        }
+        if (c.hook == FrozenStep::Hook::None)
+            spooler->freezeAfter(c.after);
+        // The window goes on meanwhile: its timers run while the spooler is silent.
+        int ticks = 0;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+        timer.start(50);
+        print();
+        ASSERT_FALSE(m_ui.shown.empty());
+        const auto& last = m_ui.shown.back();
+        EXPECT_FALSE(last.question);
+        said = last.at;
+        text = last.text;
+        if (spooler->frozenAt()) {
+            EXPECT_GT(ticks, 10) << "the window's events went on";
+        }
+    } else {
+        const QString data = m_program.filePath(q("anna.tsl"));
+        ASSERT_TRUE(test_support::writeBytes(data, test_support::fileOf(mario())));
+        spooler->freezeAfter(c.after);
+        const test_support::Ran ran = test_support::runProgram({q("--print"), q("--printer"), queue, data});
+        said = std::chrono::steady_clock::now();
+        EXPECT_EQ(ran.status, c.mayPrint ? 3 : 1);
+        text = ran.err.trimmed().replace(u'\n', u'\r');
+    }
+    ASSERT_TRUE(spooler->frozenAt()) << "the spooler did not reach the step";
+    const double seconds = std::chrono::duration<double>(said - *spooler->frozenAt()).count();
+    std::cout << "[ frozen   ] " << testing::PrintToString(c) << ": said after " << seconds << " s\n";
+    RecordProperty("seconds", std::to_string(seconds));
+    // About three seconds of silence, never the spooler's own pace.
+    EXPECT_LT(seconds, 8.0);
+    if (!c.mayPrint && c.hook != FrozenStep::Hook::DialogAccepted && c.hook != FrozenStep::Hook::FitQuestion &&
+        c.step != std::string_view("at the papers' question") && c.step != std::string_view("before the send")) {
+        EXPECT_TRUE(text == kSilent || text == nothing) << text.toStdString();
+    } else {
+        EXPECT_EQ(text.toStdString(), (c.mayPrint ? printed : nothing).toStdString());
+    }
+
+    spooler->thaw();
+    if (c.mayPrint) {
+        // Nothing said "not printed": the page does come out.
+        QDeadlineTimer deadline(10000);
+        while (jobs(queue).empty() && !deadline.hasExpired())
+            QThread::msleep(10);
+        ASSERT_EQ(jobs(queue).size(), 1u) << spooler->errorLog().right(3000).toStdString()
+                                          << spooler->requests().mid(spooler->requests().size() - 5).join(u'\n').toStdString();
+        EXPECT_TRUE(spooler->waitUntilCompleted(queue, jobs(queue)[0].id));
+    } else {
+        EXPECT_TRUE(jobs(queue).empty()) << "said to be not printed, so it is not";
+    }
+}
+
+// The requests of a print, in the order the program makes them: the probe, the
+// printer list (--print asks for it itself), Qt's printer object reading the
+// printers' descriptions (two of the first printer, two of the chosen one), the
+// papers, a question on the connection the page then goes on, the page, then the
+// job followed.
+const QStringList kFourDescriptions = {q(".ppd"), q(".ppd"), q(".ppd"), q(".ppd")};
+INSTANTIATE_TEST_SUITE_P(
+    EachStep, FrozenSpooler,
+    testing::Values(
+        FrozenStep{"before the probe", true, {}}, FrozenStep{"just after the probe", true, {q("CUPS-Get-Default")}},
+        FrozenStep{"while Qt reads the printers", true, {q(".ppd")}},
+        FrozenStep{"with the dialog open", true, {}, FrozenStep::Hook::DialogOpen},
+        FrozenStep{"at the dialog's accept", true, {}, FrozenStep::Hook::DialogAccepted},
+        FrozenStep{"before the send", true, {}, FrozenStep::Hook::FitQuestion},
+        FrozenStep{"during the send", true, {q("CUPS-Get-Default")}, FrozenStep::Hook::FitQuestion, true},
+        FrozenStep{"while the job is followed", true, {q("Print-Job")}, FrozenStep::Hook::None, true},
+        FrozenStep{"before the probe", false, {}}, FrozenStep{"just after the probe", false, {q("CUPS-Get-Default")}},
+        FrozenStep{"while Qt reads the printers", false, {q(".ppd")}},
+        FrozenStep{"at the papers' question", false, kFourDescriptions},
+        FrozenStep{"before the send", false, kFourDescriptions + QStringList{q("Get-Printer-Attributes")}},
+        FrozenStep{"during the send", false,
+                   kFourDescriptions + QStringList{q("Get-Printer-Attributes"), q("CUPS-Get-Default")},
+                   FrozenStep::Hook::None, true},
+        FrozenStep{"while the job is followed", false, {q("Print-Job")}, FrozenStep::Hook::None, true}),
+    [](const testing::TestParamInfo<FrozenStep>& info) {
+        std::string name = std::string(info.param.window ? "Window_" : "Print_") + info.param.step;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return name;
+    });
+
+// A network printer that is off: the spooler keeps the job and keeps trying. The
+// page waits in the queue and prints once the printer is reached: said so, never
+// as printed, and the command's status says it may still come out.
+TEST_F(Spooler, APrinterOutOfReachIsSaidAndThePageWaitsForIt)
+{
+    const auto expectSaid = [](const QString& text) {
+        EXPECT_TRUE(text.startsWith(q("La pagina è in coda per la stampante:\r\rSpenta\r\r"
+                                      "Il sistema di stampa non raggiunge la stampante")))
+            << text.toStdString();
+        EXPECT_TRUE(text.endsWith(q("Sarà stampata quando la stampante sarà raggiungibile (accesa e collegata): "
+                                    "non occorre stamparla di nuovo.")))
+            << text.toStdString();
+    };
+    // The spooler's ipp backend takes a few seconds to give up its first try: the
+    // real time limits.
+    printing::spooler::setTimeLimits({});
+    const auto shortAgain = qScopeGuard([] {
+        printing::spooler::setTimeLimits({std::chrono::milliseconds(400), std::chrono::milliseconds(3000)});
+    });
+    start();
+    choose(kAway);
+    print();
+    ASSERT_EQ(m_ui.shown.size(), 1u);
+    expectSaid(m_ui.shown[0].text);
+
+    const QString data = m_program.filePath(q("anna.tsl"));
+    ASSERT_TRUE(test_support::writeBytes(data, test_support::fileOf(mario())));
+    const test_support::Ran ran = test_support::runProgram({q("--print"), q("--printer"), kAway, data});
+    EXPECT_EQ(ran.status, 3);
+    expectSaid(ran.err.trimmed().replace(u'\n', u'\r'));
+    for (const PrivateSpooler::Job& job : jobs(kAway))
+        EXPECT_TRUE(job.state == 3 || job.state == 5) << "still in the queue: " << job.state;
+}
+
+// Without any spooler, the print dialog could only print into a PDF file: said
+// before it opens, and offered; No opens nothing.
+TEST_F(Spooler, WithoutASpoolerTheWindowSaysSoAndOffersAPdfFile)
+{
+    spooler->halt();
+    start();
+    m_ui.answers = {false};
+    print();
+    ASSERT_EQ(m_ui.shown.size(), 1u);
+    EXPECT_TRUE(m_ui.shown[0].question);
+    EXPECT_EQ(m_ui.shown[0].text.toStdString(),
+              q("Non c'è un sistema di stampa (il servizio di stampa di questo computer): la pagina si può stampare "
+                "solo su un file PDF.\r\rStampare la pagina su un file PDF?")
+                  .toStdString());
+    EXPECT_EQ(m_ui.printerDialogs, 0);
+
+    const QString pdf = m_program.filePath(q("biglietti.pdf"));
+    m_ui.shown.clear();
+    m_ui.answers = {true};
+    m_ui.choosePdf(pdf);
+    print();
+    EXPECT_EQ(m_ui.printerDialogs, 1);
+    EXPECT_EQ(test_support::readPdf(pdf).pages.size(), 1u);
+    restartSpooler();
+}
+
+// While the job is followed the window shows it is printing: Stampa, Carica and
+// Salva are disabled, the cursor waits; Esci pressed meanwhile asks once it is done.
+TEST_F(Spooler, WhileAPageIsFollowedTheWindowShowsItAndEsciAsksAfterwards)
+{
+    start();
+    choose(kAway);
+    bool sawBusy = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!child<QPushButton>(q("cmdStampa"))->isEnabled()) {
+            sawBusy = !child<QPushButton>(q("cmdCarica"))->isEnabled() &&
+                      !child<QPushButton>(q("cmdSalva"))->isEnabled() &&
+                      m_window->cursor().shape() == Qt::WaitCursor;
+            if (m_ui.quitCalls == 0 && m_ui.answers.empty()) {
+                m_ui.answers = {true};
+                click(q("cmdEsci"));
+            }
+        }
+    });
+    timer.start(20);
+    print();
+    timer.stop();
+    EXPECT_TRUE(sawBusy);
+    // The page's outcome, if any was said, comes before the question.
+    ASSERT_FALSE(m_ui.shown.empty());
+    EXPECT_TRUE(m_ui.shown.back().question);
+    EXPECT_EQ(m_ui.shown.back().text.toStdString(), "Vuoi uscire dal programma?");
+    EXPECT_EQ(m_ui.quitCalls, 1);
+    EXPECT_TRUE(child<QPushButton>(q("cmdStampa"))->isEnabled());
+    EXPECT_NE(m_window->cursor().shape(), Qt::WaitCursor);
+}
+
+}  // namespace
+
+namespace {
+
+// A queue whose own default would change the page: mirror it, leave it out, scale,
+// move, turn, repeat or label it. Each is overridden: the page read back is one
+// A4 page, upright, the cards at their true size and in their place.
+class BadQueueDefault : public WindowTest, public testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(startError.isEmpty()) << startError.toStdString();
+        WindowTest::SetUp();
+    }
+    static void SetUpTestSuite()
+    {
+        std::vector<PrivateSpooler::Queue> queues;
+        for (const char* option : kDefaults)
+            queues.push_back({.name = queueName(option), .pdftopdf = true, .defaults = {q(option)}});
+        bad = new PrivateSpooler(queues);
+        if (!bad->start())
+            startError = bad->error();
+    }
+    static void TearDownTestSuite()
+    {
+        delete bad;
+        bad = nullptr;
+    }
+    static QString queueName(const char* option)
+    {
+        return q("Q") + QString::fromLatin1(option).section(u' ', 0, 0).remove(u'-');
+    }
+
+public:
+    static constexpr const char* kDefaults[] = {
+        "mirror true", "page-set even", "page-ranges 2", "number-up 2", "fit-to-page true", "fitplot true",
+        "scaling 50", "print-scaling fit", "natural-scaling 50", "position top-left", "page-border double-thick",
+        "orientation-requested 4", "landscape true", "outputorder reverse", "booklet on", "page-label Prova",
+        "page-left 144", "page-top 144", "number-up-layout btrl",
+    };
+    static PrivateSpooler* bad;
+    static QString startError;
+};
+PrivateSpooler* BadQueueDefault::bad = nullptr;
+QString BadQueueDefault::startError;
+
+TEST_P(BadQueueDefault, DoesNotChangeThePage)
+{
+    const QString queue = queueName(GetParam());
+    const QString data = m_program.filePath(q("anna.tsl"));
+    ASSERT_TRUE(test_support::writeBytes(data, test_support::fileOf(mario())));
+    const test_support::Ran ran = test_support::runProgram({q("--print"), q("--printer"), queue, data});
+    ASSERT_EQ(ran.status, 0) << ran.err.toStdString();
+    QDeadlineTimer deadline(10000);
+    while (!QFileInfo(bad->output(queue)).size() && !deadline.hasExpired())
+        QThread::msleep(10);
+    const QString pdf = bad->output(queue);
+    ASSERT_TRUE(QFileInfo::exists(pdf)) << bad->errorLog().right(2000).toStdString();
+    const QString info = test_support::outputOf(q("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression(q("Pages:\\s+1\\n")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(q("pts (A4)"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(q("Page rot:\\s+0")))) << info.toStdString();
+    expectTrueSize(pdf);
+    // In its place, the right way round: the first card's role ends 84.5 mm from
+    // the left edge and its line box 18.4 mm from the top; nothing added.
+    const test_support::PdfText read = test_support::readPdf(pdf);
+    const auto first = std::min_element(read.words.begin(), read.words.end(), [](const auto& a, const auto& b) {
+        return a.text != b.text ? a.text == q("circolo") : std::pair(a.yMax, a.xMin) < std::pair(b.yMax, b.xMin);
+    });
+    ASSERT_NE(first, read.words.end());
+    EXPECT_EQ(first->text, q("circolo"));
+    EXPECT_NEAR(first->xMax, 5 + 84.5, 0.1);
+    EXPECT_NEAR(first->yMax, 5 + 10 + 3.4375, 0.3);
+    for (const test_support::Word& word : read.words)
+        EXPECT_NE(word.text, q("Prova")) << "no label drawn on the page";
+}
+
+INSTANTIATE_TEST_SUITE_P(EachOption, BadQueueDefault, testing::ValuesIn(BadQueueDefault::kDefaults),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
+
+}  // namespace
+
+namespace {
+
+// Every reason the spooler gives is said in words; one the program does not know
+// is named in a sentence, never left as a bare keyword.
+TEST(SpoolerWords, ReasonsAreSaidInItalian)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"paused", "in pausa"},
+        {"media-empty-error", "carta esaurita"},
+        {"offline-report", "non in linea"},
+        {"toner-low-warning", "toner quasi esaurito"},
+        {"job-completed-with-errors", "terminato con errori"},
+        {"job-hold-until-specified", "trattenuto su richiesta"},
+        {"xyz-unknown", "un motivo che il programma non conosce (xyz-unknown)"},
+    };
+    for (const auto& [keyword, words] : cases)
+        EXPECT_EQ(app::reasonWords(q(keyword)).toStdString(), words) << keyword;
+}
+
+// A held job prints when it is released, or at the time it waits for.
+TEST(SpoolerWords, AHeldJobSaysWhenItPrints)
+{
+    printing::spooler::JobReport report;
+    report.outcome = printing::spooler::JobReport::Outcome::Waiting;
+    report.jobState = printing::spooler::JobState::Held;
+    report.job = 7;
+    const std::pair<const char*, const char*> cases[] = {
+        {"indefinite", "Sarà stampata solo quando qualcuno la rilascerà dalla coda di stampa (lavoro 7): "
+                       "non occorre stamparla di nuovo."},
+        {"night", "Sarà stampata di notte: non occorre stamparla di nuovo."},
+        {"18:30:00", "Sarà stampata alle 18:30 (tempo universale): non occorre stamparla di nuovo."},
+    };
+    for (const auto& [until, end] : cases) {
+        report.heldUntil = q(until);
+        EXPECT_TRUE(app::jobReportText(report, q("Intera")).endsWith(q(end))) << until;
+    }
+}
+
+// The spooler is named as the user knows it: this computer's, or a print server by
+// its host name, never an address and port or a socket file.
+TEST(SpoolerWords, TheSpoolerIsNamedAsTheUserKnowsIt)
+{
+    EXPECT_EQ(app::spoolerName({true, {}, q("/run/cups/cups.sock")}).toStdString(),
+              "il servizio di stampa di questo computer");
+    EXPECT_EQ(app::spoolerName({false, q("stampe.example.org"), q("stampe.example.org:631")}).toStdString(),
+              "il server di stampa \"stampe.example.org\"");
 }
 
 }  // namespace

@@ -10,11 +10,25 @@ using printing::spooler::JobOption;
 
 std::vector<JobOption> trueSize(std::vector<JobOption> options)
 {
+    // A neutral value for everything that would place, scale, mirror, turn, repeat
+    // or leave out the page, so that no default of the queue applies.
     for (JobOption forced : std::vector<JobOption>{{"media", "A4"},
                                                    {"orientation-requested", "3"},
+                                                   {"landscape", "false"},
                                                    {"number-up", "1"},
+                                                   {"number-up-layout", "lrtb"},
+                                                   {"page-border", "none"},
                                                    {"fit-to-page", "false"},
-                                                   {"print-scaling", "none"}})
+                                                   {"fitplot", "false"},
+                                                   {"print-scaling", "none"},
+                                                   {"position", "center"},
+                                                   {"mirror", "false"},
+                                                   {"page-set", "all"},
+                                                   {"page-ranges", "1"},
+                                                   {"booklet", "off"},
+                                                   {"page-label", ""},
+                                                   {"crop-to-fit", "false"},
+                                                   {"outputorder", "normal"}})
         options.push_back(forced);
     return options;
 }

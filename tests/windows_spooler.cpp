@@ -20,6 +20,7 @@ using namespace Qt::Literals::StringLiterals;
 using printing::spooler::JobReport;
 using printing::spooler::windows::Seen;
 using Outcome = JobReport::Outcome;
+using printing::spooler::JobState;
 
 struct Look {
     std::uint32_t job = 0;  // 0 with inQueue false: gone from the queue
@@ -53,45 +54,49 @@ TEST(WindowsSpooler, EachStatusOfAJobAndItsPrinterIsTheOutcomeTheSameWordsSay)
         const char* what;
         std::vector<Look> looks;
         Outcome outcome;
-        int jobState;
+        JobState jobState;
         QStringList jobReasons;
         QStringList printerReasons;
     };
     const Case cases[] = {
         {"spooled, printed and taken out of the queue",
          {{JOB_STATUS_SPOOLING}, {JOB_STATUS_PRINTING, true, PRINTER_STATUS_PRINTING}, {kGone, false}},
-         Outcome::Printed, 9, {}, {}},
-        {"printed, kept in the queue", {{JOB_STATUS_PRINTED}}, Outcome::Printed, 9, {}, {}},
-        {"sent to the printer whole", {{JOB_STATUS_COMPLETE | JOB_STATUS_PRINTING}}, Outcome::Printed, 9, {}, {}},
-        {"never seen in the queue (Wine lists no jobs)", {{kGone, false}}, Outcome::Printed, 9, {}, {}},
+         Outcome::Printed, JobState::Completed, {}, {}},
+        {"printed, kept in the queue", {{JOB_STATUS_PRINTED}}, Outcome::Printed, JobState::Completed, {}, {}},
+        {"sent to the printer whole", {{JOB_STATUS_COMPLETE | JOB_STATUS_PRINTING}}, Outcome::Printed,
+         JobState::Completed, {}, {}},
+        {"never seen in the queue (Wine lists no jobs)", {{kGone, false}}, Outcome::Printed, JobState::Completed, {},
+         {}},
         {"still printing when following ends", {{JOB_STATUS_PRINTING, true, PRINTER_STATUS_PRINTING}},
-         Outcome::Printing, 5, {}, {}},
-        {"waiting its turn", {{0}}, Outcome::Printing, 3, {}, {}},
-        {"paused by someone", {{JOB_STATUS_PAUSED}}, Outcome::Waiting, 4, {u"job-hold-until-specified"_s}, {}},
-        {"on a paused printer", {{0, true, PRINTER_STATUS_PAUSED}}, Outcome::Waiting, 3, {}, {u"paused"_s}},
-        {"canceled while it printed", {{JOB_STATUS_PRINTING}, {JOB_STATUS_DELETING}}, Outcome::Failed, 7,
-         {u"job-canceled-by-user"_s}, {}},
-        {"canceled, then gone from the queue", {{JOB_STATUS_DELETED}, {kGone, false}}, Outcome::Failed, 7,
-         {u"job-canceled-by-user"_s}, {}},
-        {"one the driver cannot print", {{JOB_STATUS_BLOCKED_DEVQ}}, Outcome::Failed, 8,
+         Outcome::Printing, JobState::Processing, {}, {}},
+        {"waiting its turn", {{0}}, Outcome::Printing, JobState::Pending, {}, {}},
+        {"paused by someone", {{JOB_STATUS_PAUSED}}, Outcome::Waiting, JobState::Held,
+         {u"job-hold-until-specified"_s}, {}},
+        {"on a paused printer", {{0, true, PRINTER_STATUS_PAUSED}}, Outcome::Waiting, JobState::Pending, {},
+         {u"paused"_s}},
+        {"on a printer the user set to be used offline", {{0, true, 0, PRINTER_ATTRIBUTE_WORK_OFFLINE}},
+         Outcome::Waiting, JobState::Pending, {}, {u"offline-report"_s}},
+        {"canceled while it printed", {{JOB_STATUS_PRINTING}, {JOB_STATUS_DELETING}}, Outcome::Failed,
+         JobState::Canceled, {u"job-canceled-by-user"_s}, {}},
+        {"canceled, then gone from the queue", {{JOB_STATUS_DELETED}, {kGone, false}}, Outcome::Failed,
+         JobState::Canceled, {u"job-canceled-by-user"_s}, {}},
+        {"one the driver cannot print", {{JOB_STATUS_BLOCKED_DEVQ}}, Outcome::Failed, JobState::Aborted,
          {u"document-format-error"_s}, {}},
         {"out of paper", {{JOB_STATUS_PRINTING | JOB_STATUS_PAPEROUT, true, PRINTER_STATUS_PAPER_OUT}},
-         Outcome::Waiting, 5, {}, {u"media-empty"_s}},
+         Outcome::Waiting, JobState::Processing, {}, {u"media-empty"_s}},
         {"a printer that is off",
-         {{JOB_STATUS_SPOOLING}, {JOB_STATUS_ERROR | JOB_STATUS_PRINTING | JOB_STATUS_OFFLINE, true,
-                                  PRINTER_STATUS_OFFLINE}},
-         Outcome::Waiting, 5, {}, {u"offline-report"_s, u"other"_s}},
-        {"a printer used offline", {{0, true, 0, PRINTER_ATTRIBUTE_WORK_OFFLINE}}, Outcome::Waiting, 3, {},
-         {u"offline-report"_s}},
+         {{JOB_STATUS_SPOOLING},
+          {JOB_STATUS_ERROR | JOB_STATUS_PRINTING | JOB_STATUS_OFFLINE, true, PRINTER_STATUS_OFFLINE}},
+         Outcome::OutOfReach, JobState::Processing, {}, {u"offline-report"_s, u"other"_s}},
         {"a printer that wants the user", {{JOB_STATUS_USER_INTERVENTION, true, PRINTER_STATUS_DOOR_OPEN}},
-         Outcome::Waiting, 3, {}, {u"door-open"_s, u"other"_s}},
-        {"low toner only warns", {{JOB_STATUS_PRINTING, true, PRINTER_STATUS_TONER_LOW}}, Outcome::Printing, 5, {},
-         {u"toner-low"_s}},
+         Outcome::Waiting, JobState::Pending, {}, {u"door-open"_s, u"other"_s}},
+        {"low toner only warns", {{JOB_STATUS_PRINTING, true, PRINTER_STATUS_TONER_LOW}}, Outcome::Printing,
+         JobState::Processing, {}, {u"toner-low"_s}},
         {"a fault that cleared before following ended",
          {{JOB_STATUS_PRINTING, true, PRINTER_STATUS_PAPER_JAM}, {JOB_STATUS_PRINTING, true, PRINTER_STATUS_PRINTING}},
-         Outcome::Printing, 5, {}, {}},
+         Outcome::Printing, JobState::Processing, {}, {}},
         // Wine marks every printer so at each start; it says nothing of printing.
-        {"a driver to be updated", {{kGone, false, 0x04000000}}, Outcome::Printed, 9, {}, {}},
+        {"a driver to be updated", {{kGone, false, 0x04000000}}, Outcome::Printed, JobState::Completed, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -111,6 +116,7 @@ TEST(WindowsSpooler, FollowingEndsAtOnceOnlyWhereNothingWillChangeByItself)
     const std::vector<std::pair<std::vector<Look>, bool>> cases = {
         {{{JOB_STATUS_PAUSED}, {0}}, true},
         {{{0, true, PRINTER_STATUS_PAUSED}, {0}}, true},
+        {{{0, true, 0, PRINTER_ATTRIBUTE_WORK_OFFLINE}, {0}}, true},
         {{{JOB_STATUS_DELETING}, {0}}, true},
         {{{0, false}, {0}}, true},
         {{{JOB_STATUS_PRINTING, true, PRINTER_STATUS_PAPER_OUT}, {0}}, false},

@@ -178,6 +178,7 @@ Browsing Off
 BrowseLocalProtocols none
 WebInterface No
 LogLevel info
+AccessLogLevel all
 MaxLogSize 0
 DefaultAuthType None
 <Location />
@@ -216,12 +217,14 @@ Sandboxing Relaxed
         const QString filter = dir + (queue.failingFilter ? QStringLiteral("/fail-pdf") : QStringLiteral("/pass-pdf"));
         write(QStringLiteral("etc/ppd/") + queue.name + QStringLiteral(".ppd"), ppd(queue, filter));
         // A file in a folder that does not exist cannot be opened, not even by root.
-        const QString device = queue.unwritable ? dir + QStringLiteral("/missing/") + queue.name + QStringLiteral(".pdf")
-                                                : output(queue.name);
+        const QString device = !queue.device.isEmpty() ? queue.device
+                               : queue.unwritable ? QStringLiteral("file://") + dir + QStringLiteral("/missing/") +
+                                                        queue.name + QStringLiteral(".pdf")
+                                                  : QStringLiteral("file://") + output(queue.name);
         QString options;
         for (const QString& option : queue.defaults)
             options += QStringLiteral("Option ") + option + QLatin1Char('\n');
-        printers += QStringLiteral("<Printer %1>\nInfo %1\nDeviceURI file://%2\nState Idle\nAccepting Yes\n%3</Printer>\n")
+        printers += QStringLiteral("<Printer %1>\nInfo %1\nDeviceURI %2\nState Idle\nAccepting Yes\n%3</Printer>\n")
                         .arg(queue.name, device, options)
                         .toUtf8();
     }
@@ -274,6 +277,7 @@ bool PrivateSpooler::answers()
 
 void PrivateSpooler::halt()
 {
+    stopWatching();
     thaw();  // a frozen spooler would never see the signal to end
     if (m_cupsd.state() != QProcess::NotRunning) {
         m_cupsd.terminate();
@@ -294,6 +298,7 @@ void PrivateSpooler::freeze()
 
 void PrivateSpooler::thaw()
 {
+    stopWatching();
 #ifdef Q_OS_UNIX
     if (m_cupsd.state() == QProcess::Running)
         ::kill(pid_t(m_cupsd.processId()), SIGCONT);
@@ -377,4 +382,58 @@ bool PrivateSpooler::waitUntilCompleted(const QString& queue, int id)
         QThread::msleep(2);
     }
     return false;
+}
+
+QStringList PrivateSpooler::requests() const
+{
+    QFile file(m_dir->filePath(QStringLiteral("log/access_log")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void PrivateSpooler::freezeAfter(const QStringList& inOrder)
+{
+    stopWatching();
+    m_frozenAt = 0;
+    const auto frozen = [this] {
+        freeze();
+        m_frozenAt = std::chrono::steady_clock::now().time_since_epoch().count();
+    };
+    if (inOrder.isEmpty()) {
+        frozen();
+        return;
+    }
+    const qsizetype before = requests().size();
+    m_watching = true;
+    m_watcher = std::thread([this, frozen, inOrder, before] {
+        const QDeadlineTimer deadline(30000);
+        while (m_watching && !deadline.hasExpired()) {
+            qsizetype next = 0;
+            for (const QString& line : requests().mid(before)) {
+                if (next < inOrder.size() && line.contains(inOrder[next]))
+                    ++next;
+            }
+            if (next == inOrder.size()) {
+                frozen();
+                return;
+            }
+            QThread::usleep(500);
+        }
+    });
+}
+
+std::optional<std::chrono::steady_clock::time_point> PrivateSpooler::frozenAt() const
+{
+    const auto at = m_frozenAt.load();
+    if (at == 0)
+        return std::nullopt;
+    return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(at));
+}
+
+void PrivateSpooler::stopWatching()
+{
+    m_watching = false;
+    if (m_watcher.joinable())
+        m_watcher.join();
 }

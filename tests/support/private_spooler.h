@@ -6,7 +6,11 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <optional>
+#include <thread>
 #include <vector>
 
 // A print spooler of the tests' own: a cupsd with every folder, log and its socket
@@ -33,6 +37,7 @@ public:
         QStringList defaults{};    // the queue's own job defaults, e.g. "number-up 2"
         bool unwritable = false;   // its device cannot be opened: the job fails after it was taken
         bool failingFilter = false;  // its last filter exits with an error
+        QString device{};          // a device of its own instead of the file, e.g. "ipp://127.0.0.1:1/"
     };
     struct Job {
         int id = 0;
@@ -55,6 +60,14 @@ public:
     // frozen, it still takes connections on its socket and never answers.
     void freeze();
     void thaw();
+    // Freezes the spooler once it has answered, from now on, requests whose lines
+    // in its access log hold each of `inOrder` in turn (an IPP operation such as
+    // "Print-Job", a resource such as ".ppd"), watching the log from another
+    // thread; at once when `inOrder` is empty. The moment it froze, once it did.
+    void freezeAfter(const QStringList& inOrder);
+    std::optional<std::chrono::steady_clock::time_point> frozenAt() const;
+    // The requests it answered so far, one line of its access log each.
+    QStringList requests() const;
     const QString& error() const { return m_error; }
     QString socket() const;
     QString errorLog() const;
@@ -73,7 +86,12 @@ private:
     void write(const QString& name, const QByteArray& bytes, bool executable = false);
     bool answers();
 
+    void stopWatching();
+
     std::vector<Queue> m_queues;
+    std::thread m_watcher;
+    std::atomic<bool> m_watching{false};
+    std::atomic<std::chrono::steady_clock::rep> m_frozenAt{0};
     std::unique_ptr<QTemporaryDir> m_dir;
     QProcess m_cupsd;
     QString m_error;

@@ -26,12 +26,18 @@ std::optional<QString> answer(const char* which, const FileRequest& request, std
 
 void ScriptedUserInterface::showMessage(QWidget*, const QString& title, const QString& text)
 {
-    shown.push_back({title, text, false});
+    shown.push_back({title, text, false, std::chrono::steady_clock::now()});
 }
 
 bool ScriptedUserInterface::askYesNo(QWidget*, const QString& title, const QString& text)
 {
-    shown.push_back({title, text, true});
+    if (m_picksPdf && text.endsWith(QStringLiteral("Stampare la pagina su un file PDF?"))) {
+        ++pdfOffers;
+        return true;
+    }
+    shown.push_back({title, text, true, std::chrono::steady_clock::now()});
+    if (whileAsked)
+        whileAsked();
     if (answers.empty()) {
         ADD_FAILURE() << "unexpected question: " << text.toStdString();
         return false;
@@ -53,6 +59,7 @@ std::optional<QString> ScriptedUserInterface::getSaveFileName(QWidget*, const Fi
 
 void ScriptedUserInterface::choosePdf(const QString& pdf)
 {
+    m_picksPdf = true;
     onPrinter = [pdf](QPrinter& printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -18,11 +19,13 @@ public:
         QString title;
         QString text;
         bool question = false;
+        std::chrono::steady_clock::time_point at{};  // when it was shown
     };
 
     std::vector<Shown> shown;  // message boxes and questions, in order
 
     std::deque<bool> answers;  // askYesNo: true for Yes
+    std::function<void()> whileAsked;  // runs while a question is shown
     std::deque<std::optional<QString>> openAnswers;  // nothing: the user cancels
     std::deque<std::optional<QString>> saveAnswers;
     std::vector<FileRequest> openRequests;
@@ -30,9 +33,13 @@ public:
 
     // Runs when the print dialog shows; return false to cancel it.
     std::function<bool(QPrinter&)> onPrinter;
-    // From now on the person picks "print to a PDF file" in the print dialog, into `pdf`.
+    // From now on the person picks "print to a PDF file" in the print dialog, into
+    // `pdf`; offered a PDF file because there is no spooler, the person says Yes
+    // (counted in pdfOffers, not among the questions shown).
     void choosePdf(const QString& pdf);
+    int pdfOffers = 0;
     int printerDialogs = 0;
+    bool m_picksPdf = false;
 
     int quitCalls = 0;
 
