@@ -1,6 +1,7 @@
 #include "spooler.h"
 #include "spooler_windows.h"
 
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QtPrintSupport/private/qprintengine_win_p.h>
 
@@ -52,8 +53,10 @@ class Errand {
 public:
     // The errand goes on: it got an answer, or reached its next step. False, and
     // nothing noted, once the caller has stopped waiting: what the caller was told
-    // then holds, and the errand must not go beyond it.
-    bool sign(int step)
+    // then holds, and the errand must not go beyond it. `personWaits`: the next step
+    // may wait for a person (a dialog asking where a file goes), and the caller
+    // waits for it without a limit.
+    bool sign(int step, bool personWaits = false)
     {
         {
             const std::lock_guard lock(m_mutex);
@@ -61,6 +64,7 @@ public:
                 return false;
             m_lastSign = Clock::now();
             m_step = step;
+            m_personWaits = personWaits;
         }
         m_changed.notify_all();
         return true;
@@ -88,6 +92,10 @@ public:
         std::unique_lock lock(m_mutex);
         m_lastSign = Clock::now();
         while (!m_done) {
+            if (m_personWaits) {
+                m_changed.wait(lock);
+                continue;
+            }
             const Clock::time_point until = m_lastSign + within;
             if (Clock::now() >= until) {
                 m_abandoned = true;
@@ -105,6 +113,7 @@ private:
     std::condition_variable m_changed;
     Clock::time_point m_lastSign = Clock::now();
     int m_step = 0;
+    bool m_personWaits = false;
     bool m_done = false;
     bool m_abandoned = false;
 };
@@ -360,11 +369,32 @@ struct Chosen {
     QString printer;
     QString title;
     std::vector<BYTE> devMode;  // the dialog's settings, if a dialog was shown
+    QString outputFile;         // "Stampa su file" in the dialog: "FILE:", the spooler asks where
     int copies = 1;
     bool collate = true;
     QPrinter::DuplexMode duplex = QPrinter::DuplexNone;
     QPrinter::ColorMode color = QPrinter::Color;
 };
+
+// Whether a document begun on the printer first asks the person where its file
+// goes: printing into a file ("Stampa su file", FILE:), and the printers that
+// make files, such as Microsoft Print to PDF (PORTPROMPT:) and the XPS writer.
+bool asksForAFile(PrinterHandle& printer, const Chosen& chosen)
+{
+    if (chosen.outputFile.compare(QLatin1String("FILE:"), Qt::CaseInsensitive) == 0)
+        return true;
+    Buffer buffer;
+    if (!fill(buffer, [&](BYTE* data, DWORD size, DWORD* needed) {
+            return GetPrinterW(printer.handle(), 5, data, size, needed);
+        }))
+        return false;
+    const QString port = text(reinterpret_cast<const PRINTER_INFO_5W*>(buffer.data())->pPortName);
+    for (const char* asking : {"PORTPROMPT:", "FILE:", "XPSPort:"}) {
+        if (port.compare(QLatin1String(asking), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
 
 // The steps of a page, as far as its thread has come.
 enum Step {
@@ -413,6 +443,8 @@ HGLOBAL setUp(QPrinter& printer, PrinterHandle& handle, const Chosen& chosen)
     printer.setCollateCopies(chosen.collate);
     printer.setDuplex(chosen.duplex);
     printer.setColorMode(chosen.color);
+    if (!chosen.outputFile.isEmpty())
+        printer.printEngine()->setProperty(QPrintEngine::PPK_OutputFileName, chosen.outputFile);
     return settings;
 }
 
@@ -445,7 +477,8 @@ void printAndFollow(Errand& errand, JobReport& report, const Chosen& chosen, con
         std::set<DWORD> before;
         for (const QueuedJob& job : jobsIn(handle))
             before.insert(job.id);
-        if (!errand.sign(kOpening))
+        // A page that first asks where its file goes waits for the person, not the spooler.
+        if (!errand.sign(kOpening, asksForAFile(handle, chosen)))
             return;
 
         const QString user = userName();
@@ -735,6 +768,7 @@ JobReport printDrawn(QPrinter& printer, const DrawPage& draw)
     chosen.printer = printer.printerName();
     chosen.title = printer.docName();
     chosen.devMode = dialogDevMode(printer);
+    chosen.outputFile = printer.printEngine()->property(QPrintEngine::PPK_OutputFileName).toString();
     chosen.copies = printer.copyCount();
     chosen.collate = printer.collateCopies();
     chosen.duplex = printer.duplex();
