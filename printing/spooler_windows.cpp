@@ -516,7 +516,8 @@ void printAndFollow(Errand& errand, JobReport& report, const Chosen& chosen, con
         while (!errand.abandoned()) {
             windows::read(look(handle, DWORD(report.job)), report);
             errand.sign(kFollowing);
-            const bool last = Clock::now() >= until;
+            // Without the job's number, one look at the printer is all there is to see.
+            const bool last = report.job == 0 || Clock::now() >= until;
             if (windows::settled(report, last) || last)
                 break;
             std::this_thread::sleep_for(pause);
@@ -596,6 +597,9 @@ void read(const Seen& seen, JobReport& report)
             report.printerReasons << kOffline;
     }
 
+    // A job the queue never showed (Wine's spooler lists none): only the printer tells.
+    if (report.job == 0)
+        return;
     if (!seen.jobInQueue) {
         // Gone from the queue: printed and taken out, unless it was last seen being
         // deleted or refused by the driver.

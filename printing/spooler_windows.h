@@ -25,7 +25,8 @@ struct Seen {
 // The job's and the printer's state and reasons in `report` as `seen` tells them.
 // A job that has left the queue keeps the state it was last seen in, and one that
 // left without a fault seen was printed: Windows takes a printed job out of the
-// queue (unless it is told to keep printed documents).
+// queue (unless it is told to keep printed documents). A job whose number is not
+// known (report.job 0) keeps its state unknown: only its printer is read.
 void read(const Seen& seen, JobReport& report);
 
 // Where the job stands after `read`: true when it can no longer change by itself

@@ -30,9 +30,10 @@ struct Look {
 };
 
 // The report after the looks in turn, the last one ending the following.
-JobReport followed(const std::vector<Look>& looks, bool& settledEarly)
+JobReport followed(const std::vector<Look>& looks, bool& settledEarly, int job = 7)
 {
     JobReport report;
+    report.job = job;
     settledEarly = false;
     for (size_t i = 0; i < looks.size(); ++i) {
         const Look& look = looks[i];
@@ -65,8 +66,6 @@ TEST(WindowsSpooler, EachStatusOfAJobAndItsPrinterIsTheOutcomeTheSameWordsSay)
         {"printed, kept in the queue", {{JOB_STATUS_PRINTED}}, Outcome::Printed, JobState::Completed, {}, {}},
         {"sent to the printer whole", {{JOB_STATUS_COMPLETE | JOB_STATUS_PRINTING}}, Outcome::Printed,
          JobState::Completed, {}, {}},
-        {"never seen in the queue (Wine lists no jobs)", {{kGone, false}}, Outcome::Printed, JobState::Completed, {},
-         {}},
         {"still printing when following ends", {{JOB_STATUS_PRINTING, true, PRINTER_STATUS_PRINTING}},
          Outcome::Printing, JobState::Processing, {}, {}},
         {"waiting its turn", {{0}}, Outcome::Printing, JobState::Pending, {}, {}},
@@ -95,8 +94,6 @@ TEST(WindowsSpooler, EachStatusOfAJobAndItsPrinterIsTheOutcomeTheSameWordsSay)
         {"a fault that cleared before following ended",
          {{JOB_STATUS_PRINTING, true, PRINTER_STATUS_PAPER_JAM}, {JOB_STATUS_PRINTING, true, PRINTER_STATUS_PRINTING}},
          Outcome::Printing, JobState::Processing, {}, {}},
-        // Wine marks every printer so at each start; it says nothing of printing.
-        {"a driver to be updated", {{kGone, false, 0x04000000}}, Outcome::Printed, JobState::Completed, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -131,9 +128,34 @@ TEST(WindowsSpooler, FollowingEndsAtOnceOnlyWhereNothingWillChangeByItself)
     }
 }
 
+// Wine's spooler lists no jobs: the page handed over is followed by its printer alone.
+TEST(WindowsSpooler, AJobTheQueueNeverShowedIsJudgedByItsPrinterAlone)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t printer;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        // Wine marks every printer so at each start; it says nothing of printing.
+        {"a printer that says nothing but that its driver is to be updated", 0x04000000, Outcome::Printing},
+        {"a paused printer", PRINTER_STATUS_PAUSED, Outcome::Waiting},
+        {"an offline printer", PRINTER_STATUS_OFFLINE, Outcome::OutOfReach},
+        {"a printer out of paper", PRINTER_STATUS_PAPER_OUT, Outcome::Waiting},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool early = false;
+        const JobReport report = followed({{0, false, c.printer}}, early, 0);
+        EXPECT_EQ(report.outcome, c.outcome);
+        EXPECT_EQ(report.jobState, JobState::Unknown);
+    }
+}
+
 TEST(WindowsSpooler, WhatTheSpoolerLastSaidOfTheJobIsKept)
 {
     JobReport report;
+    report.job = 7;
     printing::spooler::windows::read(Seen{true, JOB_STATUS_ERROR, u"Stampante non in linea"_s, 0, 0}, report);
     EXPECT_EQ(report.jobMessage, u"Stampante non in linea"_s);
     // Gone from the queue, the job keeps the words it was last seen with.
