@@ -309,26 +309,32 @@ DWORD ourJob(PrinterHandle& printer, const std::set<DWORD>& before, const QStrin
     return found;
 }
 
-// One look at the job and its printer.
-windows::Seen look(PrinterHandle& printer, DWORD job)
+// One look at the job and its printer; nothing when the spooler would not say
+// (a service that stopped after it took the page), other than that the job has
+// left the queue.
+std::optional<windows::Seen> look(PrinterHandle& printer, DWORD job)
 {
     windows::Seen seen;
     Buffer buffer;
-    if (job && fill(buffer, [&](BYTE* data, DWORD size, DWORD* needed) {
-            return GetJobW(printer.handle(), job, 2, data, size, needed);
-        })) {
-        const auto& info = *reinterpret_cast<const JOB_INFO_2W*>(buffer.data());
-        seen.jobInQueue = true;
-        seen.jobStatus = info.Status;
-        seen.jobStatusText = text(info.pStatus);
+    if (job) {
+        if (fill(buffer, [&](BYTE* data, DWORD size, DWORD* needed) {
+                return GetJobW(printer.handle(), job, 2, data, size, needed);
+            })) {
+            const auto& info = *reinterpret_cast<const JOB_INFO_2W*>(buffer.data());
+            seen.jobInQueue = true;
+            seen.jobStatus = info.Status;
+            seen.jobStatusText = text(info.pStatus);
+        } else if (GetLastError() != ERROR_INVALID_PARAMETER) {
+            return std::nullopt;
+        }
     }
-    if (fill(buffer, [&](BYTE* data, DWORD size, DWORD* needed) {
+    if (!fill(buffer, [&](BYTE* data, DWORD size, DWORD* needed) {
             return GetPrinterW(printer.handle(), 2, data, size, needed);
-        })) {
-        const auto& info = *reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
-        seen.printerStatus = info.Status;
-        seen.printerAttributes = info.Attributes;
-    }
+        }))
+        return std::nullopt;
+    const auto& info = *reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
+    seen.printerStatus = info.Status;
+    seen.printerAttributes = info.Attributes;
     return seen;
 }
 
@@ -514,7 +520,14 @@ void printAndFollow(Errand& errand, JobReport& report, const Chosen& chosen, con
         const Clock::time_point until = Clock::now() + followFor;
         auto pause = milliseconds(10);
         while (!errand.abandoned()) {
-            windows::read(look(handle, DWORD(report.job)), report);
+            const std::optional<windows::Seen> seen = look(handle, DWORD(report.job));
+            if (!seen) {
+                // It took the page and then would not say: the job is there, its end unknown.
+                report.outcome = JobReport::Outcome::MayPrint;
+                report.where = placeOf(chosen.printer);
+                break;
+            }
+            windows::read(*seen, report);
             errand.sign(kFollowing);
             // Without the job's number, one look at the printer is all there is to see.
             const bool last = report.job == 0 || Clock::now() >= until;
