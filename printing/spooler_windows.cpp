@@ -48,9 +48,17 @@ constexpr std::uint32_t kPrinterServerOffline = 0x02000000;  // PRINTER_STATUS_S
 // An errand to the spooler, run on a thread of its own. The caller waits while the
 // errand gives a sign of life at least once within the time limit, then leaves it
 // to end alone: whatever the thread does after that touches only what it shares
-// with the caller here, and what it owns itself.
+// with the caller here, and what it owns itself. A thread that works (its time on
+// the processor grows: a driver making the page) is alive too; one that waits on a
+// spooler that does not answer takes none. Work alone keeps it for a while only.
 class Errand {
 public:
+    ~Errand()
+    {
+        if (m_thread)
+            CloseHandle(m_thread);
+    }
+
     // The errand goes on: it got an answer, or reached its next step. False, and
     // nothing noted, once the caller has stopped waiting: what the caller was told
     // then holds, and the errand must not go beyond it. `personWaits`: the next step
@@ -62,7 +70,7 @@ public:
             const std::lock_guard lock(m_mutex);
             if (m_abandoned)
                 return false;
-            m_lastSign = Clock::now();
+            m_lastSign = m_lastAnswer = Clock::now();
             m_step = step;
             m_personWaits = personWaits;
         }
@@ -79,9 +87,14 @@ public:
     // Runs `work` on a thread of its own and waits for it. True when it ended; false
     // when it gave no sign of life within `within`, with `step` the last step it
     // reached: the thread goes on alone and finds the errand abandoned.
-    bool run(std::function<void()> work, std::chrono::milliseconds within, int& step, std::shared_ptr<Errand> self)
+    bool run(std::function<void()> work, milliseconds within, int& step, std::shared_ptr<Errand> self)
     {
         std::thread([self = std::move(self), work = std::move(work)] {
+            {
+                const std::lock_guard lock(self->m_mutex);
+                DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &self->m_thread,
+                                THREAD_QUERY_LIMITED_INFORMATION, FALSE, 0);
+            }
             work();
             {
                 const std::lock_guard lock(self->m_mutex);
@@ -90,28 +103,50 @@ public:
             self->m_changed.notify_all();
         }).detach();
         std::unique_lock lock(m_mutex);
-        m_lastSign = Clock::now();
+        m_lastSign = m_lastAnswer = Clock::now();
+        std::uint64_t worked = 0;
         while (!m_done) {
             if (m_personWaits) {
                 m_changed.wait(lock);
                 continue;
             }
-            const Clock::time_point until = m_lastSign + within;
-            if (Clock::now() >= until) {
+            const Clock::time_point now = Clock::now();
+            if (const std::uint64_t time = processorTime(); time > worked) {
+                worked = time;
+                if (now - m_lastAnswer < kWorkAlone)
+                    m_lastSign = now;
+            }
+            if (now >= m_lastSign + within) {
                 m_abandoned = true;
                 step = m_step;
                 return false;
             }
-            m_changed.wait_until(lock, until);
+            m_changed.wait_until(lock, std::min(m_lastSign + within, now + kLookAtWork));
         }
         step = m_step;
         return true;
     }
 
 private:
+    // How often the thread's work is looked at, and how long work alone keeps it.
+    static constexpr milliseconds kLookAtWork{100};
+    static constexpr std::chrono::seconds kWorkAlone{60};
+
+    // The thread's time on the processor so far, in units of 100 ns.
+    std::uint64_t processorTime() const
+    {
+        FILETIME created{}, ended{}, kernel{}, user{};
+        if (!m_thread || !GetThreadTimes(m_thread, &created, &ended, &kernel, &user))
+            return 0;
+        const auto value = [](const FILETIME& t) { return (std::uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+        return value(kernel) + value(user);
+    }
+
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    Clock::time_point m_lastSign = Clock::now();
+    HANDLE m_thread = nullptr;
+    Clock::time_point m_lastSign = Clock::now();    // of life: an answer, or work done
+    Clock::time_point m_lastAnswer = Clock::now();  // the last step reached
     int m_step = 0;
     bool m_personWaits = false;
     bool m_done = false;
