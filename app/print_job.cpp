@@ -68,20 +68,38 @@ QString notFittingReport(const printing::FitReport& report, const QString& print
 {
     if (report.fits())
         return {};
-    QStringList sides;
-    const std::pair<double, const char*> beyond[] = {{report.beyondBottom, texts::kFitBottom},
-                                                     {report.beyondRight, texts::kFitRight},
-                                                     {report.beyondTop, texts::kFitTop},
-                                                     {report.beyondLeft, texts::kFitLeft}};
-    for (const auto& [mm, side] : beyond) {
-        if (mm > 0)
-            sides << texts::text(side).arg(millimetres(mm));
+    struct Side {
+        double beyond;   // past the printable area
+        double off;      // of that, past the sheet's edge
+        const char* past;
+        const char* offPart;
+    };
+    const Side sides[] = {{report.beyondBottom, report.offBottom, texts::kFitBottom, texts::kFitOffBottom},
+                          {report.beyondRight, report.offRight, texts::kFitRight, texts::kFitOffRight},
+                          {report.beyondTop, report.offTop, texts::kFitTop, texts::kFitOffTop},
+                          {report.beyondLeft, report.offLeft, texts::kFitLeft, texts::kFitOffLeft}};
+    QStringList past;
+    QStringList off;
+    // Where the printable area reaches the sheet's edge, all that runs past it is
+    // off the sheet: said as such, once.
+    bool allOff = true;
+    for (const Side& side : sides) {
+        if (side.beyond <= 0)
+            continue;
+        past << texts::text(side.past).arg(millimetres(side.beyond));
+        if (side.off > 0)
+            off << texts::text(side.offPart).arg(millimetres(side.off));
+        allOff = allOff && millimetres(side.off) == millimetres(side.beyond);
     }
     QStringList lines;
-    // Ink past a printable area that reaches the sheet's edge falls off the sheet.
-    lines << (sides.isEmpty() ? texts::text(texts::kFitOffSheet).arg(printerName)
-                              : texts::text(texts::kFitPrinter).arg(printerName, listed(sides)))
-          << QString() << texts::text(texts::kFitLost);
+    if (allOff && !past.isEmpty())
+        lines << texts::text(texts::kFitOffSheet).arg(printerName, listed(past));
+    else if (off.isEmpty())
+        lines << texts::text(texts::kFitPrinter).arg(printerName, listed(past));
+    else
+        lines << texts::text(texts::kFitPrinter).arg(printerName, listed(past)) + QLatin1Char(' ') +
+                     texts::text(texts::kFitOffSheetPart).arg(listed(off));
+    lines << QString() << texts::text(texts::kFitLost);
     for (const printing::FitReport::RowLoss& row : report.rows) {
         QStringList lost;
         if (row.cardLines == 1)

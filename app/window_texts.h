@@ -140,7 +140,14 @@ inline constexpr char kFitBottom[] = "di %1 mm in basso";
 inline constexpr char kFitRight[] = "di %1 mm a destra";
 inline constexpr char kFitTop[] = "di %1 mm in alto";
 inline constexpr char kFitLeft[] = "di %1 mm a sinistra";
-inline constexpr char kFitOffSheet[] = "La pagina va oltre il foglio della stampante \"%1\".";
+// The printable area reaches the sheet's edge there: all of it is off the sheet.
+inline constexpr char kFitOffSheet[] = "La pagina va oltre il foglio della stampante \"%1\" %2.";
+// How much of what runs past the printable area is past the sheet's edge too.
+inline constexpr char kFitOffSheetPart[] = "Di questi, %1 sono fuori dal foglio.";
+inline constexpr char kFitOffBottom[] = "%1 mm in basso";
+inline constexpr char kFitOffRight[] = "%1 mm a destra";
+inline constexpr char kFitOffTop[] = "%1 mm in alto";
+inline constexpr char kFitOffLeft[] = "%1 mm a sinistra";
 inline constexpr char kFitAnd[] = " e ";
 inline constexpr char kFitLost[] = "Resterebbero fuori:";
 inline constexpr char kFitRow[] = "- riga %1: ";

@@ -95,12 +95,15 @@ FitReport checkFit(const MeasuredPage& page, const QSizeF& printable, const QRec
         const double top = -box.top();
         const double right = box.right() - printable.width();
         const double bottom = box.bottom() - printable.height();
-        // The band between the printable area and the sheet's edge is what the
-        // printer leaves blank; beyond the sheet there is no paper to leave blank.
-        report.beyondLeft = std::max(report.beyondLeft, -std::max(box.left(), sheet.left()));
-        report.beyondTop = std::max(report.beyondTop, -std::max(box.top(), sheet.top()));
-        report.beyondRight = std::max(report.beyondRight, std::min(box.right(), sheet.right()) - printable.width());
-        report.beyondBottom = std::max(report.beyondBottom, std::min(box.bottom(), sheet.bottom()) - printable.height());
+        report.beyondLeft = std::max(report.beyondLeft, left);
+        report.beyondTop = std::max(report.beyondTop, top);
+        report.beyondRight = std::max(report.beyondRight, right);
+        report.beyondBottom = std::max(report.beyondBottom, bottom);
+        // Past the band the printer leaves blank there is no paper either.
+        report.offLeft = std::max(report.offLeft, sheet.left() - box.left());
+        report.offTop = std::max(report.offTop, sheet.top() - box.top());
+        report.offRight = std::max(report.offRight, box.right() - sheet.right());
+        report.offBottom = std::max(report.offBottom, box.bottom() - sheet.bottom());
         if (std::max({left, top, right, bottom}) <= kEdgeTolerance)
             continue;
 
@@ -121,7 +124,8 @@ FitReport checkFit(const MeasuredPage& page, const QSizeF& printable, const QRec
             break;
         }
     }
-    for (double* beyond : {&report.beyondLeft, &report.beyondTop, &report.beyondRight, &report.beyondBottom}) {
+    for (double* beyond : {&report.beyondLeft, &report.beyondTop, &report.beyondRight, &report.beyondBottom,
+                           &report.offLeft, &report.offTop, &report.offRight, &report.offBottom}) {
         if (*beyond <= kEdgeTolerance)
             *beyond = 0;
     }

@@ -66,12 +66,17 @@ MeasuredPage measurePage(PrinterSurface& surface, double R, double C, const Fiel
 
 // What of a page falls outside a printer's printable area.
 struct FitReport {
-    // How far the ink reaches past each edge of the printable area and still on the
-    // sheet, in millimetres: ink that would fall off the sheet itself is not counted.
+    // How far the ink reaches past each edge of the printable area, in millimetres,
+    // as far as it goes.
     double beyondLeft = 0;
     double beyondTop = 0;
     double beyondRight = 0;
     double beyondBottom = 0;
+    // How much of that lies past the sheet's own edge, where there is no paper at all.
+    double offLeft = 0;
+    double offTop = 0;
+    double offRight = 0;
+    double offBottom = 0;
 
     // What one row of cards loses, on the card of the row that loses most (the
     // cards of a row are alike; a loss on the right falls on the last column).

@@ -1,7 +1,9 @@
 #include "spooler.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLibrary>
+#include <QTemporaryDir>
 #include <QSysInfo>
 #include <QThread>
 
@@ -11,6 +13,10 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <optional>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 // The spooler's library is loaded here at the first print, never at start-up: it
 // brings a score of libraries with it (TLS, Kerberos, service discovery) that a
@@ -46,10 +52,18 @@ using std::chrono::milliseconds;
     X(ippGetStatusCode) \
     X(ippErrorString) \
     X(ippLength) \
-    X(cupsDoRequest) \
-    X(cupsSendRequest) \
     X(cupsWriteRequestData) \
     X(cupsGetResponse) \
+    X(httpClearFields) \
+    X(httpSetField) \
+    X(httpSetLength) \
+    X(httpPost) \
+    X(httpGetStatus) \
+    X(httpGetAuthString) \
+    X(httpGetFd) \
+    X(ippWrite) \
+    X(ippSetState) \
+    X(cupsSetServer) \
     X(cupsLastError) \
     X(cupsLastErrorString) \
     X(cupsAddOption) \
@@ -141,9 +155,12 @@ Place where(Cups& c)
     return place;
 }
 
-// Gives up a wait at once when the connection's time limit has passed.
-int giveUp(http_t*, void*)
+// Gives up a wait when the connection's time limit has passed, and shuts the
+// connection: what the library would still wait for on it (the rest of an answer
+// cut short) then ends at once. What was written stays with the spooler.
+int giveUp(http_t* http, void*)
 {
+    ::shutdown(cups().httpGetFd(http), SHUT_RDWR);
     return 0;
 }
 
@@ -187,6 +204,53 @@ private:
     http_t* m_http = nullptr;
     Presence::Reach m_reach = Presence::Reach::Answers;
 };
+
+// Sends `asked` and then `data` on `http`, and reads the answer: null when none
+// came within the connection's limit. Unlike the library's own way, the request
+// goes without first asking the spooler whether it will read it ("Expect:
+// 100-continue"): that question waits a fixed second for a silent spooler, and a
+// spooler that comes back after the program let the connection go drops a request
+// it had not said yes to, while it reads and takes one sent whole. A spooler that
+// asks who the user is, or for an encrypted connection, is answered as the
+// library answers it (the connection set up for that by the first answer), once.
+// `whole`: everything was written.
+ipp_t* exchange(Cups& c, http_t* http, ipp_t* asked, const char* resource, const QByteArray& data = {},
+                bool* whole = nullptr)
+{
+    ipp_t* response = nullptr;
+    for (int attempt = 0; attempt < 2 && !response; ++attempt) {
+        c.httpClearFields(http);  // and no "Expect"
+        c.httpSetField(http, HTTP_FIELD_CONTENT_TYPE, "application/ipp");
+        if (const char* authorization = c.httpGetAuthString(http))
+            c.httpSetField(http, HTTP_FIELD_AUTHORIZATION, authorization);
+        c.httpSetLength(http, c.ippLength(asked) + size_t(data.size()));
+        bool written = c.httpPost(http, resource) == 0;
+        if (written) {
+            c.ippSetState(asked, IPP_STATE_IDLE);
+            ipp_state_t state = IPP_STATE_IDLE;
+            while ((state = c.ippWrite(http, asked)) != IPP_STATE_DATA && state != IPP_STATE_ERROR) {
+            }
+            written = state == IPP_STATE_DATA;
+        }
+        if (written && !data.isEmpty())
+            written = c.cupsWriteRequestData(http, data.constData(), size_t(data.size())) == HTTP_STATUS_CONTINUE;
+        if (whole)
+            *whole = written;
+        response = c.cupsGetResponse(http, resource);
+        const http_status_t status = c.httpGetStatus(http);
+        if (status != HTTP_STATUS_UNAUTHORIZED && status != HTTP_STATUS_UPGRADE_REQUIRED)
+            break;
+    }
+    return response;
+}
+
+// A small request on `connection`, then deleted; its answer, or null.
+ipp_t* ask(Cups& c, Connection& connection, ipp_t* asked)
+{
+    ipp_t* response = exchange(c, connection.http(), asked, "/");
+    c.ippDelete(asked);
+    return response;
+}
 
 bool failed(ipp_status_t status)
 {
@@ -340,13 +404,8 @@ bool send(Cups& c, Connection& connection, const QByteArray& queue, const QStrin
     const QByteArray resource = "/printers/" + queue;
     // A queue that refuses the job answers before it has read the document: the
     // answer is read either way.
-    // The length is that of the whole request: the IPP message, then the document.
-    const size_t length = c.ippLength(job) + size_t(pdf.size());
     bool whole = false;
-    if (c.cupsSendRequest(connection.http(), job, resource.constData(), length) == HTTP_STATUS_CONTINUE)
-        whole = c.cupsWriteRequestData(connection.http(), pdf.constData(), size_t(pdf.size())) ==
-                HTTP_STATUS_CONTINUE;
-    ipp_t* response = c.cupsGetResponse(connection.http(), resource.constData());
+    ipp_t* response = exchange(c, connection.http(), job, resource.constData(), pdf, &whole);
     c.ippDelete(job);
     if (!response) {
         report.outcome = whole ? JobReport::Outcome::MayPrint : JobReport::Outcome::Unreachable;
@@ -374,7 +433,7 @@ bool look(Cups& c, Connection& connection, const QByteArray& queue, JobReport& r
                                                 "job-printer-state-message", "job-hold-until"};
     c.ippAddStrings(asked, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", std::size(jobAttributes),
                     nullptr, jobAttributes);
-    ipp_t* response = c.cupsDoRequest(connection.http(), asked, "/");
+    ipp_t* response = ask(c, connection, asked);
     if (!response)
         return false;
     report.jobState = JobState(integer(c, response, "job-state"));
@@ -393,7 +452,7 @@ bool look(Cups& c, Connection& connection, const QByteArray& queue, JobReport& r
                                                     "printer-state-message"};
     c.ippAddStrings(asked, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", std::size(printerAttributes),
                     nullptr, printerAttributes);
-    response = c.cupsDoRequest(connection.http(), asked, "/");
+    response = ask(c, connection, asked);
     if (!response)
         return false;
     report.printerState = PrinterState(integer(c, response, "printer-state"));
@@ -474,6 +533,13 @@ bool settled(JobReport& report)
 // While withinTimeLimit runs, that connection waits a tenth of a second at a time
 // and calls waitedOn between: the wait goes on while the silence is shorter than
 // the limit, and once it gave up every later wait gives up at once.
+//
+// Each further request of Qt's would still wait a fixed second for the spooler
+// to say it will read it. The spooler of this computer is therefore reached under
+// a name of the program's own (a link to its socket in a private folder) while Qt
+// asks: once the spooler fell silent the name goes and the connection is shut, and
+// every further request finds nobody there at once. A print server elsewhere is
+// reached under its own name: there each further request costs that second.
 constexpr milliseconds kTick{100};
 
 struct QtWaits {
@@ -483,10 +549,11 @@ struct QtWaits {
     Clock::time_point silentSince;
     Clock::time_point lastTick;
     std::function<void()> meanwhile;
+    QByteArray alias;             // the name the spooler is reached under, while it answers
 };
 thread_local QtWaits t_qtWaits;
 
-int waitedOn(http_t*, void*)
+int waitedOn(http_t* http, void*)
 {
     QtWaits& waits = t_qtWaits;
     const Clock::time_point now = Clock::now();
@@ -497,6 +564,10 @@ int waitedOn(http_t*, void*)
     }
     // The library has waited a second for the spooler to take each request already.
     if (waits.gaveUp || now - waits.silentSince >= answerWithin()) {
+        if (!waits.gaveUp && !waits.alias.isEmpty()) {
+            ::unlink(waits.alias.constData());
+            ::shutdown(cups().httpGetFd(http), SHUT_RDWR);
+        }
         waits.gaveUp = true;
         return 0;
     }
@@ -512,7 +583,7 @@ bool answersOn(Cups& c, Connection& connection)
     ipp_t* asked = c.ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
     static const char* const attributes[] = {"printer-name"};
     c.ippAddStrings(asked, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr, attributes);
-    ipp_t* response = c.cupsDoRequest(connection.http(), asked, "/");
+    ipp_t* response = ask(c, connection, asked);
     c.ippDelete(response);
     return response != nullptr;
 }
@@ -570,7 +641,7 @@ Queues queues()
     ipp_t* asked = c.ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
     static const char* const attributes[] = {"printer-name"};
     c.ippAddStrings(asked, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr, attributes);
-    ipp_t* response = c.cupsDoRequest(connection.http(), asked, "/");
+    ipp_t* response = ask(c, connection, asked);
     if (!response) {
         found.presence.reach = Presence::Reach::Silent;
         return found;
@@ -582,7 +653,7 @@ Queues queues()
     c.ippDelete(response);
     asked = c.ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
     c.ippAddStrings(asked, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr, attributes);
-    response = c.cupsDoRequest(connection.http(), asked, "/");
+    response = ask(c, connection, asked);
     if (!response) {
         found.presence.reach = Presence::Reach::Silent;
         return found;
@@ -613,12 +684,29 @@ bool withinTimeLimit(const std::function<void()>& work, const std::function<void
     waits = {};
     waits.bounded = true;
     waits.meanwhile = meanwhile;
-    // Made now if there is none; kept by the library for Qt's requests, and made
-    // again (without these limits) only when the spooler closes it.
+    const QByteArray server = c.cupsServer();
+    // Kept only as long as this runs: readable by this user alone, so nobody else
+    // can point the name elsewhere.
+    std::optional<QTemporaryDir> folder;
+    if (server.startsWith('/')) {
+        folder.emplace(QDir::tempPath() + QStringLiteral("/tessolario-XXXXXX"));
+        const QString alias = folder->filePath(QStringLiteral("spooler"));
+        // A socket's name has room for little more than a hundred bytes.
+        if (folder->isValid() && alias.toLocal8Bit().size() < 100 && QFile::link(QString::fromLocal8Bit(server), alias))
+            waits.alias = alias.toLocal8Bit();
+    }
+    // The default connection, made now under that name (a new one whatever the
+    // library had); kept by the library for Qt's requests, and made again (without
+    // these limits) only when the spooler closes it.
+    if (!waits.alias.isEmpty())
+        c.cupsSetServer(waits.alias.constData());
     if (http_t* http = c.connectDefault())
         c.httpSetTimeout(http, double(kTick.count()) / 1000, waitedOn, nullptr);
     work();
     const bool answered = !waits.gaveUp;
+    // Back to the spooler's own name; the connection made under the other goes.
+    if (!waits.alias.isEmpty())
+        c.cupsSetServer(server.constData());
     waits = {};
     return answered;
 }
@@ -638,7 +726,7 @@ Papers papersOf(const QString& printer)
     ipp_t* asked = request(c, IPP_OP_GET_PRINTER_ATTRIBUTES, queueOf(printer));
     static const char* const attributes[] = {"media-size-supported", "media-col-default"};
     c.ippAddStrings(asked, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, attributes);
-    ipp_t* response = c.cupsDoRequest(connection.http(), asked, "/");
+    ipp_t* response = ask(c, connection, asked);
     papers.answered = response != nullptr;
     ipp_attribute_t* sizes = response ? c.ippFindAttribute(response, "media-size-supported", IPP_TAG_BEGIN_COLLECTION)
                                       : nullptr;

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -27,14 +28,18 @@ using test_support::q;
 
 const QString kTitle = q("Tessolario");
 
-// Counts the paints of a widget: repaint() paints at once.
+// Counts the paints of a widget: repaint() paints at once. `onPaint` runs at each.
 class PaintCounter : public QObject {
 public:
     int paints = 0;
+    std::function<void()> onPaint;
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             ++paints;
+            if (onPaint)
+                onPaint();
+        }
         return false;
     }
 };
@@ -46,6 +51,9 @@ protected:
         WindowTest::SetUp();
         ASSERT_TRUE(m_output.isValid());
         pdf = m_output.filePath(q("biglietti.pdf"));
+        // The suite runs with no spooler: the window offers a PDF file before its
+        // dialog, and the person takes it.
+        m_ui.takesPdfOffer = true;
     }
 
     // Starts on a default data file holding mario(), whose lines are then in Linea.
@@ -195,13 +203,21 @@ TEST_F(Print, ValuesThatReadAsANumberInRangeArePrinted)
 }
 
 // While the page is built the event loop runs: after the dialog and once per card.
-// A click that comes in then starts nothing; once the page is done, it does again.
+// A click that comes in then starts nothing while the page is built; Carica, Salva,
+// ? and Esci pressed meanwhile run once it is whole, in the order pressed, and a
+// second Stampa is the page being printed.
 TEST_F(Print, NoCommandStartsWhileThePageIsBuilt)
 {
     app::MainWindow& w = start();
     w.show();
     PaintCounter counter;
     w.installEventFilter(&counter);
+    const auto anyCommandRan = [&] {
+        return !m_ui.shown.empty() || !m_ui.openRequests.empty() || !m_ui.saveRequests.empty() ||
+               m_ui.printerDialogs > 1;
+    };
+    bool ranWhileBuilt = false;
+    counter.onPaint = [&] { ranWhileBuilt = ranWhileBuilt || anyCommandRan(); };
     m_ui.onPrinter = [&](QPrinter& printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
@@ -210,17 +226,28 @@ TEST_F(Print, NoCommandStartsWhileThePageIsBuilt)
         counter.paints = 0;
         return true;
     };
+    m_ui.openAnswers = {std::nullopt};
+    m_ui.saveAnswers = {std::nullopt};
+    m_ui.answers = {false};  // No to the exit question
+    int cardsAtTheExitQuestion = -1;
+    m_ui.whileAsked = [&] { cardsAtTheExitQuestion = test_support::readPdf(pdf).count(q("by Tessolario Lab")); };
 
     click("cmdStampa");
 
-    EXPECT_EQ(m_ui.printerDialogs, 1);
-    EXPECT_TRUE(m_ui.shown.empty()) << "no help, no exit question";
-    EXPECT_TRUE(m_ui.openRequests.empty());
-    EXPECT_TRUE(m_ui.saveRequests.empty());
-    EXPECT_EQ(m_ui.quitCalls, 0);
     EXPECT_GE(counter.paints, 1 + 12) << "a repaint after the dialog and one per card";
+    EXPECT_FALSE(ranWhileBuilt) << "a command ran while the page was built";
     EXPECT_EQ(test_support::readPdf(pdf).count(q("by Tessolario Lab")), 12);
+    EXPECT_EQ(m_ui.printerDialogs, 1) << "the second Stampa is the page printed";
+    EXPECT_EQ(m_ui.openRequests.size(), 1u);
+    EXPECT_EQ(m_ui.saveRequests.size(), 1u);
+    ASSERT_EQ(m_ui.shown.size(), 2u);
+    EXPECT_TRUE(m_ui.shown[0].title.startsWith(q("Help di "))) << "? first, then Esci";
+    EXPECT_EQ(m_ui.shown[1].text, q("Vuoi uscire dal programma?"));
+    EXPECT_EQ(cardsAtTheExitQuestion, 12) << "asked once the page was whole";
+    EXPECT_EQ(m_ui.quitCalls, 0);
 
+    m_ui.whileAsked = {};
+    m_ui.shown.clear();
     m_ui.onPrinter = [](QPrinter&) { return false; };
     click("cmdStampa");
     EXPECT_EQ(m_ui.printerDialogs, 2);

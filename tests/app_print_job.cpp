@@ -37,15 +37,38 @@ TEST(NotFitting, SaysHowManyMillimetresAreLostAndWhatEachRowLoses)
     everyEdge.rows = {{1, 0, 0, true, false}, {3, 5, 0, false, true}};
 
     FitReport offSheet;  // the printable area reaches the sheet's foot, the page runs off it
+    offSheet.beyondBottom = 3;
+    offSheet.offBottom = 3;
     offSheet.rowCount = 6;
     offSheet.rows = {{6, 0, 2, true, false}};
+
+    FitReport partlyOff;  // 20 mm margins: the ink runs past the band and off the sheet
+    partlyOff.beyondBottom = 22.94;
+    partlyOff.offBottom = 2.94;
+    partlyOff.beyondRight = 26;
+    partlyOff.offRight = 6;
+    partlyOff.rowCount = 6;
+    partlyOff.rows = {{6, 8, 2, true, true}};
+
+    FitReport oneSideOff = partlyOff;  // off the sheet at the foot only
+    oneSideOff.offRight = 0;
 
     const Case cases[] = {
         {"fits", FitReport{}, ""},
         {"off the sheet", offSheet,
-         "La pagina va oltre il foglio della stampante \"Coda\".\r\r"
+         "La pagina va oltre il foglio della stampante \"Coda\" di 3,0 mm in basso.\r\r"
          "Resterebbero fuori:\r"
          "- ultima riga (6): i loghi e la dicitura dell'autore"},
+        {"past the printable area and off the sheet", partlyOff,
+         "La pagina va oltre l'area stampabile della stampante \"Coda\" di 22,9 mm in basso e di 26,0 mm a "
+         "destra. Di questi, 2,9 mm in basso e 6,0 mm a destra sono fuori dal foglio.\r\r"
+         "Resterebbero fuori:\r"
+         "- ultima riga (6): 8 linee di testo, i loghi, la dicitura dell'autore e i segni di taglio"},
+        {"off the sheet on one side", oneSideOff,
+         "La pagina va oltre l'area stampabile della stampante \"Coda\" di 22,9 mm in basso e di 26,0 mm a "
+         "destra. Di questi, 2,9 mm in basso sono fuori dal foglio.\r\r"
+         "Resterebbero fuori:\r"
+         "- ultima riga (6): 8 linee di testo, i loghi, la dicitura dell'autore e i segni di taglio"},
         {"the last of six rows", lastRow,
          "La pagina va oltre l'area stampabile della stampante \"Coda\" di 8,4 mm in basso.\r\r"
          "Resterebbero fuori:\r"

@@ -330,10 +330,9 @@ TEST_F(Spooler, APageThatDoesNotFitIsAskedAboutAndNoPrintsNothing)
     EXPECT_EQ(w.Linea()[1], q("Dott. Mario Rossi"));
 }
 
-// With 20 mm free all round the page runs 20 mm past the printable area at the
-// foot and at the right, as far as the sheet goes: the ink that would fall off
-// the sheet itself (3 and 6 mm more) is no band the printer leaves blank.
-TEST_F(Spooler, TheFitQuestionCountsTheMillimetresOnTheSheet)
+// With 20 mm free all round the page runs past the printable area at the foot and
+// at the right as far as its ink goes, and past the sheet's own edge by part of that.
+TEST_F(Spooler, TheFitQuestionSaysTheMillimetresPastThePrintableAreaAndOffTheSheet)
 {
     start();
     choose(kWide);
@@ -341,8 +340,9 @@ TEST_F(Spooler, TheFitQuestionCountsTheMillimetresOnTheSheet)
     print();
     ASSERT_EQ(m_ui.shown.size(), 1u);
     const QStringList lines = m_ui.shown[0].text.split(u'\r');
-    EXPECT_EQ(lines.value(0), q("La pagina va oltre l'area stampabile della stampante \"Bordi\" di 20,0 mm in basso e "
-                                "di 20,0 mm a destra."));
+    EXPECT_EQ(lines.value(0).toStdString(),
+              "La pagina va oltre l'area stampabile della stampante \"Bordi\" di 23,0 mm in basso e di 26,0 mm a "
+              "destra. Di questi, 3,0 mm in basso e 6,0 mm a destra sono fuori dal foglio.");
     EXPECT_EQ(lines.value(3), q("- riga 1: 8 linee di testo"));
     EXPECT_EQ(lines.value(8), q("- ultima riga (6): 8 linee di testo, i loghi, la dicitura dell'autore e i segni di taglio"));
     EXPECT_TRUE(jobs(kWide).empty());
@@ -549,48 +549,78 @@ TEST_F(Spooler, OnePagePerSheetAtTrueSizeWhateverTheDialogOrTheQueueSays)
 
 // From a script, with no dialog: the named queue gets the same page; what the
 // spooler refuses and what the printer cannot print are said on standard error.
-TEST_F(Spooler, TheCommandLinePrintsOnTheNamedQueueAndSaysWhatWentWrong)
+struct CommandLineCase {
+    const char* name;
+    QStringList arguments;   // before the data file
+    int status;
+    const char* exactly;     // standard error, when it is known whole
+    const char* starts;      // otherwise what it begins with,
+    QStringList holds;       // holds
+    const char* ends;        // and ends with
+    QString printedOn;       // the queue that gets the page; empty: none does
+};
+
+void PrintTo(const CommandLineCase& c, std::ostream* out)
 {
+    *out << c.name;
+}
+
+class PrintCommand : public Spooler, public testing::WithParamInterface<CommandLineCase> {};
+
+TEST_P(PrintCommand, PrintsOnTheNamedQueueOrSaysWhatWentWrong)
+{
+    const CommandLineCase& c = GetParam();
     ASSERT_TRUE(spooler->run(q("cupsreject"), {kRejecting})) << spooler->error().toStdString();
     const QString data = m_program.filePath(q("anna.tsl"));
     ASSERT_TRUE(test_support::writeBytes(data, test_support::fileOf(mario())));
 
-    const test_support::Ran whole = test_support::runProgram({q("--print"), q("--printer"), kWhole, data});
-    EXPECT_EQ(whole.status, 0) << whole.err.toStdString();
-    EXPECT_TRUE(whole.err.isEmpty()) << whole.err.toStdString();
-    onlyJob(kWhole);
-    const test_support::PdfText read = test_support::readPdf(spooler->output(kWhole));
+    const test_support::Ran ran = test_support::runProgram(QStringList{q("--print")} + c.arguments + QStringList{data});
+    EXPECT_EQ(ran.status, c.status) << ran.err.toStdString();
+    if (c.exactly) {
+        EXPECT_EQ(ran.err.toStdString(), c.exactly);
+    } else {
+        EXPECT_TRUE(ran.err.startsWith(q(c.starts))) << ran.err.toStdString();
+        for (const QString& part : c.holds)
+            EXPECT_TRUE(ran.err.contains(part)) << ran.err.toStdString();
+        EXPECT_TRUE(ran.err.endsWith(q(c.ends))) << ran.err.toStdString();
+    }
+    for (const PrivateSpooler::Queue& queue : queues()) {
+        if (queue.name != c.printedOn) {
+            EXPECT_TRUE(jobs(queue.name).empty()) << queue.name.toStdString();
+        }
+    }
+    if (c.printedOn.isEmpty())
+        return;
+    onlyJob(c.printedOn);
+    const test_support::PdfText read = test_support::readPdf(spooler->output(c.printedOn));
     EXPECT_EQ(read.pages.size(), 1u);
     EXPECT_EQ(std::count_if(read.words.begin(), read.words.end(), [](const auto& word) { return word.text == q("Rossi"); }),
               12) << "the surname on every card";
-
-    // Nobody is there to answer the question: the page goes, and the loss is said.
-    const test_support::Ran margins = test_support::runProgram({q("--print"), q("--printer"), kMargins, data});
-    EXPECT_EQ(margins.status, 0) << margins.err.toStdString();
-    EXPECT_TRUE(margins.err.startsWith(q("La pagina va oltre l'area stampabile della stampante \"Margini\" di 8,4 mm in basso.\n"))) << margins.err.toStdString();
-    EXPECT_TRUE(margins.err.contains(q("- ultima riga (6): "))) << margins.err.toStdString();
-    EXPECT_TRUE(margins.err.endsWith(q("La pagina è stata mandata comunque alla stampante.\n")));
-    onlyJob(kMargins);
-
-    const test_support::Ran refused = test_support::runProgram({q("--print"), q("--printer"), kRejecting, data});
-    EXPECT_EQ(refused.status, 1);
-    EXPECT_TRUE(refused.err.startsWith(q("Impossibile stampare sulla stampante:\n\nRespinge\n\n"
-                                         "Risposta del sistema di stampa: ")))
-        << refused.err.toStdString();
-    EXPECT_TRUE(refused.err.contains(q("is not accepting jobs"))) << refused.err.toStdString();
-    EXPECT_TRUE(jobs(kRejecting).empty());
-
-    const test_support::Ran unknown = test_support::runProgram({q("--print"), q("--printer"), q("Nessuna"), data});
-    EXPECT_EQ(unknown.status, 1);
-    EXPECT_TRUE(unknown.err.startsWith(q("La stampante \"Nessuna\" non esiste.\nStampanti disponibili: ")))
-        << unknown.err.toStdString();
-    EXPECT_TRUE(unknown.err.contains(kWhole));
-
-    // The private spooler has no default printer.
-    const test_support::Ran noDefault = test_support::runProgram({q("--print"), data});
-    EXPECT_EQ(noDefault.status, 1);
-    EXPECT_EQ(noDefault.err, q("Nessuna stampante predefinita: indicarne una con --printer NOME.\n"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrintCommand,
+    testing::Values(
+        CommandLineCase{"printed", {q("--printer"), kWhole}, 0, "", "", {}, "", kWhole},
+        // Nobody is there to answer the question: the page goes, and the loss is said.
+        CommandLineCase{"past the printable area", {q("--printer"), kMargins}, 0, nullptr,
+                        "La pagina va oltre l'area stampabile della stampante \"Margini\" di 8,4 mm in basso.\n",
+                        {q("- ultima riga (6): ")}, "La pagina è stata mandata comunque alla stampante.\n", kMargins},
+        CommandLineCase{"refused", {q("--printer"), kRejecting}, 1, nullptr,
+                        "Impossibile stampare sulla stampante:\n\nRespinge\n\nRisposta del sistema di stampa: ",
+                        {q("is not accepting jobs")}, "", {}},
+        CommandLineCase{"no such printer", {q("--printer"), q("Nessuna")}, 1, nullptr,
+                        "La stampante \"Nessuna\" non esiste.\nStampanti disponibili: ", {kWhole, kMargins}, "", {}},
+        // The private spooler has no default printer.
+        CommandLineCase{"no default printer", {}, 1,
+                        "Nessuna stampante predefinita: indicarne una con --printer NOME.\n", "", {}, "", {}}),
+    [](const testing::TestParamInfo<CommandLineCase>& info) {
+        std::string name = info.param.name;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return name;
+    });
 
 // The spooler stops while the dialog is open: the page cannot reach it.
 TEST_F(Spooler, ASpoolerThatStoppedIsReported)
@@ -755,8 +785,9 @@ TEST_P(FrozenSpooler, IsSaidWithinSecondsAndNeverAsNothingPrintedWhenThePageMayP
     const double seconds = std::chrono::duration<double>(said - *spooler->frozenAt()).count();
     std::cout << "[ frozen   ] " << testing::PrintToString(c) << ": said after " << seconds << " s\n";
     RecordProperty("seconds", std::to_string(seconds));
-    // About three seconds of silence, never the spooler's own pace.
-    EXPECT_LT(seconds, 8.0);
+    // About three seconds of silence at most, never the spooler's own pace: Qt's
+    // further questions once it fell silent cost nothing more.
+    EXPECT_LT(seconds, 5.0);
     if (!c.mayPrint && c.hook != FrozenStep::Hook::DialogAccepted && c.hook != FrozenStep::Hook::FitQuestion &&
         c.step != std::string_view("at the papers' question") && c.step != std::string_view("before the send")) {
         EXPECT_TRUE(text == kSilent || text == nothing) << text.toStdString();

@@ -83,7 +83,8 @@ TEST(PageFit, WhatFallsOutsideThePrintableArea)
         double R, C;
         QSizeF printable;
         QRectF sheet;  // at minus the margins
-        double right, bottom;
+        double right, bottom;        // past the printable area
+        double offRight, offBottom;  // of that, past the sheet's edge
         std::vector<Loss> rows;
     };
     std::vector<Loss> rightEdge;  // the second column's lines, and the right tick from row 2 down
@@ -97,21 +98,21 @@ TEST(PageFit, WhatFallsOutsideThePrintableArea)
     const QRectF a4(0, 0, 210, 297);
     const QRectF office = a4.translated(-6.35, -12.7);
     const Case cases[] = {
-        {"whole sheet", 6, 2, {210, 297}, a4, 0, 0, {}},
+        {"whole sheet", 6, 2, {210, 297}, a4, 0, 0, 0, 0, {}},
         // 12.7 mm at top and bottom: the last row's two lowest lines (ending 273.1
         // and 276.6 mm down), both logos (to 278.5) and the credit (280).
-        {"office margins", 6, 2, {197.3, 271.6}, office, 0, 8.4, {{6, 2, 2, true, false}}},
-        {"ends on the credit", 6, 2, {197.3, 280}, office, 0, 0, {}},
-        {"just short of the credit", 6, 2, {197.3, 279.9}, office, 0, 0.1, {{6, 0, 0, true, false}}},
-        {"one card", 1, 1, {197.3, 271.6}, office, 0, 8.4, {{1, 0, 2, true, false}}},
-        {"right edge at 190 mm", 6, 2, {190, 297}, a4, 6, 0, rightEdge},
-        {"two rows, 260 mm high", 2, 1, {210, 260}, a4, 0, 20, {{2, 0, 2, true, false}}},
-        // The ink reaches 280 mm down and 196 mm across, 3 and 6 mm past the sheet
-        // itself: only the 20 mm band on the sheet is counted.
-        {"20 mm margins", 6, 2, {170, 257}, a4.translated(-20, -20), 20, 20, wide},
+        {"office margins", 6, 2, {197.3, 271.6}, office, 0, 8.4, 0, 0, {{6, 2, 2, true, false}}},
+        {"ends on the credit", 6, 2, {197.3, 280}, office, 0, 0, 0, 0, {}},
+        {"just short of the credit", 6, 2, {197.3, 279.9}, office, 0, 0.1, 0, 0, {{6, 0, 0, true, false}}},
+        {"one card", 1, 1, {197.3, 271.6}, office, 0, 8.4, 0, 0, {{1, 0, 2, true, false}}},
+        {"right edge at 190 mm", 6, 2, {190, 297}, a4, 6, 0, 0, 0, rightEdge},
+        {"two rows, 260 mm high", 2, 1, {210, 260}, a4, 0, 20, 0, 0, {{2, 0, 2, true, false}}},
+        // The ink reaches 280 mm down and 196 mm across from the printable area's
+        // corner, 20 mm in: 23 and 26 mm past the area, 3 and 6 mm past the sheet.
+        {"20 mm margins", 6, 2, {170, 257}, a4.translated(-20, -20), 26, 23, 6, 3, wide},
         // A printable area reaching the sheet's foot with the page pushed down past
-        // it: nothing on the sheet lies beyond it, yet the credit is lost.
-        {"off the sheet's foot", 6, 2, {210, 277}, a4.translated(0, -20), 0, 0, {{6, 0, 2, true, false}}},
+        // it: all that runs past the area is off the sheet.
+        {"off the sheet's foot", 6, 2, {210, 277}, a4.translated(0, -20), 0, 3, 0, 3, {{6, 0, 2, true, false}}},
     };
     const Art art;
     for (const Case& c : cases) {
@@ -121,8 +122,12 @@ TEST(PageFit, WhatFallsOutsideThePrintableArea)
             printing::checkFit(printing::measurePage(surface, c.R, c.C, everyField(), art.art()), c.printable, c.sheet);
         EXPECT_NEAR(report.beyondRight, c.right, 1e-4);
         EXPECT_NEAR(report.beyondBottom, c.bottom, 1e-4);
+        EXPECT_NEAR(report.offRight, c.offRight, 1e-4);
+        EXPECT_NEAR(report.offBottom, c.offBottom, 1e-4);
         EXPECT_EQ(report.beyondLeft, 0);
         EXPECT_EQ(report.beyondTop, 0);
+        EXPECT_EQ(report.offLeft, 0);
+        EXPECT_EQ(report.offTop, 0);
         EXPECT_EQ(report.fits(), c.rows.empty());
         EXPECT_EQ(report.rowCount, int(c.R));
         ASSERT_EQ(report.rows.size(), c.rows.size());

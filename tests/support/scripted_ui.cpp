@@ -1,5 +1,7 @@
 #include "scripted_ui.h"
 
+#include "window_texts.h"
+
 #include <gtest/gtest.h>
 
 #include <QPrinter>
@@ -31,7 +33,7 @@ void ScriptedUserInterface::showMessage(QWidget*, const QString& title, const QS
 
 bool ScriptedUserInterface::askYesNo(QWidget*, const QString& title, const QString& text)
 {
-    if (m_picksPdf && text.endsWith(QStringLiteral("Stampare la pagina su un file PDF?"))) {
+    if (takesPdfOffer && text.endsWith(QString::fromUtf8(app::texts::kNoSpoolerQuestion))) {
         ++pdfOffers;
         return true;
     }
@@ -59,7 +61,7 @@ std::optional<QString> ScriptedUserInterface::getSaveFileName(QWidget*, const Fi
 
 void ScriptedUserInterface::choosePdf(const QString& pdf)
 {
-    m_picksPdf = true;
+    takesPdfOffer = true;
     onPrinter = [pdf](QPrinter& printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);

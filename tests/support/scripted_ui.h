@@ -34,12 +34,14 @@ public:
     // Runs when the print dialog shows; return false to cancel it.
     std::function<bool(QPrinter&)> onPrinter;
     // From now on the person picks "print to a PDF file" in the print dialog, into
-    // `pdf`; offered a PDF file because there is no spooler, the person says Yes
-    // (counted in pdfOffers, not among the questions shown).
+    // `pdf`, and takes the PDF file the window offers when there is no spooler.
     void choosePdf(const QString& pdf);
+    // Offered a PDF file because there is no spooler, the person says Yes at once
+    // (counted in pdfOffers, not among the questions shown); when false the offer
+    // is a question like any other.
+    bool takesPdfOffer = false;
     int pdfOffers = 0;
     int printerDialogs = 0;
-    bool m_picksPdf = false;
 
     int quitCalls = 0;
 
