@@ -34,6 +34,8 @@ int printWithoutWindow(int argc, char* argv[], const app::CommandLine& command)
     QGuiApplication::setApplicationName(QStringLiteral("Tessolario"));
     QTranslator qtItalian;  // the system's reasons in Italian, as the window says them
     app::installQtItalian(qtItalian);
+    QTranslator dialogsItalian;
+    app::installDialogsItalian(dialogsItalian);
     const app::CommandResult result = app::runCommand(command, QCoreApplication::applicationDirPath(),
                                                       QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     report(result);

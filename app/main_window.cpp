@@ -141,6 +141,12 @@ bool installQtItalian(QTranslator& translator)
     return QCoreApplication::installTranslator(&translator);
 }
 
+bool installDialogsItalian(QTranslator& translator)
+{
+    return translator.load(QStringLiteral(":/translations/tessolario_it.qm")) &&
+           QCoreApplication::installTranslator(&translator);
+}
+
 MainWindow::MainWindow(UserInterface& ui, QString programFolder, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
@@ -446,6 +452,8 @@ int runProgramWindow(const QString& programFolder, QObject* watch)
     QCoreApplication::setApplicationName(QStringLiteral("Tessolario"));
     QTranslator qtItalian;
     installQtItalian(qtItalian);
+    QTranslator dialogsItalian;
+    installDialogsItalian(dialogsItalian);
     installFontSubstitutes();
     QtUserInterface ui;
     MainWindow window(ui, programFolder);

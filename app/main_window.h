@@ -35,6 +35,9 @@ void installFontSubstitutes();
 // Qt's own texts (dialog buttons, the file and print dialogs) in Italian, like the
 // window. False when Qt's Italian translation is not installed.
 bool installQtItalian(QTranslator& translator);
+// What Qt's Italian lacks of its print and file dialogs, from the program's own
+// translation (built in); installed after Qt's, it is asked first.
+bool installDialogsItalian(QTranslator& translator);
 
 // Where the window's outer top-left goes to centre it on a screen of `screen`
 // pixels, its outer size (frame and title bar included) being `outer`, at `dpi`

@@ -12,7 +12,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTranslator>
 #include <QImage>
 #include <QPrintEngine>
 #include <QPrinter>
@@ -1008,6 +1017,9 @@ TEST_P(BadQueueDefault, DoesNotChangeThePage)
     EXPECT_NEAR(first->yMax, 5 + 10 + 3.4375, 0.3);
     for (const test_support::Word& word : read.words)
         EXPECT_NE(word.text, q("Prova")) << "no label drawn on the page";
+    const QString size = QRegularExpression(q("Page size:\\s+(.*)\\n")).match(info).captured(1);
+    std::cout << "[ received ] " << GetParam() << ": " << read.pages.size() << " page, " << size.toStdString()
+              << ", the first role ends " << first->xMax << " mm across, " << first->yMax << " mm down\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(EachOption, BadQueueDefault, testing::ValuesIn(BadQueueDefault::kDefaults),
@@ -1073,6 +1085,104 @@ TEST(SpoolerWords, TheSpoolerIsNamedAsTheUserKnowsIt)
 
 namespace {
 
+// Consulted after every other translation: records what none of them answers.
+class Untranslated : public QTranslator {
+public:
+    QString translate(const char* context, const char* source, const char* disambiguation, int) const override
+    {
+        if (source && *source) {
+            missing << QStringLiteral("%1 \"%2\"%3")
+                           .arg(QString::fromUtf8(context), QString::fromUtf8(source),
+                                disambiguation ? QStringLiteral(" (%1)").arg(QString::fromUtf8(disambiguation))
+                                               : QString());
+        }
+        return {};
+    }
+    mutable QStringList missing;
+};
+
+// What a dialog shows in words: captions, titles, tabs, the items of its lists,
+// tips, hidden parts too.
+QStringList wordsOf(QWidget& dialog)
+{
+    QStringList words{dialog.windowTitle()};
+    for (QWidget* widget : dialog.findChildren<QWidget*>()) {
+        words << widget->toolTip() << widget->accessibleName();
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            words << label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            words << button->text();
+        if (auto* group = qobject_cast<QGroupBox*>(widget))
+            words << group->title();
+        if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                words << tabs->tabText(i);
+        }
+        if (auto* list = qobject_cast<QComboBox*>(widget)) {
+            for (int i = 0; i < list->count(); ++i)
+                words << list->itemText(i);
+        }
+    }
+    words.removeAll(QString());
+    return words;
+}
+
+// Qt's print dialog speaks Italian throughout: built for each printer of the spooler
+// and for a PDF file, with its options open, and Qt's page setup with it, every
+// text it asks to have translated has Italian words (Qt's own, or the program's
+// where Qt's lack them), and none of the texts Qt's Italian leaves in English is
+// shown. The papers' names are the printer's own, as its description gives them.
+TEST_F(Spooler, QtsPrintDialogSpeaksItalianThroughout)
+{
+    Untranslated untranslated;
+    QCoreApplication::installTranslator(&untranslated);
+    QTranslator qtItalian;
+    QTranslator dialogsItalian;
+    const auto removed = qScopeGuard([&] {
+        for (QTranslator* translator : {&dialogsItalian, &qtItalian, static_cast<QTranslator*>(&untranslated)})
+            QCoreApplication::removeTranslator(translator);
+    });
+    ASSERT_TRUE(app::installQtItalian(qtItalian));
+    ASSERT_TRUE(app::installDialogsItalian(dialogsItalian));
+
+    QPrinter printer(QPrinter::HighResolution);
+    QStringList shown;
+    {
+        QPrintDialog dialog(&printer);
+        dialog.show();  // not modal: shown as the window shows it, with "Stampa su file (PDF)"
+        const auto hidden = qScopeGuard([&] { dialog.hide(); });
+        for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+            if (button->text().startsWith(q("&Opzioni")))
+                button->click();  // the options open
+        }
+        auto* printers = dialog.findChild<QComboBox*>(q("printers"));
+        ASSERT_NE(printers, nullptr);
+        ASSERT_GT(printers->count(), int(queues().size())) << "every queue, and a PDF file";
+        for (int i = 0; i < printers->count(); ++i) {
+            printers->setCurrentIndex(i);
+            shown << wordsOf(dialog);
+        }
+        EXPECT_EQ(printers->currentText(), q("Stampa su file (PDF)"));
+    }
+    for (const QString& queue : {kWhole, kLetterDefault}) {
+        printer.setPrinterName(queue);
+        QPageSetupDialog setup(&printer);
+        shown << wordsOf(setup);
+    }
+    untranslated.missing.removeDuplicates();
+    EXPECT_TRUE(untranslated.missing.isEmpty()) << untranslated.missing.join(u'\n').toStdString();
+    for (const char* english : {"Pages", "Double Sided Printing", "Off", "Long side binding", "Short side binding",
+                                "Print to File (PDF)", "Properties", "Copies", "Options"})
+        EXPECT_FALSE(shown.contains(q(english))) << english;
+    for (const char* italian : {"Stampa fronte/retro", "Solo fronte", "Rilegatura sul lato lungo", "Pagine",
+                                "Dimensione della pagina:", "Alimentazione della carta:"})
+        EXPECT_TRUE(shown.contains(q(italian))) << italian;
+}
+
+}  // namespace
+
+namespace {
+
 // The spooler's library and the score it brings (TLS, Kerberos, service
 // discovery) are loaded at the first print only: the program does not name it
 // among the libraries loaded with it.
@@ -1088,3 +1198,4 @@ TEST(SpoolerLibrary, IsNotAmongTheLibrariesLoadedAtStartUp)
 }
 
 }  // namespace
+
