@@ -3,6 +3,7 @@
 # make bench - build and run the benchmarks
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+SOURCE_DIR := $(patsubst %/,%,$(dir $(abspath $(lastword $(MAKEFILE_LIST)))))
 
 .PHONY: all deps configure build run test bench clean
 
@@ -30,14 +31,24 @@ bench: build
 		fi; \
 	done
 
-# What `make run` keeps beside the program is the user's data: the data file and
-# the copies saved there stay, everything built goes.
+# What the build makes in BUILD, and nothing else, is what `make clean` removes: the
+# files of CMake and its tests at the top, a folder for each folder of the sources
+# that CMake builds, and CMake's, Qt's and the configuration's own folders. Beside the
+# program (app/) it made CMake's files, the program, its library and what Qt's code
+# generators made for both; everything else there is what `make run` and its user
+# keep: the data file, copies saved under any name, PDFs, folders of their own.
+BUILT_FILES = CMakeCache.txt Makefile build.ninja rules.ninja .ninja_deps .ninja_log cmake_install.cmake \
+	CTestTestfile.cmake DartConfiguration.tcl compile_commands.json install_manifest.txt
+BUILT_FOLDERS = $(filter-out app,$(notdir $(patsubst %/CMakeLists.txt,%,$(wildcard $(SOURCE_DIR)/*/CMakeLists.txt)))) \
+	CMakeFiles Testing generated .qt
+BUILT_BESIDE_PROGRAM = CMakeFiles Makefile cmake_install.cmake CTestTestfile.cmake tessolario libtessolario_app.a \
+	tessolario_autogen tessolario_app_autogen
+
 clean:
 	@if [ -d "$(BUILD)" ]; then \
-		find "$(BUILD)" -mindepth 1 -maxdepth 1 ! -name app -exec rm -rf {} +; \
-		if [ -d "$(BUILD)/app" ]; then \
-			find "$(BUILD)/app" -mindepth 1 -maxdepth 1 ! -name Tessola.ini ! -name '*.tsl' -exec rm -rf {} +; \
-		fi; \
+		(cd "$(BUILD)" && rm -rf $(BUILT_FILES) $(BUILT_FOLDERS)) && \
+		if [ -d "$(BUILD)/app" ]; then (cd "$(BUILD)/app" && rm -rf $(BUILT_BESIDE_PROGRAM)); fi && \
+		{ rmdir "$(BUILD)/app" "$(BUILD)" 2>/dev/null || true; }; \
 	fi
 
 # make check - the whole test suite again under AddressSanitizer and UndefinedBehaviorSanitizer,

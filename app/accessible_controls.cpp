@@ -69,11 +69,18 @@ public:
             m_box->deselect();
     }
 
-    // Every character of a line edit looks alike: no attributes, no run.
+    // Every character of a line edit looks alike: no attributes, in one run over the
+    // whole text. (Qt's own answers an empty run at the offset asked, and a screen
+    // reader that builds the line from its runs drops the last character: "2010" for
+    // "20100".) The end of the text, or -1, and the cursor, -2, lie in the run as
+    // well; an offset outside the text in none.
     QString attributes(int offset, int* startOffset, int* endOffset) const override
     {
-        *startOffset = offset;
-        *endOffset = offset;
+        offset = resolved(offset);
+        const int length = characterCount();
+        const bool inText = offset == kAtEnd || (offset >= 0 && offset <= length);
+        *startOffset = inText ? 0 : -1;
+        *endOffset = inText ? length : -1;
         return {};
     }
 
@@ -137,17 +144,22 @@ public:
         return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
     }
 
+    // A box the user cannot type into (the page format, "A4") takes no text from an
+    // assistive tool either.
     void insertText(int offset, const QString& text) override
     {
-        m_box->setText(m_box->text().insert(offset, firstLineIfField(text)));
+        if (!m_box->isReadOnly())
+            m_box->setText(m_box->text().insert(offset, firstLineIfField(text)));
     }
     void deleteText(int startOffset, int endOffset) override
     {
-        m_box->setText(m_box->text().remove(startOffset, endOffset - startOffset));
+        if (!m_box->isReadOnly())
+            m_box->setText(m_box->text().remove(startOffset, endOffset - startOffset));
     }
     void replaceText(int startOffset, int endOffset, const QString& text) override
     {
-        m_box->setText(m_box->text().replace(startOffset, endOffset - startOffset, firstLineIfField(text)));
+        if (!m_box->isReadOnly())
+            m_box->setText(m_box->text().replace(startOffset, endOffset - startOffset, firstLineIfField(text)));
     }
 
     // The text parts, for an interface's interface_cast; null for any other part.
@@ -213,6 +225,8 @@ public:
             QAccessibleWidget::setText(kind, text);
             return;
         }
+        if (box()->isReadOnly())
+            return;
         QString written = firstLineIfField(text);
         int position = 0;
         if (const QValidator* validator = box()->validator();
@@ -328,7 +342,7 @@ public:
             said = shown();
             break;
         case QAccessible::Accelerator:
-            said = QKeySequence(Qt::Key_Down).toString(QKeySequence::NativeText);  // opens the list
+            said = openingKey();
             break;
         default:
             break;
@@ -359,9 +373,17 @@ public:
         else
             combo()->showPopup();
     }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+    QStringList keyBindingsForAction(const QString& action) const override
+    {
+        return isOurs(action) ? QStringList{openingKey()} : QStringList();
+    }
 
 private:
+    // Alt+Down opens the list. Qt names Down alone, which steps to the next value.
+    static QString openingKey()
+    {
+        return QKeySequence(Qt::AltModifier | Qt::Key_Down).toString(QKeySequence::NativeText);
+    }
     QString shown() const { return combo()->isEditable() ? combo()->lineEdit()->text() : combo()->currentText(); }
     bool isOurs(const QString& action) const { return action == showMenuAction() || action == pressAction(); }
 };

@@ -74,6 +74,59 @@ const OptionText* optionNamed(const QString& argument)
     return nullptr;
 }
 
+// Qt's own options, as Qt 6.4 takes them from the command line of every program
+// (QCoreApplication, QGuiApplication, the X11 platform, QApplication): "-name" or
+// "--name", the value in the next argument whatever it is, or for a few after "=".
+struct QtOption {
+    QLatin1StringView name;
+    bool takesValue;
+    bool valueAfterEquals;  // "-style=Fusion" as well as "-style Fusion"
+};
+
+constexpr QtOption kQtOptions[] = {
+    {"qmljsdebugger"_L1, true, true},
+    {"platformpluginpath"_L1, true, false},
+    {"platform"_L1, true, false},
+    {"platformtheme"_L1, true, false},
+    {"qwindowgeometry"_L1, true, false},
+    {"qwindowtitle"_L1, true, false},
+    {"qwindowicon"_L1, true, false},
+#if !defined(Q_OS_WIN) && !defined(Q_OS_MACOS)
+    // X11's, which Qt's X11 platform takes.
+    {"geometry"_L1, true, false},
+    {"title"_L1, true, false},
+    {"icon"_L1, true, false},
+    {"display"_L1, true, false},
+    {"name"_L1, true, false},
+    {"visual"_L1, true, false},
+    {"nograb"_L1, false, false},
+    {"dograb"_L1, false, false},
+#endif
+    {"plugin"_L1, true, false},
+    {"reverse"_L1, false, false},
+    {"session"_L1, true, false},
+    {"testability"_L1, false, false},
+    {"style"_L1, true, true},
+    {"stylesheet"_L1, true, true},
+    {"widgetcount"_L1, false, false},
+    {"qdevel"_L1, false, false},
+    {"qdebug"_L1, false, false},
+};
+
+// The Qt option `argument` is, with `inlineValue` set when its value is in it.
+const QtOption* qtOptionNamed(const QString& argument, bool& inlineValue)
+{
+    if (argument.size() < 2 || argument[0] != u'-')
+        return nullptr;
+    const QStringView name = QStringView(argument).mid(argument.startsWith(u"--"_s) ? 2 : 1);
+    for (const QtOption& option : kQtOptions) {
+        inlineValue = option.valueAfterEquals && name.startsWith(option.name + u'=');
+        if (name == option.name || inlineValue)
+            return &option;
+    }
+    return nullptr;
+}
+
 QString dashed(const QString& name)
 {
     return (name.size() == 1 ? u"-"_s : u"--"_s) + name;
@@ -134,8 +187,51 @@ CommandLine wrong(const QString& problem)
 
 }  // namespace
 
-CommandLine readCommandLine(const QStringList& arguments)
+namespace {
+
+// The arguments less Qt's own options, and those options with their values. A
+// value of one of the program's options is never taken for an option of Qt's.
+struct SplitArguments {
+    QStringList own;
+    QStringList qt;
+    QString qtWithoutValue;  // a Qt option that wants a value and is the last argument
+};
+
+SplitArguments splitQtOptions(const QStringList& arguments)
 {
+    SplitArguments split;
+    split.own << arguments.value(0);
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (const OptionText* own = optionNamed(argument);
+            own && !own->valueName.isEmpty() && !argument.contains(u'=')) {
+            split.own << arguments.mid(i, 2);
+            ++i;
+            continue;
+        }
+        bool inlineValue = false;
+        const QtOption* qt = qtOptionNamed(argument, inlineValue);
+        if (!qt) {
+            split.own << argument;
+            continue;
+        }
+        split.qt << argument;
+        if (!qt->takesValue || inlineValue)
+            continue;
+        if (i + 1 < arguments.size())
+            split.qt << arguments[++i];
+        else
+            split.qtWithoutValue = argument;
+    }
+    return split;
+}
+
+}  // namespace
+
+CommandLine readCommandLine(const QStringList& allArguments)
+{
+    const SplitArguments split = splitQtOptions(allArguments);
+    const QStringList& arguments = split.own;
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     for (const OptionText& text : optionTexts())
@@ -173,10 +269,18 @@ CommandLine readCommandLine(const QStringList& arguments)
     if (parser.isSet(u"printer"_s) && !print)
         return wrong(u"--printer vale solo con --print."_s);
     if (!pdf && !print) {
-        if (!rest.isEmpty())
-            return wrong(u"Argomento inatteso: "_s + rest.constFirst());
+        // The window, on the data file given (a double click, "Open with", %f).
+        if (!split.qtWithoutValue.isEmpty())
+            return wrong(u"Manca il valore dopo "_s + split.qtWithoutValue + u'.');
+        if (rest.size() > 1)
+            return wrong(u"Un solo file di dati, non "_s + QString::number(rest.size()) + u": "_s + rest.join(u' '));
+        command.dataFile = rest.value(0);
+        command.qtOptions = split.qt;
         return command;
     }
+    // A page printed without the window takes no option of the window's.
+    if (!split.qt.isEmpty())
+        return wrong(u"Opzione sconosciuta: "_s + split.qt.constFirst().section(u'=', 0, 0));
     for (const QString& name : {u"pdf"_s, u"printer"_s}) {
         if (!parser.isSet(name))
             continue;
@@ -226,11 +330,12 @@ CommandLine readCommandLine(int argc, char* argv[])
 
 QString helpText()
 {
-    QString text = u"Uso: tessolario [opzioni]\n"
+    QString text = u"Uso: tessolario [opzioni] [FILE]\n"
                    u"     tessolario --pdf FILE.pdf [FILE]\n"
                    u"     tessolario --print [--printer NOME] [FILE]\n"
                    u"\n"
-                   u"Stampa biglietti da visita personali. Senza opzioni apre la finestra del programma.\n"
+                   u"Stampa biglietti da visita personali. Senza --pdf e --print apre la finestra del programma;\n"
+                   u"con un FILE, la finestra ne carica i dati come Carica.\n"
                    u"\n"
                    u"Opzioni:\n"_s;
     for (const OptionText& option : optionTexts())
@@ -238,7 +343,10 @@ QString helpText()
     text += u"\n"
             u"Argomenti:\n"
             u"  FILE                  un file di dati personali (.tsl, o Tessola.ini); senza, il file dei dati\n"
-            u"                        che il programma legge all'avvio.\n"_s;
+            u"                        che il programma legge all'avvio.\n"
+            u"\n"
+            u"La finestra accetta anche le opzioni comuni a tutti i programmi Qt, come -style NOME,\n"
+            u"-stylesheet FILE.qss, -platform NOME, -reverse, -qwindowgeometry LxA+X+Y e -widgetcount.\n"_s;
     return text;
 }
 
@@ -265,10 +373,10 @@ CommandResult runCommand(const CommandLine& command, const QString& programFolde
         break;
     }
 
+    // What the window would show at start-up; nothing is made or written.
+    const data::DefaultDataFile place = data::locateDefaultDataFile(programFolder, userFolder);
     QString source = command.dataFile;
     if (source.isEmpty()) {
-        // What the window would show at start-up; nothing is made or written.
-        const data::DefaultDataFile place = data::locateDefaultDataFile(programFolder, userFolder);
         source = place.startUpFile;
         if (source.isEmpty())
             return {kExitFailed, {}, u"Il file dei dati non esiste:\n"_s + place.path + u'\n'};
@@ -284,7 +392,8 @@ CommandResult runCommand(const CommandLine& command, const QString& programFolde
             return {kExitFailed, {}, terminalText(printed.failure)};
         return {kExitDone, {}, printed.warning.isEmpty() ? QString() : terminalText(printed.warning)};
     }
-    const QString failed = printToPdf(source, command.pdf);
+    // The file read and the default data file, by whatever name, stay data files.
+    const QString failed = printToPdf(source, command.pdf, {source, place.path, place.startUpFile});
     if (!failed.isEmpty())
         return {kExitFailed, {}, terminalText(failed)};
     return {};
@@ -325,7 +434,7 @@ struct Art {
 
 }  // namespace
 
-QString printToPdf(const QString& dataFile, const QString& pdf)
+QString printToPdf(const QString& dataFile, const QString& pdf, const QStringList& dataFiles)
 {
     QString problem;
     const std::optional<CardPage> page = readPage(dataFile, problem);
@@ -335,7 +444,7 @@ QString printToPdf(const QString& dataFile, const QString& pdf)
     const Art art;
     printing::QtPrinterSurface surface;
     data::Linea linea;
-    return printPage(surface, {nullptr, pdf}, *page, art.card, linea, {}, {}).failure;
+    return printPage(surface, {nullptr, pdf, false, dataFiles}, *page, art.card, linea, {}, {}).failure;
 }
 
 PrintOutcome printToPrinter(const QString& dataFile, const QString& printerName)
@@ -376,7 +485,7 @@ PrintOutcome printToPrinter(const QString& dataFile, const QString& printerName)
     data::Linea linea;
     // Nobody is there to answer the window's question: the page goes, as Yes would
     // send it, and what the printer cannot print is said.
-    return printPage(surface, {printer.get(), {}, false, false}, *page, art.card, linea, {}, {});
+    return printPage(surface, {printer.get(), {}, false, {}, false}, *page, art.card, linea, {}, {});
 }
 
 }  // namespace app

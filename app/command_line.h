@@ -11,7 +11,7 @@ namespace app {
 // application object exists, so that a run that opens no window needs no display.
 struct CommandLine {
     enum class Mode {
-        Window,   // no options: the window, as always
+        Window,   // the window, with a data file to load or without; Qt's own options go to Qt
         Help,     // --help
         Version,  // --version
         Pdf,      // --pdf OUT.pdf [FILE]
@@ -21,8 +21,10 @@ struct CommandLine {
     Mode mode = Mode::Window;
     QString pdf;       // Pdf: the PDF file to write
     QString printer;   // Print: the queue; empty for the default printer
-    QString dataFile;  // Pdf, Print: the personal-data file; empty for the default data file
-    QString problem;   // Wrong: what is wrong, in Italian
+    QString dataFile;  // Pdf, Print: the personal-data file; empty for the default data file.
+                       // Window: the file to load as Carica loads it; empty for none
+    QStringList qtOptions;  // Window: Qt's own options (-style Fusion, -reverse ...), as given
+    QString problem;        // Wrong: what is wrong, in Italian
 };
 
 // Exit statuses of a run without the window.
@@ -31,7 +33,9 @@ inline constexpr int kExitFailed = 1;   // nothing printed: the data, the PDF fi
 inline constexpr int kExitUsage = 2;    // the command line itself is wrong
 inline constexpr int kExitWaiting = 3;  // the spooler holds the page (stopped queue, held job): it prints later
 
-// `arguments` as the process got them, the program's name first.
+// `arguments` as the process got them, the program's name first. Qt's own options
+// are taken where Qt takes them, in the window (the application object reads them
+// itself from main()'s arguments); a run without the window refuses them.
 CommandLine readCommandLine(const QStringList& arguments);
 // The same from main()'s own. Where arguments are bytes, one that is not UTF-8
 // text cannot be handed on unchanged: it is refused (Mode::Wrong), never read as a
@@ -66,9 +70,10 @@ CommandResult runCommand(const CommandLine& command, const QString& programFolde
 
 // The page of cards for the data in `dataFile`, exactly as the print command draws
 // it, into the PDF file `pdf`: the print job of the window's Stampa with "Stampa su
-// file (PDF)". The file appears whole or not at all; on failure the message says
+// file (PDF)". The file appears whole or not at all, and never in place of one of
+// `dataFiles` or of a file that is no PDF (pdfRefusal); on failure the message says
 // why (lines broken by CR), and is empty when the PDF is in place.
-QString printToPdf(const QString& dataFile, const QString& pdf);
+QString printToPdf(const QString& dataFile, const QString& pdf, const QStringList& dataFiles);
 
 // The same page on the printer `printerName` (empty: the system's default), with
 // no dialog and no question. `failure` says what kept the page from the printer,

@@ -3,6 +3,7 @@
 #include "user_interface.h"
 #include "window_texts.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace app {
@@ -69,17 +70,39 @@ void MainWindow::cmdCarica_Click()
     if (!m_cdbOpenSave.ShowOpen(this))
         return;
     const QString chosen = m_cdbOpenSave.FileName;
+    if (mayLoad(chosen))
+        copyAndConfirm(chosen, m_fileDefault, chosen, texts::kConfirmLoaded);
+}
 
+bool MainWindow::mayLoad(const QString& chosen)
+{
     // Any file chosen becomes the default data file; one that plainly is not a data
     // file (a PDF picked by mistake) only when the user says so.
-    if (data::holdsBinaryData(chosen)) {
-        const QString question = QString::fromUtf8(texts::kOverwriteBefore) + QStringLiteral("\r\r") + chosen +
-                                 QStringLiteral("\r\r") + QString::fromUtf8(texts::kNotADataFile) +
-                                 QStringLiteral("\r\r") + QString::fromUtf8(texts::kLoadAnyway);
+    if (!data::holdsBinaryData(chosen))
+        return true;
+    const QString question = QString::fromUtf8(texts::kOverwriteBefore) + QStringLiteral("\r\r") + chosen +
+                             QStringLiteral("\r\r") + QString::fromUtf8(texts::kNotADataFile) +
+                             QStringLiteral("\r\r") + QString::fromUtf8(texts::kLoadAnyway);
+    return m_ui.askYesNo(this, texts::programTitle(), question);
+}
+
+void MainWindow::loadGivenFile(const QString& file)
+{
+    if (m_busy)
+        return;
+    const QString given = QDir::toNativeSeparators(file);
+    if (!mayLoad(given))
+        return;
+    // Nothing the user kept is replaced unasked; but a first start has no data file,
+    // and a file holding the same data (the default data file itself, a copy saved
+    // earlier) replaces nothing. A file that cannot be read is said by the copy.
+    if (!data::holdsBinaryData(given) && data::replacesOtherData(m_files, m_fileDefault, given)) {
+        const QString question =
+            QString::fromUtf8(texts::kLoadGivenBefore) + given + QString::fromUtf8(texts::kLoadGivenAfter);
         if (!m_ui.askYesNo(this, texts::programTitle(), question))
             return;
     }
-    copyAndConfirm(chosen, m_fileDefault, chosen, texts::kConfirmLoaded);
+    copyAndConfirm(given, m_fileDefault, given, texts::kConfirmLoaded);
 }
 
 void MainWindow::copyAndConfirm(const QString& source, const QString& target, const QString& chosen,

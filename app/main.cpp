@@ -2,8 +2,13 @@
 #include "main_window.h"
 #include "qt_messages.h"
 #include "terminal.h"
+#include "write_limit.h"
+
+#include "user_interface.h"
+#include "window_texts.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QTranslator>
@@ -26,11 +31,14 @@ void report(const app::CommandResult& result)
 }
 
 // A page printed with no window: no display needed, nothing but the output asked for.
-int printWithoutWindow(int argc, char* argv[], const app::CommandLine& command)
+int printWithoutWindow(char* argv[], const app::CommandLine& command)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))  // unless the user chose one
         qputenv("QT_QPA_PLATFORM", kPlatformWithoutScreen);
-    QGuiApplication application(argc, argv);
+    // Qt is given none of the arguments: they are the command's, read already, and
+    // a file named like one of Qt's options is not Qt's to take.
+    int programOnly = 1;
+    QGuiApplication application(programOnly, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Tessolario"));
     QTranslator qtItalian;  // the system's reasons in Italian, as the window says them
     app::installQtItalian(qtItalian);
@@ -42,25 +50,48 @@ int printWithoutWindow(int argc, char* argv[], const app::CommandLine& command)
     return result.status;
 }
 
+// What the program refuses, in a message box for a person who started it from the
+// desktop, where standard error reaches nobody.
+void showRefusal(char* argv[], const QString& problem)
+{
+    int programOnly = 1;
+    QApplication application(programOnly, argv);
+    QApplication::setApplicationName(QStringLiteral("Tessolario"));
+    QTranslator qtItalian;
+    app::installQtItalian(qtItalian);
+    app::installFontSubstitutes();
+    app::QtUserInterface ui;
+    ui.showMessage(nullptr, app::texts::programTitle(), problem);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
+    // A full disk and a limit on the size of files are said alike, the old file kept.
+    data::failWritesPastSizeLimit();
     app::filterQtMessages(argv[0]);  // before Qt says anything
     // The mode is known before any application object: a run without a window
     // must start without a display.
     const app::CommandLine command = app::readCommandLine(argc, argv);
     if (app::needsPrinting(command))
-        return printWithoutWindow(argc, argv, command);
+        return printWithoutWindow(argv, command);
     if (!app::needsWindow(command)) {
         // Help, version and a wrong command line need no application at all.
         const app::CommandResult result = app::runCommand(command, {}, {});
         report(result);
+        if (command.mode == app::CommandLine::Mode::Wrong &&
+            !app::terminal::someoneReads(app::terminal::Stream::Error) && app::displayAvailable({}, true))
+            showRefusal(argv, command.problem);
         return result.status;
     }
 
-    if (!app::displayAvailable())
+    if (!app::displayAvailable(command.qtOptions))
         return app::kExitFailed;
+    // A name given from the folder the program was started in: the window makes
+    // its own folder current.
+    const QString dataFile = command.dataFile.isEmpty() ? QString() : QFileInfo(command.dataFile).absoluteFilePath();
+    // Qt takes its own options (-style, -platform ...) from main()'s arguments.
     QApplication application(argc, argv);
-    return app::runProgramWindow(QApplication::applicationDirPath());
+    return app::runProgramWindow(QApplication::applicationDirPath(), dataFile);
 }

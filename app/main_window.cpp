@@ -32,8 +32,6 @@
 #include <QStandardPaths>
 #include <QTranslator>
 
-#include <limits>
-
 namespace app {
 
 namespace {
@@ -268,7 +266,7 @@ void MainWindow::createControls()
         c->setLineEdit(new LineField(c));  // a pasted line break stays out of the layout texts too
         c->setInsertPolicy(QComboBox::NoInsert);  // the list is fixed; typed text stays in the edit part
         c->setCompleter(nullptr);
-        c->lineEdit()->setMaxLength(std::numeric_limits<int>::max());  // the layout texts have no limit
+        c->lineEdit()->setMaxLength(data::kLayoutTextLimit);  // as much as a data file keeps of them
         for (int i = 1; i <= count; ++i)
             c->addItem(QString::number(i));
         c->setCurrentText(QLatin1String(text));
@@ -447,7 +445,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-int runProgramWindow(const QString& programFolder, QObject* watch)
+int runProgramWindow(const QString& programFolder, const QString& dataFile, QObject* watch)
 {
     QCoreApplication::setApplicationName(QStringLiteral("Tessolario"));
     QTranslator qtItalian;
@@ -461,6 +459,10 @@ int runProgramWindow(const QString& programFolder, QObject* watch)
         window.installEventFilter(watch);
     window.form_load();
     window.show();
+    // Once the window is on the screen: its questions and messages stand over it.
+    if (!dataFile.isEmpty())
+        QMetaObject::invokeMethod(
+            &window, [&window, dataFile] { window.loadGivenFile(dataFile); }, Qt::QueuedConnection);
     return QApplication::exec();
 }
 

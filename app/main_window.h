@@ -52,10 +52,11 @@ QPoint centredOnScreen(QSize screen, QSize outer, int dpi);
 bool keyAccepted(int index, char32_t c, const QString& text);
 
 // The window as the program starts it, once the application object exists: Qt's
-// texts in Italian, the substitute faces, the start-up sequence, shown; then the
-// event loop until the program ends, whose status it returns. `watch`, when given,
-// sees the window's events first.
-int runProgramWindow(const QString& programFolder, QObject* watch = nullptr);
+// texts in Italian, the substitute faces, the start-up sequence, shown, and the data
+// file `dataFile` (a full path) loaded when one was given; then the event loop until
+// the program ends, whose status it returns. `watch`, when given, sees the window's
+// events first.
+int runProgramWindow(const QString& programFolder, const QString& dataFile = {}, QObject* watch = nullptr);
 
 // The program's one window. Handlers read the controls into plain values, call
 // data:: and printing::, and write the results back.
@@ -89,6 +90,10 @@ public:
     // went in already).
     bool txtCampo_KeyPress(int Index, char32_t c, const QString& text) const;
     void cmdCarica_Click();
+    // A data file given to the program (a double click, "Apri con"), a full path:
+    // loaded as Carica loads the file chosen in its dialog, with the same questions and
+    // messages, after asking first when the default data file holds other data.
+    void loadGivenFile(const QString& file);
 
 protected:
     bool event(QEvent* event) override;
@@ -97,6 +102,8 @@ protected:
 private:
     void createControls();
     void SalvaDatiSuFile();
+    // Whether Carica may copy `chosen`: asks first when it plainly is not a data file.
+    bool mayLoad(const QString& chosen);
     // The end of both commands once a name is chosen: the copy, the chosen file
     // read back, then the confirmation, or the failure said.
     void copyAndConfirm(const QString& source, const QString& target, const QString& chosen,

@@ -51,16 +51,19 @@ void MainWindow::cmdStampa_Click()
 
     // Repaints the window while Qt waits on the spooler; the person's clicks wait.
     const auto repaintMeanwhile = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    // What the printer object knows may lack the spooler's answers: said, and the
+    // next print starts on a new one.
+    const auto spoolerFellSilent = [&] {
+        m_printer.reset();
+        m_ui.showMessage(this, texts::programTitle(),
+                         spoolerSilence({printing::spooler::Presence::Reach::Silent, presence.where}, false));
+    };
     // One printer for the whole run, so the printer and options chosen in the
     // dialog stay chosen for the next page. With no printer installed it writes
-    // PDF, and the dialog offers printing to a PDF file. A cancel ends the command,
-    // nothing printed and Linea as it was, whatever the load and save commands
-    // have left on the dialog control.
+    // PDF, and the dialog offers printing to a PDF file.
     // In two steps: once Qt's waits gave up, each of its further questions still
     // costs a moment, so the dialog does not open on a silent spooler.
-    bool chosen = false;
-    const bool answered =
-        printing::spooler::withinTimeLimit(
+    if (!printing::spooler::withinTimeLimit(
             [&] {
                 if (!m_printer) {
                     m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -68,26 +71,15 @@ void MainWindow::cmdStampa_Click()
                     m_printerSurface = std::make_unique<printing::QtPrinterSurface>();
                 }
             },
-            repaintMeanwhile) &&
-        printing::spooler::withinTimeLimit([&] { chosen = m_cdbOpenSave.ShowPrinter(this, *m_printer); },
-                                           repaintMeanwhile);
-    if (!answered) {
-        // What the printer object knows may lack the spooler's answers: the next
-        // print starts on a new one.
-        m_printer.reset();
-        m_ui.showMessage(this, texts::programTitle(),
-                         spoolerSilence({printing::spooler::Presence::Reach::Silent, presence.where}, false));
+            repaintMeanwhile)) {
+        spoolerFellSilent();
         return;
     }
-    if (!chosen)
-        return;
 
     const auto DoEvents = [this] {
         QCoreApplication::processEvents();
         repaint();
     };
-    DoEvents();  // the area the dialog covered is redrawn before the page is built
-
     const printing::CardArt art{m_pictureCG, m_pictureCN, QString::fromUtf8(program_info::kAuthorCredit)};
     // A page the printer cannot hold whole is printed only when the user says so;
     // a No ends the command with nothing printed and Linea as it was.
@@ -101,10 +93,31 @@ void MainWindow::cmdStampa_Click()
         keepResponsiveWhile(work);
         showPrinting(false);
     };
-    const PrintOutcome printed = printPage(*m_printerSurface, PrintTarget::chosenOn(*m_printer), *page, art, m_linea,
-                                           askToPrintAnyway, DoEvents, whileSpoolerWorks);
-    if (printed.status == PrintOutcome::Status::Failed || printed.status == PrintOutcome::Status::Waiting)
-        m_ui.showMessage(this, texts::programTitle(), printed.failure);
+    for (;;) {
+        // A cancel ends the command, nothing printed and Linea as it was, whatever the
+        // load and save commands have left on the dialog control.
+        bool chosen = false;
+        if (!printing::spooler::withinTimeLimit([&] { chosen = m_cdbOpenSave.ShowPrinter(this, *m_printer); },
+                                                repaintMeanwhile)) {
+            spoolerFellSilent();
+            return;
+        }
+        if (!chosen)
+            return;
+        DoEvents();  // the area the dialog covered is redrawn before the page is built
+
+        PrintTarget target = PrintTarget::chosenOn(*m_printer);
+        target.dataFiles = {m_fileDefault};
+        const PrintOutcome printed =
+            printPage(*m_printerSurface, target, *page, art, m_linea, askToPrintAnyway, DoEvents, whileSpoolerWorks);
+        if (printed.status == PrintOutcome::Status::Failed || printed.status == PrintOutcome::Status::Waiting ||
+            printed.status == PrintOutcome::Status::Refused)
+            m_ui.showMessage(this, texts::programTitle(), printed.failure);
+        // A PDF file that would replace the data file or a file of the user's: nothing
+        // was made, and the dialog comes again for another name.
+        if (printed.status != PrintOutcome::Status::Refused)
+            return;
+    }
 }
 
 void MainWindow::showPrinting(bool printing)

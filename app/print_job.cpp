@@ -9,6 +9,7 @@
 #include "window_texts.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLocale>
@@ -129,10 +130,13 @@ PrintOutcome failed(QString text)
 
 // The page in memory, then in place in one step: no one else can reach the file
 // before it is whole, and a disk that fills up leaves the old file as it was.
-PrintOutcome printToPdfFile(printing::QtPrinterSurface& surface, const QString& pdf, const CardPage& page,
+PrintOutcome printToPdfFile(printing::QtPrinterSurface& surface, const PrintTarget& target, const CardPage& page,
                             const printing::CardArt& art, data::Linea& linea,
                             const std::function<void()>& betweenCards)
 {
+    const QString& pdf = target.pdfFile;
+    if (QString refused = pdfRefusal(pdf, target.dataFiles); !refused.isEmpty())
+        return {PrintOutcome::Status::Refused, std::move(refused), {}};
     // What would refuse the file (a folder that is missing or closed, a file made
     // read-only) is said before the page is built.
     if (const data::Outcome replaceable = data::checkReplaceable(pdf); !replaceable)
@@ -325,6 +329,24 @@ PrintTarget PrintTarget::chosenOn(QPrinter& printer)
     return {&printer, {}, grey};
 }
 
+QString pdfRefusal(const QString& pdf, const QStringList& dataFiles)
+{
+    const QString shown = QDir::toNativeSeparators(QFileInfo(pdf).absoluteFilePath());
+    for (const QString& dataFile : dataFiles) {
+        if (!dataFile.isEmpty() && data::sameExistingFile(pdf, dataFile))
+            return data::writeFailure(shown, texts::text(texts::kPdfOverDataFile)).message;
+    }
+    // A page of cards begins as every PDF does; a file that cannot be read cannot be
+    // shown to be one either.
+    const QFileInfo existing(pdf);
+    if (!existing.isFile() || existing.size() == 0)
+        return {};
+    QFile file(pdf);
+    if (file.open(QIODevice::ReadOnly) && file.read(5) == "%PDF-")
+        return {};
+    return data::writeFailure(shown, texts::text(texts::kPdfOverOtherFile)).message;
+}
+
 QString noA4Report(const QString& printerName, const QString& paper)
 {
     return texts::text(texts::kNoA4).arg(printerName, paper) + u"\r\r"_s + texts::text(texts::kNoA4TrueSize);
@@ -337,7 +359,7 @@ PrintOutcome printPage(printing::QtPrinterSurface& surface, const PrintTarget& t
     // A PDF file holds the whole sheet: nothing of the page is lost there.
     const ArtOnPage shown(art, target.grey);
     if (!target.printer)
-        return printToPdfFile(surface, target.pdfFile, page, shown.card, linea, betweenCards);
+        return printToPdfFile(surface, target, page, shown.card, linea, betweenCards);
 
     QPrinter& printer = *target.printer;
     QString silent;

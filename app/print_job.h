@@ -5,6 +5,7 @@
 #include "page_fit.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -40,6 +41,7 @@ struct PrintTarget {
     QPrinter* printer = nullptr;  // the printer; null for a PDF file
     QString pdfFile;              // with no printer: the file the PDF becomes
     bool grey = false;            // the PDF in shades of grey ("Scala di grigi" in the dialog)
+    QStringList dataFiles = {};   // the data files a PDF never replaces, by any name
     // Copies and sides chosen in a print dialog; without one, the user's own
     // defaults for the printer apply, as for lp.
     bool chosenInDialog = true;
@@ -49,6 +51,12 @@ struct PrintTarget {
     static PrintTarget chosenOn(QPrinter& printer);
 };
 
+// Why no PDF may be written to `pdf`, empty when one may: `pdf` is one of `dataFiles`
+// under any name (a link, a hard link, "./" or ".."), or an existing file that holds
+// something else than a PDF (not empty, and not beginning with "%PDF-"). Said as a
+// write failure naming `pdf`, lines broken by CR.
+QString pdfRefusal(const QString& pdf, const QStringList& dataFiles);
+
 // How a page came out.
 struct PrintOutcome {
     enum class Status {
@@ -57,9 +65,10 @@ struct PrintOutcome {
         Failed,
         Waiting,   // the page may still come out: a stopped queue, a held job, a printer out of
                    // reach, a spooler that fell silent once it had the whole page
+        Refused,   // the PDF file would take the place of a file the user keeps: nothing made
     };
     Status status = Status::Printed;
-    QString failure;  // Failed, Waiting: what to tell (lines broken by CR)
+    QString failure;  // Failed, Waiting, Refused: what to tell (lines broken by CR)
     QString warning;  // Printed with nobody to ask: what of the page the printer cannot print
 };
 

@@ -68,14 +68,21 @@ void filterQtMessages(const char* program)
     g_qtsOwn = qInstallMessageHandler(filter);
 }
 
-bool displayAvailable()
+bool displayAvailable(const QStringList& qtOptions, bool quietly)
 {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    const auto given = [&](const QString& option) {
+        return qtOptions.contains(u'-' + option) || qtOptions.contains(u"--"_s + option);
+    };
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        say(noDisplay({}));
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !given(u"platform"_s) && !given(u"display"_s)) {
+        if (!quietly)
+            say(noDisplay({}));
         return false;
     }
+#else
+    (void)qtOptions;
+    (void)quietly;
 #endif
     return true;
 }

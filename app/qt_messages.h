@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 namespace app {
 
 // What Qt itself writes on standard error, filtered for the user: a note that is
@@ -10,8 +12,9 @@ namespace app {
 void filterQtMessages(const char* program);
 
 // Whether the window has a display to open on. Where there is surely none (no
-// DISPLAY, no WAYLAND_DISPLAY and no platform chosen) it says so on standard error,
-// in Italian, and answers false. After filterQtMessages().
-bool displayAvailable();
+// DISPLAY, no WAYLAND_DISPLAY and no platform chosen, in the environment or by Qt's
+// -platform and -display among `qtOptions`) it says so on standard error, in
+// Italian, unless `quietly`, and answers false. After filterQtMessages().
+bool displayAvailable(const QStringList& qtOptions = {}, bool quietly = false);
 
 }  // namespace app

@@ -7,6 +7,8 @@
 #include <shellapi.h>
 #else
 #include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace app::terminal {
@@ -87,6 +89,16 @@ void write(Stream stream, const QString& text)
         (void)writeUnits(console, lines);  // started from the desktop, there is nobody to tell
 }
 
+bool someoneReads(Stream stream)
+{
+    const HANDLE handle = GetStdHandle(stream == Stream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    if (usable(handle) && (isConsole(handle) || GetFileType(handle) == FILE_TYPE_DISK ||
+                           GetFileType(handle) == FILE_TYPE_PIPE))
+        return true;
+    // Started from cmd.exe or PowerShell without a redirection: their console.
+    return usable(parentConsole());
+}
+
 QStringList arguments()
 {
     QStringList words;
@@ -109,6 +121,18 @@ void write(Stream stream, const QString& text)
     const QByteArray bytes = text.toLocal8Bit();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file);
     std::fflush(file);
+}
+
+bool someoneReads(Stream stream)
+{
+    // A terminal, a pipe or a file: a person, a program or a log. A socket (the
+    // journal a desktop session gives the programs it starts), /dev/null or no
+    // stream at all: nobody.
+    const int descriptor = stream == Stream::Output ? STDOUT_FILENO : STDERR_FILENO;
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0)
+        return false;
+    return ::isatty(descriptor) || S_ISFIFO(status.st_mode) || S_ISREG(status.st_mode);
 }
 
 #endif

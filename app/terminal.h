@@ -14,6 +14,12 @@ enum class Stream { Output, Error };
 // character; a file or a pipe gets UTF-8 (and on Windows CR LF line ends).
 void write(Stream stream, const QString& text);
 
+// Whether what goes to `stream` reaches anyone: a terminal or console, or a file or
+// pipe that a shell, a script or another program set up. A program started from the
+// desktop (a double click, a menu, a desktop entry: no console on Windows, the
+// session's journal socket or nothing at all on Linux) writes to nobody.
+bool someoneReads(Stream stream);
+
 #if defined(Q_OS_WIN)
 // The command line as the user typed it, the program's name first, every
 // character of it kept: argv has them in the system's 8-bit code page.

@@ -47,9 +47,17 @@ public:
     virtual void quit() = 0;
 };
 
+// Qt's file dialog, which keeps settings of its own as it goes: gone, it leaves them
+// as they were before (see qt_user_interface.cpp).
+struct FileDialogDeleter {
+    int settingsThere = 0;  // on Windows: of the registry keys Qt's dialog keeps, those there before it
+    void operator()(QFileDialog* dialog) const;
+};
+using FileDialog = std::unique_ptr<QFileDialog, FileDialogDeleter>;
+
 // The dialog QtUserInterface shows for `request`, made but not yet shown: a save
 // dialog (`save`) or an open dialog.
-std::unique_ptr<QFileDialog> makeFileDialog(QWidget* parent, const UserInterface::FileRequest& request, bool save);
+FileDialog makeFileDialog(QWidget* parent, const UserInterface::FileRequest& request, bool save);
 
 // The program's own message box (MessageDialog) and the dialogs of Qt.
 class QtUserInterface final : public UserInterface {

@@ -78,6 +78,10 @@ inline constexpr char kNotADataFile[] =
     "non sembra un file di dati personali: contiene caratteri che un testo non ha.\r"
     "Caricandolo, prenderebbe il posto dei dati attuali.";
 inline constexpr char kLoadAnyway[] = "Caricarlo comunque?";
+// A data file given to the program (a double click) when the default data file holds
+// other data: the file's path between the two.
+inline constexpr char kLoadGivenBefore[] = "Caricare i dati di ";
+inline constexpr char kLoadGivenAfter[] = " al posto di quelli attuali?";
 
 // Field input rules: what the postcode and telephone fields take from the keyboard.
 inline constexpr char kAcceptedPhoneKeys[] = "+0123456789";
@@ -112,6 +116,10 @@ inline constexpr char kLayoutRange[] = "Indicare un numero non inferiore a 1 e n
 inline constexpr char kPrinterFailed[] = "Impossibile stampare sulla stampante:";
 // A PDF file that could not be made, after "Impossibile scrivere il file:" and its name.
 inline constexpr char kPdfNotMade[] = "Il file PDF non è stato creato.";
+// Why a PDF is not written over a file, in the same place: the file the data come
+// from, or a file of the user's that holds something else.
+inline constexpr char kPdfOverDataFile[] = "è il file dei dati";
+inline constexpr char kPdfOverOtherFile[] = "esiste e non è un PDF";
 
 // One of the texts here, which are UTF-8.
 inline QString text(const char* utf8)

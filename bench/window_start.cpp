@@ -9,5 +9,5 @@ int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     bench_support::ReportFirstPaint report;
-    return app::runProgramWindow(QCoreApplication::arguments().value(1), &report);
+    return app::runProgramWindow(QCoreApplication::arguments().value(1), {}, &report);
 }

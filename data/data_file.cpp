@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace data {
@@ -31,16 +32,12 @@ std::array<QString, kFileLines> fileLines(const PersonalData& values)
     return lines;
 }
 
-// A field's line cut to the field's limit. A character outside the BMP (an emoji) is
-// two code units: a cut between them would keep half a character, which no file can
-// hold, and the next save would write a replacement for it. The whole character goes.
-QString cutToLimit(const QString& line, int limit)
+// How much of line `index` of a data file the reader keeps: a field's line as much as
+// the field holds, the rows and columns lines and the later ones up to the layout
+// texts' limit.
+int keptOfLine(int index)
 {
-    QString field = line.left(limit);
-    if (field.size() == limit && line.size() > limit && field.back().isHighSurrogate() &&
-        line[limit].isLowSurrogate())
-        field.chop(1);
-    return field;
+    return index < kFieldCount ? kFieldLimits[index] : kLayoutTextLimit;
 }
 
 // `values` from the first `read` entries of Linea, the ones this file set. A short
@@ -49,22 +46,28 @@ QString cutToLimit(const QString& line, int limit)
 void takeLines(const Linea& linea, int read, PersonalData& values)
 {
     for (int i = 0; i < kFieldCount; ++i)
-        values.campi[i] = i < read ? cutToLimit(linea[i], kFieldLimits[i]) : QString();
+        values.campi[i] = i < read ? linea[i] : QString();
     if (read > kRigheLine)
         values.righe = linea[kRigheLine];
     if (read > kColonneLine)
         values.colonne = linea[kColonneLine];
 }
 
-// Up to 21 lines into Linea, from a reader with atEnd() and readLine(QString&); then
-// `values` from the ones this file set. Entries past the file's last line keep what
-// an earlier read or the print command left in them.
+// Up to 21 lines into Linea, each cut to what it keeps, from a reader with atEnd() and
+// readLine(QString&, int keep); then `values` from the ones this file set. Entries past
+// the file's last line keep what an earlier read or the print command left in them.
+// The rest of the file is read past too: a file larger than a data file can be, or one
+// that cannot be read to its end, changes nothing.
 template <typename Lines>
 Outcome readLines(Lines&& lines, Linea& linea, PersonalData& values)
 {
     int read = 0;
     for (; read < kLineaSize && !lines.atEnd(); ++read) {
-        if (Outcome line = lines.readLine(linea[read]); !line)
+        if (Outcome line = lines.readLine(linea[read], keptOfLine(read)); !line)
+            return line;
+    }
+    for (QString past; !lines.atEnd();) {
+        if (Outcome line = lines.readLine(past, 0); !line)
             return line;
     }
     takeLines(linea, read, values);
@@ -75,18 +78,7 @@ Outcome readLines(Lines&& lines, Linea& linea, PersonalData& values)
 struct InputLines {
     NumberedFiles& files;
     bool atEnd() const { return files.atEnd(kFile); }
-    Outcome readLine(QString& line) { return files.readLine(kFile, line); }
-};
-
-// A data file's bytes as the lines of readLines.
-struct ByteLines {
-    LineReader reader;
-    bool atEnd() const { return reader.atEnd(); }
-    Outcome readLine(QString& line)
-    {
-        line = reader.readLine();
-        return Outcome::success();
-    }
+    Outcome readLine(QString& line, int keep) { return files.readLine(kFile, line, keep); }
 };
 
 }  // namespace
@@ -160,6 +152,22 @@ Outcome copyDataFile(NumberedFiles& files, const QString& source, const QString&
     return landed;
 }
 
+bool replacesOtherData(NumberedFiles& files, const QString& fileDefault, const QString& given)
+{
+    const auto read = [&files](const QString& path) -> std::optional<PersonalData> {
+        Linea linea;
+        PersonalData values;
+        if (!CaricaDatiDiDefault(files, path, linea, values))
+            return std::nullopt;
+        return values;
+    };
+    const std::optional<PersonalData> loaded = read(given);
+    if (!loaded || !QFileInfo::exists(fileDefault))
+        return false;
+    const std::optional<PersonalData> kept = read(fileDefault);
+    return !kept || *kept != *loaded;
+}
+
 bool holdsBinaryData(const QString& path)
 {
     // A picture, a PDF or a program shows a NUL within its first block; a data file is
@@ -173,7 +181,7 @@ bool holdsBinaryData(const QString& path)
 
 void readDataFile(const QByteArray& bytes, Linea& linea, PersonalData& values)
 {
-    (void)readLines(ByteLines{LineReader(bytes)}, linea, values);  // bytes in memory read without fail
+    (void)readLines(LineReader(bytes), linea, values);  // bytes in memory read without fail
 }
 
 Outcome writeDataFile(QIODevice& device, const QString& shownPath, const PersonalData& values)

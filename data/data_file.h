@@ -28,10 +28,11 @@ struct PersonalData {
 Outcome MemorizzaDati(NumberedFiles& files, const QString& fileDefault, const PersonalData& values);
 
 // Reads up to 21 lines of `fileDaCaricare` into `linea` (entries past the file's
-// last line are left as they were), then sets `values` from them: fields cut to
-// their limits, the combo texts whole. A field that has no line in this file is
-// emptied; a combo text with no line keeps its value. On failure `values` is
-// unchanged and no file is left open. File number 1.
+// last line are left as they were), then sets `values` from them. Each line is cut
+// as it is read: a field's to its limit, the others to kLayoutTextLimit, so a file
+// of long lines takes no more memory than a short one. A field that has no line in
+// this file is emptied; a combo text with no line keeps its value. On failure
+// `values` is unchanged and no file is left open. File number 1.
 Outcome CaricaDatiDiDefault(NumberedFiles& files, const QString& fileDaCaricare, Linea& linea,
                             PersonalData& values);
 
@@ -51,6 +52,13 @@ Outcome makeFolderCurrent(const QString& folder);
 // dropped and the old target stays as it was. Outcome::Kind::SameFile when `target`
 // is `source` under any name; nothing is copied then.
 Outcome copyDataFile(NumberedFiles& files, const QString& source, const QString& target);
+
+// Whether loading `given` over the default data file `fileDefault` would put other
+// data in place of data kept there: `given` can be read, and `fileDefault` exists and
+// holds other data (or cannot be read to tell). The data are compared as
+// CaricaDatiDiDefault reads each file into the same starting values: how lines end,
+// and lines past the thirteenth, make no difference. File number 1.
+bool replacesOtherData(NumberedFiles& files, const QString& fileDefault, const QString& given);
 
 // Whether `path` plainly is no data file: its bytes hold a NUL, which no text has
 // (a picture, a PDF or a program chosen by mistake). False as well when it cannot be

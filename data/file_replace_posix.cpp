@@ -33,8 +33,9 @@ namespace {
 
 
 // How long a reader or a writer waits for another one's lock: a rewrite takes a
-// fraction of a millisecond, so only a stuck program holds it this long, and then
-// the file is used all the same.
+// fraction of a millisecond, so only a stuck program holds it this long. A reader
+// then reads all the same (a data file unread would be saved over as empty); a
+// writer writes nothing.
 constexpr int kLockAttempts = 100;
 constexpr unsigned long kLockPauseMs = 10;
 // Links followed from one name to the file, as the system itself allows.
@@ -61,6 +62,13 @@ public:
             ::close(m_fd);
         m_fd = fd;
     }
+    // Hands the descriptor over: closing it is someone else's now.
+    int release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
     // The close's own answer: a network file system may report a failed write only here.
     int close()
     {
@@ -83,13 +91,16 @@ int openFile(const QByteArray& path, int flags, mode_t mode = 0)
 }
 
 // A lock held by another of the program's readers or writers is waited for a moment.
-void lock(int fd, int kind)
+// False when it is still held then. (A file system without locks takes none, and has
+// none held either.)
+bool lock(int fd, int kind)
 {
     for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
         if (::flock(fd, kind | LOCK_NB) == 0 || errno != EWOULDBLOCK)
-            return;
+            return true;
         QThread::msleep(kLockPauseMs);
     }
+    return false;
 }
 
 bool writeAll(int fd, QByteArrayView bytes, off_t at)
@@ -264,7 +275,12 @@ Outcome rewriteInPlace(const QByteArray& target, QByteArrayView bytes, const QSt
         return writeFailure(shownPath, systemReason(errno));
     if (!S_ISREG(now.st_mode))
         return writeFailure(shownPath, notOrdinaryReason());
-    lock(fd.get(), LOCK_EX);  // a reader of the program waits for the whole text
+    // A reader of the program waits for the whole text; another writer's text is
+    // never cut to this one's length.
+    if (!lock(fd.get(), LOCK_EX))
+        return writeFailure(shownPath, inUseReason());
+    if (::fstat(fd.get(), &now) != 0)  // as another writer left it
+        return writeFailure(shownPath, systemReason(errno));
     const off_t oldSize = now.st_size;
     const off_t newSize = off_t(bytes.size());
 
@@ -277,15 +293,51 @@ Outcome rewriteInPlace(const QByteArray& target, QByteArrayView bytes, const QSt
             return writeFailure(shownPath, systemReason(refused));
         }
     }
-    if (!writeAll(fd.get(), bytes, 0))
+    // A shorter text goes in with empty lines to the old length, in one write: until
+    // the cut, no byte of the old text is left after the new one. (An empty text
+    // leaves the old one whole until the cut.)
+    const QByteArray padded =
+        newSize < oldSize && newSize > 0 ? paddedWithEmptyLines(bytes, qsizetype(oldSize)) : QByteArray();
+    if (!writeAll(fd.get(), padded.isEmpty() ? bytes : QByteArrayView(padded), 0))
         return writeFailure(shownPath, systemReason(errno));
-    // Until this cut a longer old text's end follows the new one, after all the lines
-    // that anyone reads.
     if (newSize < oldSize && ::ftruncate(fd.get(), newSize) != 0)
         return writeFailure(shownPath, systemReason(errno));
     if (::fsync(fd.get()) != 0 || fd.close() != 0)
         return writeFailure(shownPath, systemReason(errno));
     return Outcome::success();
+}
+
+// What clearLeftovers() clears, in `folder` named as the system names it.
+void clearLeftoversIn(const QByteArray& folder)
+{
+    DIR* listing = ::opendir(folder.constData());
+    if (!listing)
+        return;
+    const int folderFd = ::dirfd(listing);
+    while (const dirent* entry = ::readdir(listing)) {
+        const QByteArrayView name(entry->d_name);
+        if (!name.startsWith(kTemporaryPrefix) || !name.endsWith(kTemporarySuffix))
+            continue;
+        // ".tessolario-PID-XXXXXX.tmp": the process that made it, and six letters.
+        const QByteArrayView middle =
+            name.sliced(kTemporaryPrefix.size(), name.size() - kTemporaryPrefix.size() - kTemporarySuffix.size());
+        const qsizetype dash = middle.indexOf('-');
+        if (dash <= 0 || middle.size() - dash - 1 != 6)
+            continue;
+        bool isNumber = false;
+        const qint64 pid = middle.first(dash).toLongLong(&isNumber);
+        if (!isNumber || pid <= 0 || pid == ::getpid())
+            continue;
+        struct stat file;
+        if (::fstatat(folderFd, entry->d_name, &file, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(file.st_mode) ||
+            file.st_uid != ::geteuid())
+            continue;
+        // A save still under way in another copy of the program keeps its file.
+        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        ::unlinkat(folderFd, entry->d_name, 0);
+    }
+    ::closedir(listing);
 }
 
 }  // namespace
@@ -316,6 +368,9 @@ Outcome replaceFile(const QString& path, QByteArrayView bytes, InPlace inPlace)
     const struct stat& existing = target.existing;
     const bool exists = target.exists;
     const QByteArray folder = folderOf(target.path);
+    // What a save ended half-way left here goes now, not only at the next start: a
+    // PDF's folder or a copy's is no folder the program starts in.
+    clearLeftoversIn(folder);
 
     // Only this user can read it while it is written. Where the system can, it has no
     // name at all until it is whole (O_TMPFILE), so a save ended meanwhile leaves
@@ -352,11 +407,16 @@ Outcome replaceFile(const QString& path, QByteArrayView bytes, InPlace inPlace)
     };
     if (!writeAll(fd.get(), bytes, 0))
         return dropTemporary(errno);
-    // The replaced file's group, where this user may give it.
+    // Once the whole text is in it, the replaced file's group, where this user may give
+    // it, and its mode (or the mode a new file of this user gets): the file takes the
+    // target's place with its rights, whenever the program ends.
     const bool keepsMode = exists && S_ISREG(existing.st_mode);
     if (keepsMode && existing.st_gid != ::getegid() && ::fchown(fd.get(), uid_t(-1), existing.st_gid) != 0) {
-        // A group this user is not in: the file becomes theirs alone, as any new file.
+        // A group this user is not in: the file becomes theirs, as any new file.
     }
+    // A file system without modes (a FAT memory stick) refuses: the file has the rights
+    // it gives every file there.
+    (void)::fchmod(fd.get(), keepsMode ? existing.st_mode & 0777 : kNewFileMode);
     if (::fsync(fd.get()) != 0)
         return dropTemporary(errno);
     // The whole file gets a name beside the target only for the rename.
@@ -364,17 +424,11 @@ Outcome replaceFile(const QString& path, QByteArrayView bytes, InPlace inPlace)
         return dropTemporary(errno);
     if (::rename(temporary.constData(), target.path.constData()) != 0)
         return dropTemporary(errno);
-    // Only now the replaced file's mode, or the mode a new file of this user gets, so
-    // that a copy of the data under the temporary name is never readable by others.
-    // The new data are in place already: should this fail, or the program end right
-    // here, the file is whole and only its user can read it until the next save.
-    if (::fchmod(fd.get(), keepsMode ? existing.st_mode & 0777 : kNewFileMode) != 0) {
-    }
     fd.reset();
     return Outcome::success();
 }
 
-Outcome readFile(const QString& path, qint64 limit, QByteArray& bytes)
+Outcome openForReading(const QString& path, qint64 limit, QFile& file)
 {
     const QString shownPath = shown(path);
     // Opened without waiting (a pipe would wait for a writer), then judged by what was
@@ -391,11 +445,22 @@ Outcome readFile(const QString& path, qint64 limit, QByteArray& bytes)
         return readFailure(shownPath, notOrdinaryReason());
     if (opened.st_size > limit)
         return readFailure(shownPath, tooLargeReason(limit));
-    lock(fd.get(), LOCK_SH);  // a rewrite in place under way ends first
-    QFile file;
-    if (!file.open(fd.get(), QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
+    // A rewrite in place under way ends first; a stuck one is read past (kLockAttempts).
+    (void)lock(fd.get(), LOCK_SH);
+    // The lock goes with the descriptor, which the file closes.
+    if (!file.open(fd.get(), QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
         return readFailure(shownPath, file.errorString());
-    return readWhole(file, shownPath, limit, bytes);
+    (void)fd.release();
+    return Outcome::success();
+}
+
+bool sameExistingFile(const QString& a, const QString& b)
+{
+    struct stat first;
+    struct stat second;
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
 }
 
 bool mayCreateFileIn(const QString& folder)
@@ -405,35 +470,7 @@ bool mayCreateFileIn(const QString& folder)
 
 void clearLeftovers(const QString& folder)
 {
-    const QByteArray native = QFile::encodeName(folder);
-    DIR* listing = ::opendir(native.constData());
-    if (!listing)
-        return;
-    const int folderFd = ::dirfd(listing);
-    while (const dirent* entry = ::readdir(listing)) {
-        const QByteArrayView name(entry->d_name);
-        if (!name.startsWith(kTemporaryPrefix) || !name.endsWith(kTemporarySuffix))
-            continue;
-        // ".tessolario-PID-XXXXXX.tmp": the process that made it, and six letters.
-        const QByteArrayView middle =
-            name.sliced(kTemporaryPrefix.size(), name.size() - kTemporaryPrefix.size() - kTemporarySuffix.size());
-        const qsizetype dash = middle.indexOf('-');
-        if (dash <= 0 || middle.size() - dash - 1 != 6)
-            continue;
-        bool isNumber = false;
-        const qint64 pid = middle.first(dash).toLongLong(&isNumber);
-        if (!isNumber || pid <= 0 || pid == ::getpid())
-            continue;
-        struct stat file;
-        if (::fstatat(folderFd, entry->d_name, &file, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(file.st_mode) ||
-            file.st_uid != ::geteuid())
-            continue;
-        // A save still under way in another copy of the program keeps its file.
-        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
-            continue;
-        ::unlinkat(folderFd, entry->d_name, 0);
-    }
-    ::closedir(listing);
+    clearLeftoversIn(QFile::encodeName(folder));
 }
 
 }  // namespace data

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <filesystem>
@@ -32,15 +33,19 @@ Outcome notOpen(int number, const QString& forWhat)
 // "..", a different spelling of the same folder all count. A target that does not
 // exist yet is where it would land once written, so two outputs of one new file
 // are the same file too.
-bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b)
+bool sameFile(const QString& a, const QString& b)
 {
+    if (sameExistingFile(a, b))
+        return true;
+    const std::filesystem::path pathA = QFileInfo(a).filesystemAbsoluteFilePath();
+    const std::filesystem::path pathB = QFileInfo(b).filesystemAbsoluteFilePath();
     std::error_code error;
-    if (std::filesystem::exists(a, error) && std::filesystem::exists(b, error))
-        return std::filesystem::equivalent(a, b, error);
-    const std::filesystem::path landsA = std::filesystem::weakly_canonical(a, error);
+    if (std::filesystem::exists(pathA, error) && std::filesystem::exists(pathB, error))
+        return false;  // two files, as the system tells them apart
+    const std::filesystem::path landsA = std::filesystem::weakly_canonical(pathA, error);
     if (error)
         return false;
-    const std::filesystem::path landsB = std::filesystem::weakly_canonical(b, error);
+    const std::filesystem::path landsB = std::filesystem::weakly_canonical(pathB, error);
     return !error && landsA == landsB;
 }
 
@@ -48,11 +53,12 @@ bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b)
 
 struct NumberedFiles::Slot {
     QString absolutePath;  // fixed at open: a later change of the current folder moves nothing
-    std::filesystem::path identity;
 
-    // Input: the whole file, read in one go when it is opened; lines are cut from it.
+    // Input: the file open, locked against a rewrite in place, read a block at a
+    // time as its lines are asked for.
     bool input = false;
-    LineReader reader;
+    std::unique_ptr<QFile> file;
+    mutable LineReader reader;  // asking for the end reads on
 
     // Output: every line gathers here and replaces the file in one step when the number
     // is closed, since the file's form (one byte a character, or UTF-8) is known only
@@ -102,14 +108,14 @@ Outcome NumberedFiles::openInput(int number, const QString& path)
     // Only an ordinary file, and no more of it than a data file can be: a device
     // such as /dev/zero, a pipe, or a file of /proc that never ends is refused.
     const QFileInfo info(path);
-    QByteArray bytes;
-    if (Outcome read = readFile(info.absoluteFilePath(), kLargestDataFile, bytes); !read)
-        return read;
+    auto file = std::make_unique<QFile>();
+    if (Outcome opened = openForReading(info.absoluteFilePath(), kLargestDataFile, *file); !opened)
+        return opened;
 
     slot->absolutePath = info.absoluteFilePath();
-    slot->identity = info.filesystemAbsoluteFilePath();
     slot->input = true;
-    slot->reader = LineReader(std::move(bytes));
+    slot->file = std::move(file);
+    slot->reader = LineReader(*slot->file, slot->shownPath(), kLargestDataFile);
     return Outcome::success();
 }
 
@@ -121,9 +127,8 @@ Outcome NumberedFiles::openOutput(int number, const QString& path)
 
     const QFileInfo info(path);
     const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
-    const std::filesystem::path identity = info.filesystemAbsoluteFilePath();
     for (int other = 1; other <= kCount; ++other) {
-        if (other != number && isOpen(other) && sameFile(find(other)->identity, identity))
+        if (other != number && isOpen(other) && sameFile(find(other)->absolutePath, info.absoluteFilePath()))
             return Outcome::sameFile(writeFailure(shown, u"Il file è già aperto."_s).message);
     }
     // What keeps the file from being written is said now, before anything is copied
@@ -133,7 +138,6 @@ Outcome NumberedFiles::openOutput(int number, const QString& path)
         return writable;
 
     slot->absolutePath = info.absoluteFilePath();
-    slot->identity = identity;
     slot->output = true;
     return Outcome::success();
 }
@@ -150,15 +154,14 @@ bool NumberedFiles::atEnd(int number) const
     return !slot || !slot->input || slot->reader.atEnd();
 }
 
-Outcome NumberedFiles::readLine(int number, QString& line)
+Outcome NumberedFiles::readLine(int number, QString& line, int keep)
 {
     Slot* slot = find(number);
     if (!slot || !slot->input)
         return notOpen(number, u"in lettura"_s);
     if (slot->reader.atEnd())
         return readFailure(slot->shownPath(), u"Il file è finito."_s);
-    line = slot->reader.readLine();
-    return Outcome::success();
+    return slot->reader.readLine(line, keep);
 }
 
 Outcome NumberedFiles::writeLine(int number, const QString& line)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "outcome.h"
+#include "text_lines.h"
 
 #include <QString>
 
@@ -27,9 +28,9 @@ namespace data {
 // the folder takes no new file but the file may be written, it is rewritten in place
 // so that it still reads as the old text or the new. discard() drops an output that
 // must not land.
-// A file is held whole while its number is open. A data file is a few hundred
-// bytes: anything past this is a file chosen by mistake (a film, a disk image),
-// which would otherwise take all the memory there is.
+// An input is read a block at a time, an output is held whole until it is closed,
+// and no input is read past this: a data file is a few hundred bytes, anything
+// larger is a file chosen by mistake (a film, a disk image).
 inline constexpr qint64 kLargestDataFile = qint64(64) << 20;
 
 class NumberedFiles {
@@ -45,8 +46,9 @@ public:
     Outcome openOutput(int number, const QString& path);
 
     bool isOpen(int number) const;
-    bool atEnd(int number) const;                   // input: no character left to read
-    Outcome readLine(int number, QString& line);    // input
+    bool atEnd(int number) const;  // input: no character left to read
+    // Input: the next line, of which no more than `keep` characters are kept (LineReader).
+    Outcome readLine(int number, QString& line, int keep = LineReader::kWhole);
     Outcome writeLine(int number, const QString& line);  // output
 
     Outcome close(int number);  // output: replaces the target with what was written

@@ -13,4 +13,9 @@ namespace data {
 QString systemReason(int error);
 QString systemReason(const std::error_code& error);
 
+#if defined(Q_OS_WIN)
+// The same for a Windows error code (GetLastError()), whatever the language of Windows.
+QString windowsReason(unsigned long error);
+#endif
+
 }  // namespace data

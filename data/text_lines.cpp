@@ -6,6 +6,8 @@
 #include <QIODevice>
 #include <QStringDecoder>
 
+#include <limits>
+
 namespace data {
 
 using namespace Qt::Literals::StringLiterals;
@@ -34,30 +36,103 @@ bool fileFailed(const QIODevice& device)
 
 }  // namespace
 
-LineReader::LineReader(QByteArray bytes)
-    : m_bytes(std::move(bytes)),
-      m_utf8(m_bytes.startsWith(kUtf8Mark))
+LineReader::LineReader(QByteArray bytes) : m_block(std::move(bytes)) {}
+
+LineReader::LineReader(QIODevice& device, QString shownPath, qint64 limit)
+    : m_device(&device),
+      m_shownPath(std::move(shownPath)),
+      m_limit(limit)
 {
-    m_position = m_utf8 ? kUtf8Mark.size() : 0;
+}
+
+bool LineReader::fill()
+{
+    if (!m_device || !m_failure)
+        return false;
+    // What was read already goes; what is left of the block stays before the new bytes.
+    m_block.remove(0, m_position);
+    m_position = 0;
+    constexpr qsizetype kBlock = 64 * 1024;
+    const qsizetype at = m_block.size();
+    m_block.resize(at + kBlock);
+    // read() says -1 when the device fails, and 0 at its end.
+    const qint64 got = m_device->read(m_block.data() + at, kBlock);
+    if (got < 0 || fileFailed(*m_device)) {
+        m_block.resize(at);
+        m_failure = readFailure(m_shownPath, m_device->errorString());
+        return false;
+    }
+    m_block.resize(at + qsizetype(got));
+    m_read += got;
+    if (m_read > m_limit) {
+        m_failure = readFailure(m_shownPath, tooLargeReason(m_limit));
+        return false;
+    }
+    return got > 0;
+}
+
+void LineReader::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    while (m_block.size() - m_position < kUtf8Mark.size() && fill()) {
+    }
+    m_utf8 = QByteArrayView(m_block).sliced(m_position).startsWith(kUtf8Mark);
+    if (m_utf8)
+        m_position += kUtf8Mark.size();
+}
+
+bool LineReader::atEnd()
+{
+    start();
+    if (!m_failure)
+        return false;
+    return m_position >= m_block.size() && !fill() && m_failure;
+}
+
+Outcome LineReader::readLine(QString& line, int keep)
+{
+    start();
+    // Enough bytes for one character past the ones kept, so that a cut can tell a
+    // character of two code units; four bytes a character at most in UTF-8.
+    const qsizetype room = keep < 0    ? std::numeric_limits<qsizetype>::max()
+                           : keep == 0 ? 0
+                                       : (qsizetype(keep) + 1) * (m_utf8 ? 4 : 1);
+    QByteArray kept;
+    for (;;) {
+        if (m_position >= m_block.size() && !fill())
+            break;  // the end, or a failure
+        // A line ends at CR LF or at a CR alone; a lone LF is part of the line.
+        const qsizetype cr = m_block.indexOf('\r', m_position);
+        const qsizetype end = cr < 0 ? m_block.size() : cr;
+        kept.append(m_block.constData() + m_position, qMin(end - m_position, room - kept.size()));
+        m_position = end;
+        if (cr >= 0) {
+            ++m_position;
+            if (m_position < m_block.size() || fill()) {
+                if (m_block[m_position] == '\n')
+                    ++m_position;
+            }
+            break;
+        }
+    }
+    if (!m_failure)
+        return m_failure;
+    QString text = m_utf8 ? fromUtf8(kept) : fromWindows1252(kept);
+    if (keep >= 0 && text.size() > keep) {
+        const bool splits = keep > 0 && text[keep - 1].isHighSurrogate() && text[keep].isLowSurrogate();
+        text.truncate(splits ? keep - 1 : keep);
+    }
+    line = std::move(text);
+    return Outcome::success();
 }
 
 QString LineReader::readLine()
 {
-    if (atEnd())
-        return {};
-    // A line ends at CR LF or at a CR alone; a lone LF is part of the line.
-    const qsizetype start = m_position;
-    qsizetype end = m_bytes.indexOf('\r', start);
-    if (end < 0) {
-        end = m_bytes.size();
-        m_position = end;
-    } else {
-        m_position = end + 1;
-        if (m_position < m_bytes.size() && m_bytes[m_position] == '\n')
-            ++m_position;
-    }
-    const QByteArrayView raw = QByteArrayView(m_bytes).sliced(start, end - start);
-    return m_utf8 ? fromUtf8(raw) : fromWindows1252(raw);
+    QString line;
+    (void)readLine(line);  // bytes in memory read without fail
+    return line;
 }
 
 void LineWriter::writeLine(QStringView line)
@@ -78,6 +153,18 @@ void LineWriter::writeLine(QStringView line)
     m_bytes += "\r\n";
 }
 
+QByteArray paddedWithEmptyLines(QByteArrayView text, qsizetype size)
+{
+    QByteArray padded = text.toByteArray();
+    const qsizetype missing = size - padded.size();
+    if (missing <= 0)
+        return padded;
+    if (missing % 2 != 0)
+        padded += '\r';
+    padded += QByteArray("\r\n").repeated(missing / 2);
+    return padded;
+}
+
 QString notOrdinaryReason()
 {
     return u"Non è un file ordinario."_s;
@@ -86,6 +173,11 @@ QString notOrdinaryReason()
 QString tooLargeReason(qint64 limit)
 {
     return u"Il file è troppo grande per essere un file di dati (più di %1 MB)."_s.arg(limit >> 20);
+}
+
+QString inUseReason()
+{
+    return u"Il file è in uso da un altro programma."_s;
 }
 
 Outcome readFailure(const QString& shownPath, const QString& reason)

@@ -370,7 +370,33 @@ QString stateText(const QAccessible::State& s)
     return on.join(u',');
 }
 
-// Everything an assistive tool can ask of a text box, as lines to compare.
+// The attribute run an assistive tool is told at each offset, from before the text
+// to past its end.
+QStringList runsAt(QAccessibleTextInterface* text)
+{
+    QStringList runs;
+    for (int offset = -3; offset <= text->characterCount() + 1; ++offset) {
+        int start = -9, end = -9;
+        const QString attributes = text->attributes(offset, &start, &end);
+        runs << u"%1: %2-%3 \"%4\""_s.arg(offset).arg(start).arg(end).arg(attributes);
+    }
+    return runs;
+}
+
+// Every character of a line edit looks alike: one run from 0 to the text's length,
+// told at every offset of the text, at its end and at the cursor (-1 and -2), and
+// none outside. A screen reader builds the line it speaks from the runs.
+QStringList oneRunOver(int length)
+{
+    QStringList runs;
+    for (int offset = -3; offset <= length + 1; ++offset) {
+        const bool inText = offset >= -2 && offset <= length;
+        runs << u"%1: %2-%3 \"\""_s.arg(offset).arg(inText ? 0 : -1).arg(inText ? length : -1);
+    }
+    return runs;
+}
+
+// Everything else an assistive tool can ask of a text box, as lines to compare.
 QStringList everythingSaid(QAccessibleInterface* face, QWidget* widget, bool withWords)
 {
     QStringList lines;
@@ -405,8 +431,6 @@ QStringList everythingSaid(QAccessibleInterface* face, QWidget* widget, bool wit
                                     .arg(r.width())
                                     .arg(r.height())
                               : u"rect %1: none"_s.arg(offset));
-        text->attributes(offset, &s, &e);
-        lines << u"attributes %1: %2-%3"_s.arg(offset).arg(s).arg(e);
     }
     for (int x = -5; x <= widget->width() + 5; x += 7)
         lines << u"offset at %1: %2"_s.arg(x).arg(text->offsetAtPoint(origin + QPoint(x, widget->height() / 2)));
@@ -482,6 +506,9 @@ TEST(AccessibleText, ALineEditAnswersEverythingElseAsQtsOwnInterface)
         setup.apply(*ours);
         Watchdog dog(std::string(setup.what) + ": Qt's own words");
         EXPECT_EQ(differences(everythingSaid(mine, ours, true), everythingSaid(qts, reference, true)), "");
+        // Qt's own tells an empty run at each offset, and the last character is not heard.
+        EXPECT_EQ(runsAt(mine->textInterface()).join(u'\n').toStdString(),
+                  oneRunOver(int(ours->text().size())).join(u'\n').toStdString());
     }
 }
 
@@ -545,6 +572,8 @@ TEST(AccessibleText, ASpinBoxAnswersItsWordsAndEverythingElseAsQtsOwn)
             EXPECT_EQ(differences(everythingSaid(mine, ours, true) + values(mine),
                                   everythingSaid(qts, reference, true) + values(qts)),
                       "");
+            EXPECT_EQ(runsAt(mine->textInterface()).join(u'\n').toStdString(),
+                      oneRunOver(mine->textInterface()->characterCount()).join(u'\n').toStdString());
         }
         // Where Qt would search for ever: the number at the end of the text.
         Watchdog dog(std::string(setup.what) + ": the number at the end");
@@ -651,8 +680,7 @@ TEST(AccessibleText, AComboBoxIsNamedByItsNameAndAnswersEverythingElseAsQtsOwn)
     const auto asked = [](QAccessibleInterface* face, QComboBox& combo) {
         QStringList lines;
         lines << u"role %1 state %2"_s.arg(face->role()).arg(stateText(face->state()));
-        for (const QAccessible::Text t :
-             {QAccessible::Description, QAccessible::Value, QAccessible::Help, QAccessible::Accelerator})
+        for (const QAccessible::Text t : {QAccessible::Description, QAccessible::Value, QAccessible::Help})
             lines << u"text %1: %2"_s.arg(t).arg(face->text(t));
         lines << u"children %1"_s.arg(face->childCount());
         for (int i = -1; i <= face->childCount(); ++i) {
@@ -669,8 +697,7 @@ TEST(AccessibleText, AComboBoxIsNamedByItsNameAndAnswersEverythingElseAsQtsOwn)
         lines << u"child at edit %1"_s.arg(face->childAt(5, 5) != nullptr);
         QAccessibleActionInterface* actions = face->actionInterface();
         for (const QString& action : actions->actionNames())
-            lines << u"action %1: %2 keys %3"_s.arg(action, actions->localizedActionDescription(action),
-                                                    actions->keyBindingsForAction(action).join(u','));
+            lines << u"action %1: %2"_s.arg(action, actions->localizedActionDescription(action));
         QStringList relations;
         for (const auto& [other, relation] : face->relations())
             relations << u"%1:%2"_s.arg(int(relation)).arg(other->text(QAccessible::Name));
@@ -685,6 +712,49 @@ TEST(AccessibleText, AComboBoxIsNamedByItsNameAndAnswersEverythingElseAsQtsOwn)
     EXPECT_TRUE(mine->state().expanded);
     mine->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_FALSE(ours->view()->isVisible());
+
+    // The key it names for both opens the list: Qt's own names Down, which only
+    // steps to the next value.
+    QAccessibleActionInterface* actions = mine->actionInterface();
+    const QStringList keys = actions->keyBindingsForAction(QAccessibleActionInterface::showMenuAction());
+    ASSERT_EQ(keys.size(), 1);
+    EXPECT_EQ(actions->keyBindingsForAction(QAccessibleActionInterface::pressAction()), keys);
+    EXPECT_EQ(mine->text(QAccessible::Accelerator), keys[0]);
+    const QKeySequence named = QKeySequence::fromString(keys[0], QKeySequence::NativeText);
+    ASSERT_EQ(named.count(), 1) << keys[0].toStdString();
+    ours->setCurrentIndex(2);
+    QTest::keyClick(ours->lineEdit(), Qt::Key_Down);
+    EXPECT_FALSE(ours->view()->isVisible());
+    EXPECT_EQ(ours->currentText(), u"4"_s) << "Down steps from 3 to 4";
+    QTest::keyClick(ours->lineEdit(), named[0].key(), named[0].keyboardModifiers());
+    EXPECT_TRUE(ours->view()->isVisible()) << keys[0].toStdString();
+    ours->hidePopup();
+}
+
+// The page format is fixed: the field that shows "A4" takes no text from an
+// assistive tool, as it takes none from the keyboard; the other fields do.
+TEST_F(WindowTest, TheReadOnlyPageFormatTakesNoTextFromAnAssistiveTool)
+{
+    start();
+    const std::pair<const char*, std::function<void(QAccessibleInterface*)>> writes[] = {
+        {"insertText", [](QAccessibleInterface* f) { f->editableTextInterface()->insertText(0, u"3"_s); }},
+        {"deleteText", [](QAccessibleInterface* f) { f->editableTextInterface()->deleteText(0, 1); }},
+        {"replaceText", [](QAccessibleInterface* f) { f->editableTextInterface()->replaceText(0, 2, u"A3"_s); }},
+        {"setTextContents", [](QAccessibleInterface* f) {
+             f->editableTextInterface()->replaceText(0, f->textInterface()->characterCount(), u"A3"_s);
+         }},
+        {"Value", [](QAccessibleInterface* f) { f->setText(QAccessible::Value, u"A3"_s); }},
+    };
+    QLineEdit* format = child<QLineEdit>(u"txta4"_s);
+    QLineEdit* title = field(0);
+    for (const auto& [what, write] : writes) {
+        SCOPED_TRACE(what);
+        title->setText(u"A4"_s);
+        write(QAccessible::queryAccessibleInterface(format));
+        write(QAccessible::queryAccessibleInterface(title));
+        EXPECT_EQ(format->text(), u"A4"_s);
+        EXPECT_NE(title->text(), u"A4"_s) << "a field that takes typing takes this too";
+    }
 }
 
 }  // namespace

@@ -19,10 +19,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#if defined(Q_OS_WIN)
-#include <windows.h>
-#endif
-
 #include <vector>
 
 
@@ -87,9 +83,10 @@ TEST_F(CommandLine, HelpAndVersionSpeakItalianOnStandardOutput)
         QString starts;
     };
     const Case cases[] = {
-        {{u"--help"_s}, u"Uso: tessolario [opzioni]\n"_s},
-        {{u"-h"_s}, u"Uso: tessolario [opzioni]\n"_s},
-        {{u"--pdf"_s, u"x.pdf"_s, u"--help"_s}, u"Uso: tessolario [opzioni]\n"_s},
+        {{u"--help"_s}, u"Uso: tessolario [opzioni] [FILE]\n"_s},
+        {{u"-h"_s}, u"Uso: tessolario [opzioni] [FILE]\n"_s},
+        {{u"--pdf"_s, u"x.pdf"_s, u"--help"_s}, u"Uso: tessolario [opzioni] [FILE]\n"_s},
+        {{u"-style"_s, u"Fusion"_s, u"--help"_s}, u"Uso: tessolario [opzioni] [FILE]\n"_s},
         {{u"--version"_s}, u"Tessolario 1.0.0\nby Tessolario Lab\n"_s},
         {{u"-v"_s}, u"Tessolario 1.0.0\n"_s},
     };
@@ -102,7 +99,7 @@ TEST_F(CommandLine, HelpAndVersionSpeakItalianOnStandardOutput)
     }
     const QString help = runProgram({u"--help"_s}).out;
     for (const char* option : {"-h, --help", "-v, --version", "--pdf FILE.pdf", "--print", "--printer NOME", "Opzioni:",
-                               "Argomenti:"})
+                               "Argomenti:", "opzioni comuni a tutti i programmi Qt", "-stylesheet FILE.qss"})
         EXPECT_TRUE(help.contains(QString::fromUtf8(option))) << option;
     EXPECT_FALSE(QFileInfo::exists(path(u"x.pdf"_s)));
 }
@@ -122,7 +119,13 @@ TEST_F(CommandLine, WrongCommandLinePrintsTheUsageAndEndsWithStatusTwo)
         {{u"--pdf"_s, u"x.pdf"_s, u"--print"_s}, u"--pdf e --print non vanno insieme: una pagina per volta."_s},
         {{u"--pdf"_s}, u"Manca il nome del file PDF dopo --pdf."_s},
         {{u"--pdf="_s, path(u"a.tsl"_s)}, u"Manca il nome del file PDF dopo --pdf."_s},
-        {{path(u"a.tsl"_s)}, u"Argomento inatteso: "_s + path(u"a.tsl"_s)},
+        {{path(u"a.tsl"_s), path(u"b.tsl"_s)}, u"Un solo file di dati, non 2: "_s + path(u"a.tsl"_s)},
+        // Qt's options are the window's: a page printed without it refuses them.
+        {{u"--pdf"_s, path(u"x.pdf"_s), u"-style"_s, u"Fusion"_s}, u"Opzione sconosciuta: -style\n"_s},
+        {{u"--print"_s, u"--reverse"_s}, u"Opzione sconosciuta: --reverse\n"_s},
+        {{u"--pdf"_s, path(u"x.pdf"_s), u"-stylesheet=alto.qss"_s}, u"Opzione sconosciuta: -stylesheet\n"_s},
+        {{path(u"a.tsl"_s), u"-style"_s}, u"Manca il valore dopo -style."_s},
+        {{u"-platform=offscreen"_s}, u"Opzione sconosciuta: --platform"_s},
         {{u"--pdf"_s, path(u"x.pdf"_s), path(u"a.tsl"_s), path(u"b.tsl"_s)}, u"Un solo file di dati, non 2"_s},
         // An option forgotten after another, never a file named after it.
         {{u"--pdf"_s, u"--print"_s, path(u"a.tsl"_s)},
@@ -147,6 +150,56 @@ TEST_F(CommandLine, WrongCommandLinePrintsTheUsageAndEndsWithStatusTwo)
     }
     EXPECT_EQ(entries(m_dir.path()), QStringList{u"a.tsl"_s}) << "no PDF written, nothing else left";
     EXPECT_FALSE(QFileInfo::exists(u"--print"_s));
+}
+
+// The window takes a data file to load (a double click, "Open with", %f of the
+// desktop entry) and Qt's own options, which Qt reads itself: each value goes with
+// its option, never taken for the file.
+TEST(CommandLineWindow, QtsOptionsAreLeftToQtAndTheFileGoesToTheWindow)
+{
+    struct Case {
+        QStringList arguments;
+        QString dataFile;
+        QStringList qt;
+    };
+    const Case cases[] = {
+        {{}, {}, {}},
+        {{u"vecchio.tsl"_s}, u"vecchio.tsl"_s, {}},
+        {{u"-style"_s, u"Fusion"_s}, {}, {u"-style"_s, u"Fusion"_s}},
+        {{u"-style"_s, u"Fusion"_s, u"vecchio.tsl"_s}, u"vecchio.tsl"_s, {u"-style"_s, u"Fusion"_s}},
+        {{u"vecchio.tsl"_s, u"--stylesheet"_s, u"alto-contrasto.qss"_s, u"-reverse"_s},
+         u"vecchio.tsl"_s,
+         {u"--stylesheet"_s, u"alto-contrasto.qss"_s, u"-reverse"_s}},
+        {{u"-style=Windows"_s, u"-stylesheet=alto.qss"_s, u"a.tsl"_s}, u"a.tsl"_s,
+         {u"-style=Windows"_s, u"-stylesheet=alto.qss"_s}},
+        {{u"-qwindowgeometry"_s, u"300x200+10+10"_s, u"-widgetcount"_s, u"-platform"_s, u"offscreen"_s, u"a.tsl"_s},
+         u"a.tsl"_s,
+         {u"-qwindowgeometry"_s, u"300x200+10+10"_s, u"-widgetcount"_s, u"-platform"_s, u"offscreen"_s}},
+        // Qt takes the next argument whatever it is: so does the program.
+        {{u"-qwindowtitle"_s, u"-reverse"_s, u"a.tsl"_s}, u"a.tsl"_s, {u"-qwindowtitle"_s, u"-reverse"_s}},
+        {{u"-platformtheme"_s, u"a.tsl"_s}, {}, {u"-platformtheme"_s, u"a.tsl"_s}},
+        {{u"-session"_s, u"1a2b_3c"_s, u"-plugin"_s, u"evdevtouch"_s, u"-testability"_s, u"-qdebug"_s},
+         {},
+         {u"-session"_s, u"1a2b_3c"_s, u"-plugin"_s, u"evdevtouch"_s, u"-testability"_s, u"-qdebug"_s}},
+        {{u"./-reverse"_s}, u"./-reverse"_s, {}},
+#if !defined(Q_OS_WIN)
+        // X11's own, which Qt's X11 platform takes.
+        {{u"-display"_s, u":5"_s, u"-name"_s, u"biglietti"_s, u"-geometry"_s, u"+0+0"_s, u"-nograb"_s, u"a.tsl"_s},
+         u"a.tsl"_s,
+         {u"-display"_s, u":5"_s, u"-name"_s, u"biglietti"_s, u"-geometry"_s, u"+0+0"_s, u"-nograb"_s}},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const app::CommandLine command = app::readCommandLine(QStringList{u"tessolario"_s} + c.arguments);
+        ASSERT_EQ(command.mode, app::CommandLine::Mode::Window) << command.problem.toStdString();
+        EXPECT_EQ(command.dataFile, c.dataFile);
+        EXPECT_EQ(command.qtOptions, c.qt);
+    }
+#if defined(Q_OS_WIN)
+    // Qt's platform on Windows has no X11 options: one is unknown there, as any other.
+    EXPECT_EQ(app::readCommandLine({u"tessolario"_s, u"-display"_s, u":5"_s}).mode, app::CommandLine::Mode::Wrong);
+#endif
 }
 
 // main()'s own arguments are bytes. A name that is not UTF-8 text would reach Qt
@@ -282,6 +335,37 @@ TEST_F(CommandLine, WithoutAFileItPrintsTheDefaultDataFileAndLeavesItAlone)
     EXPECT_EQ(entries(path(u"programma"_s)), QStringList{u"tessolario"_s});
 }
 
+TEST_F(CommandLine, APdfNamedLikeADataFileIsRefusedAndTheFileKept)
+{
+    // The easy slip: the data file's name where the PDF's belongs, typed in the
+    // program's folder.
+    const QString programName = QFileInfo(kProgram).fileName();
+    const QString program = path(u"programma/"_s + programName);
+    ASSERT_TRUE(QDir().mkpath(path(u"programma"_s)));
+    ASSERT_TRUE(QFile::copy(kProgram, program));
+    const QByteArray data = kAnna + "2\r\n2\r\n";
+    ASSERT_TRUE(writeBytes(path(u"programma/Tessola.ini"_s), data));
+    ASSERT_TRUE(writeBytes(path(u"programma/copia.tsl"_s), data));
+    const QStringList folder{u"Tessola.ini"_s, u"copia.tsl"_s, programName};
+    const QStringList arguments[] = {
+        {u"--pdf"_s, u"Tessola.ini"_s},
+        {u"--pdf"_s, u"./Tessola.ini"_s, u"copia.tsl"_s},
+        {u"--pdf"_s, u"copia.tsl"_s, u"copia.tsl"_s},
+    };
+    for (const QStringList& command : arguments) {
+        SCOPED_TRACE(command.join(u' ').toStdString());
+        const Ran r = runProgram(command, {.folder = path(u"programma"_s)}, program);
+        EXPECT_EQ(r.status, 1);
+        const QString named =
+            QDir::toNativeSeparators(QDir::cleanPath(QDir(path(u"programma"_s)).absoluteFilePath(command[1])));
+        EXPECT_EQ(r.err.toStdString(),
+                  (u"Impossibile scrivere il file:\n"_s + named + u"\nè il file dei dati\n"_s).toStdString());
+        EXPECT_EQ(readBytes(path(u"programma/Tessola.ini"_s)), data);
+        EXPECT_EQ(readBytes(path(u"programma/copia.tsl"_s)), data);
+        EXPECT_EQ(entries(path(u"programma"_s)), folder);
+    }
+}
+
 TEST_F(CommandLine, FailuresAreSaidInItalianAndLeaveNoPdf)
 {
     ASSERT_TRUE(writeBytes(path(u"anna.tsl"_s), kAnna + "6\r\n2\r\n"));
@@ -301,14 +385,9 @@ TEST_F(CommandLine, FailuresAreSaidInItalianAndLeaveNoPdf)
         qint64 limitBytes = 0;
     };
     const QString pdf = path(u"vecchio.pdf"_s);
-#if defined(Q_OS_WIN)
-    // Windows opens no folder as a file, and says its own reasons in its own language.
-    const QString aFolder = u"Non è un file ordinario."_s;
-    const QString noFolder = qt_error_string(ERROR_PATH_NOT_FOUND);
-#else
+    // The reasons in Italian on Windows too, whatever the language of Windows.
     const QString aFolder = u"È una cartella"_s;
     const QString noFolder = u"File o cartella non trovati"_s;
-#endif
     const Case cases[] = {
         {"missing data file", path(u"manca.tsl"_s), pdf, u"Il file dei dati non esiste:\n"_s + shown(u"manca.tsl"_s)},
         {"a folder as data file", path(u"cartella.tsl"_s), pdf,

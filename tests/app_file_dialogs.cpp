@@ -40,7 +40,7 @@ TEST(FileDialogs, ANameTypedIntoTheFirstSaveDialogGoesToTheFolderItOpensIn)
     // Return is a file there, not beside the program.
     QTemporaryDir documents;
     ASSERT_TRUE(documents.isValid());
-    const std::unique_ptr<QFileDialog> dialog =
+    const app::FileDialog dialog =
         app::makeFileDialog(nullptr, {u"File parametri (*.tsl)"_s, {}, documents.path()}, true);
     dialog->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
@@ -61,7 +61,7 @@ TEST(FileDialogs, TheLastNameChosenOpensItsFolderWithTheNameInIt)
     QTemporaryDir elsewhere;
     ASSERT_TRUE(documents.isValid() && elsewhere.isValid());
     const QString last = elsewhere.filePath(u"prova.tsl"_s);
-    const std::unique_ptr<QFileDialog> dialog =
+    const app::FileDialog dialog =
         app::makeFileDialog(nullptr, {u"File parametri (*.tsl)"_s, last, documents.path()}, true);
     dialog->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
@@ -77,7 +77,7 @@ TEST(FileDialogs, CaricaListsAFileSavedWithoutTheExtensionUnderEveryFile)
         QFile file(folder.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    const std::unique_ptr<QFileDialog> dialog = app::makeFileDialog(
+    const app::FileDialog dialog = app::makeFileDialog(
         nullptr, {u"File parametri (*.tsl);;Tutti i file (*)"_s, {}, folder.path()}, false);
     EXPECT_EQ(dialog->nameFilters(), (QStringList{u"File parametri (*.tsl)"_s, u"Tutti i file (*)"_s}));
     EXPECT_EQ(dialog->selectedNameFilter(), u"File parametri (*.tsl)"_s) << "the program's files first";

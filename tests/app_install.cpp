@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QSettings>
@@ -53,11 +54,49 @@ TEST_F(Installed, DesktopEntryIsValidItalianAndNamesTheInstalledProgramAndIcon)
     EXPECT_TRUE(desktop.value(u"Comment"_s).toString().startsWith(u"Stampa una pagina di biglietti"_s));
     EXPECT_TRUE(desktop.value(u"Categories"_s).toString().startsWith(u"Office"_s));
 
-    // Exec and Icon name what was installed, as a menu finds them on the PATH and in the theme.
+    // Exec and Icon name what was installed, as a menu finds them on the PATH and in the
+    // theme; Exec hands the program the file opened with it.
     const QString exec = desktop.value(u"Exec"_s).toString();
-    EXPECT_TRUE(QFileInfo(at(u"bin/"_s + exec)).isExecutable()) << exec.toStdString();
+    EXPECT_EQ(exec.section(u' ', 1), u"%f"_s);
+    EXPECT_TRUE(QFileInfo(at(u"bin/"_s + exec.section(u' ', 0, 0))).isExecutable()) << exec.toStdString();
+    EXPECT_EQ(desktop.value(u"MimeType"_s).toString(), u"application/x-tessolario"_s);  // QSettings drops the ";"
     const QImage icon(at(u"share/icons/hicolor/32x32/apps/"_s + desktop.value(u"Icon"_s).toString() + u".png"_s));
     EXPECT_EQ(icon.size(), QSize(32, 32));
+}
+
+// A desktop knows a .tsl file as the program's own type, and the program as the
+// one that opens it, once the databases of the installed folder are made, as a
+// package's installation makes them. Only the install prefix is looked in.
+TEST_F(Installed, ATslFileIsTheProgramsOwnTypeAndOpensWithIt)
+{
+    for (const QString& tool : {u"update-mime-database"_s, u"update-desktop-database"_s, u"xdg-mime"_s, u"gio"_s})
+        ASSERT_FALSE(QStandardPaths::findExecutable(tool).isEmpty())
+            << tool.toStdString() << " is missing (shared-mime-info, desktop-file-utils, xdg-utils, libglib2.0-bin)";
+    const QString share = at(u"share"_s);
+    ASSERT_TRUE(QFileInfo::exists(at(u"share/mime/packages/tessolario.xml"_s)));
+    ASSERT_TRUE(run(u"update-mime-database"_s, {share + u"/mime"_s}).succeeded());
+    ASSERT_TRUE(run(u"update-desktop-database"_s, {share + u"/applications"_s}).succeeded());
+
+    // As GNOME asks (through GLib), with nothing of the machine's own data folders.
+    const test_support::How desktop{
+        .environment = {u"PATH="_s + qEnvironmentVariable("PATH"), u"HOME="_s + m_prefix.path(),
+                        u"XDG_DATA_HOME="_s + share, u"XDG_DATA_DIRS="_s + share, u"XDG_CURRENT_DESKTOP=GNOME"_s,
+                        u"GIO_USE_VFS=local"_s},
+        .fromScratch = true};
+    const QString saved = at(u"vecchio.tsl"_s);
+    ASSERT_TRUE(test_support::writeBytes(saved, "Dott.\r\nMario\r\nRossi\r\n"));
+    const Ran type = run(u"xdg-mime"_s, {u"query"_s, u"filetype"_s, saved}, desktop);
+    EXPECT_EQ(type.out.trimmed(), u"application/x-tessolario"_s) << type.err.toStdString();
+    const Ran opener = run(u"xdg-mime"_s, {u"query"_s, u"default"_s, u"application/x-tessolario"_s}, desktop);
+    EXPECT_EQ(opener.out.trimmed(), u"tessolario.desktop"_s) << opener.err.toStdString();
+
+    // The type is named in Italian too, and its icon is the program's document icon.
+    QFile package(at(u"share/mime/packages/tessolario.xml"_s));
+    ASSERT_TRUE(package.open(QIODevice::ReadOnly));
+    const QByteArray xml = package.readAll();
+    EXPECT_TRUE(xml.contains("<comment xml:lang=\"it\">Dati personali di Tessolario</comment>"));
+    const Ran icon = run(u"gio"_s, {u"info"_s, u"--attributes=standard::icon"_s, saved}, desktop);
+    EXPECT_TRUE(icon.out.contains(u"application-x-tessolario"_s)) << icon.out.toStdString();
 }
 
 TEST_F(Installed, InstalledProgramPrintsWithoutADisplay)

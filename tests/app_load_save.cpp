@@ -365,6 +365,94 @@ TEST_F(LoadSave, FailedLoadIsReportedAndLeavesTheDefaultDataFile)
     }
 }
 
+// A data file given to the program (a double click on it) is loaded as Carica loads
+// the file of its dialog; the user is asked first only where data of theirs would
+// go: the default data file holds other data.
+TEST_F(LoadSave, AGivenFileIsLoadedAsCaricaLoadsItAskingOnlyWhenOtherDataWouldGo)
+{
+    // Anna's data in other bytes: lines ended by a lone CR, and a fourteenth line.
+    const QByteArray annaOtherwise = fileOf(annaBianchi()).replace("\r\n", "\r") + "una riga in pi\xf9\r";
+    struct Case {
+        const char* what;
+        std::optional<data::PersonalData> stored;  // nothing: the first start
+        std::optional<bool> answer;                // nothing: no question
+        bool loaded;
+    };
+    const Case cases[] = {
+        {"first start, no data file", std::nullopt, std::nullopt, true},
+        {"the same data in other bytes", annaBianchi(), std::nullopt, true},
+        {"other data, Yes", giulia(), true, true},
+        {"other data, No", giulia(), false, false},
+    };
+    const QString given = userFile(QStringLiteral("anna.tsl"));
+    ASSERT_TRUE(writeBytes(given, annaOtherwise));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_ui = ScriptedUserInterface();
+        QFile::remove(dataFile());
+        app::MainWindow& w = start(c.stored);
+        const QByteArray before = readBytes(dataFile());
+        if (c.answer)
+            m_ui.answers = {*c.answer};
+
+        w.loadGivenFile(given);
+
+        std::vector<QString> said;
+        if (c.answer)
+            said.push_back(QStringLiteral("Caricare i dati di ") + native(given) +
+                           QStringLiteral(" al posto di quelli attuali?"));
+        if (c.loaded)
+            said.push_back(loaded(given));
+        ASSERT_EQ(m_ui.shown.size(), said.size());
+        for (std::size_t i = 0; i < said.size(); ++i) {
+            EXPECT_EQ(m_ui.shown[i].title, kTitle);
+            EXPECT_EQ(m_ui.shown[i].text, said[i]);
+            EXPECT_EQ(m_ui.shown[i].question, c.answer && i == 0);
+        }
+        EXPECT_TRUE(m_ui.answers.empty());
+        EXPECT_EQ(readBytes(dataFile()), c.loaded ? QByteArray(annaOtherwise).replace("\r", "\r\n") : before);
+        EXPECT_EQ(shown(), c.loaded ? annaBianchi() : *c.stored);
+    }
+}
+
+TEST_F(LoadSave, AGivenFileIsRefusedAndQuestionedInCaricasOwnWords)
+{
+    const QString missing = userFile(QStringLiteral("manca.tsl"));
+    const QString pdf = userFile(QStringLiteral("biglietti.pdf"));
+    ASSERT_TRUE(writeBytes(pdf, QByteArray("%PDF-1.4\n\0\x01\x02\r\n", 14)));
+    const auto said = [&](const QString& file, bool given) {
+        m_ui = ScriptedUserInterface();
+        app::MainWindow& w = start();
+        m_ui.answers = {false};  // for the question of a file that is no data file
+        if (given) {
+            w.loadGivenFile(file);
+        } else {
+            m_ui.openAnswers = {file};
+            w.cmdCarica_Click();
+        }
+        EXPECT_EQ(readBytes(dataFile()), fileOf(giulia()));
+        EXPECT_EQ(shown(), giulia());
+        return m_ui.shown;
+    };
+    for (const QString& file : {missing, pdf}) {
+        SCOPED_TRACE(file.toStdString());
+        const std::vector<ScriptedUserInterface::Shown> carica = said(file, false);
+        const std::vector<ScriptedUserInterface::Shown> given = said(file, true);
+        ASSERT_EQ(carica.size(), 1u);
+        ASSERT_EQ(given.size(), 1u) << "the one question or message, and no other";
+        EXPECT_EQ(given[0].text, carica[0].text);
+        EXPECT_EQ(given[0].question, carica[0].question);
+        EXPECT_TRUE(given[0].text.contains(native(file))) << given[0].text.toStdString();
+    }
+
+    // The default data file itself, given by its own name: nothing to load, nothing said.
+    m_ui = ScriptedUserInterface();
+    app::MainWindow& w = start();
+    w.loadGivenFile(dataFile());
+    EXPECT_TRUE(m_ui.shown.empty());
+    EXPECT_EQ(readBytes(dataFile()), fileOf(giulia()));
+}
+
 #if defined(Q_OS_LINUX)
 TEST_F(LoadSave, LoadThatFailsPartWayKeepsTheOldDefaultDataFile)
 {

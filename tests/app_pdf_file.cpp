@@ -26,6 +26,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
+#include <functional>
+#include <system_error>
 
 namespace {
 
@@ -102,6 +105,99 @@ bool isWholePdf(const QByteArray& bytes)
     return bytes.startsWith("%PDF-") && bytes.size() > 1000 && bytes.right(32).contains("%%EOF");
 }
 
+// A PDF never takes the place of a data file, under any of its names, nor of a file
+// of the user's that holds something else: nothing is written, the user is told
+// which file and why, and the window's print dialog comes again for another name.
+TEST_F(PdfFile, APdfNeverReplacesADataFileOrAFileThatIsNoPdf)
+{
+    const QString isData = u"è il file dei dati"_s;
+    const QString isOther = u"esiste e non è un PDF"_s;
+    const QString defaultFile = m_program.filePath(u"Tessola.ini"_s);
+    const QString notes = m_own.filePath(u"note.txt"_s);
+    ASSERT_TRUE(writeBytes(notes, "da comprare: carta\n"));
+    ASSERT_TRUE(QDir(m_program.path()).mkdir(u"sub"_s));
+#if !defined(Q_OS_WIN)
+    ASSERT_TRUE(QFile::link(defaultFile, m_shared.filePath(u"collegamento.pdf"_s)));
+#endif
+    std::error_code failed;
+    std::filesystem::create_hard_link(QFileInfo(defaultFile).filesystemAbsoluteFilePath(),
+                                      QFileInfo(m_shared.filePath(u"stesso.pdf"_s)).filesystemAbsoluteFilePath(),
+                                      failed);
+    ASSERT_FALSE(failed) << failed.message();
+    // A page loaded with Carica all the same: the data file now begins as a PDF does.
+    const QByteArray anna = fileOf(annaBianchi());
+    const QByteArray pageAsData = "%PDF-1.4" + anna.mid(anna.indexOf("\r\n"));
+
+    struct Case {
+        const char* what;
+        QString pdf;
+        QString byCommandLine;  // the reason --pdf gives, which reads anna.tsl
+        QString byWindow;       // the reason the window gives, which shows the default data file
+        QByteArray dataFileBytes = fileOf(annaBianchi());
+    };
+    const Case cases[] = {
+        {"the default data file", defaultFile, isData, isData},
+        {"the default data file through ./ and ..", m_program.path() + u"/sub/.././Tessola.ini"_s, isData, isData},
+#if !defined(Q_OS_WIN)  // QFile::link makes a shell shortcut there, a file of its own
+        {"a link named like a PDF", m_shared.filePath(u"collegamento.pdf"_s), isData, isData},
+#endif
+        {"a second name of the data file", m_shared.filePath(u"stesso.pdf"_s), isData, isData},
+        {"the data file once a PDF was loaded into it", defaultFile, isData, isData, pageAsData},
+        {"the data file read", dataFile(), isData, isOther},
+        {"a text of the user's", notes, isOther, isOther},
+    };
+    const QString other = m_shared.filePath(u"biglietti.pdf"_s);
+    for (const Front front : {Front::Window, Front::CommandLine}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(nameOf(front));
+            SCOPED_TRACE(c.what);
+            ASSERT_TRUE(writeBytes(defaultFile, c.dataFileBytes));  // written in place: the links stay
+            const QByteArray before = readBytes(c.pdf);
+            const QStringList folders[] = {entries(m_program.path()), entries(m_own.path()), entries(m_shared.path())};
+            const QString reason = front == Front::Window ? c.byWindow : c.byCommandLine;
+            const std::string refusal = cannotWrite(QFileInfo(c.pdf).absoluteFilePath(), reason).toStdString();
+            if (front == Front::CommandLine) {
+                const Told told = print(front, c.pdf);
+                EXPECT_FALSE(told.done);
+                EXPECT_EQ(told.said.toStdString(), refusal);
+            } else {
+                // The dialog again, with the refused name in it; another name then takes the page.
+                ScriptedUserInterface ui;
+                QStringList offered;
+                ui.onPrinter = [&](QPrinter& printer) {
+                    offered << printer.outputFileName();
+                    printer.setOutputFormat(QPrinter::PdfFormat);
+                    printer.setOutputFileName(offered.size() == 1 ? c.pdf : other);
+                    return true;
+                };
+                app::MainWindow window(ui, m_program.path());
+                window.form_load();
+                ui.shown.clear();
+                QTest::mouseClick(window.findChild<QPushButton*>(u"cmdStampa"_s), Qt::LeftButton);
+                ASSERT_EQ(ui.shown.size(), 1u);
+                EXPECT_EQ(ui.shown[0].text.replace(u'\r', u'\n').toStdString(), refusal);
+                EXPECT_FALSE(ui.shown[0].question);
+                ASSERT_EQ(offered.size(), 2);
+                EXPECT_EQ(QFileInfo(offered[1]).absoluteFilePath(), QFileInfo(c.pdf).absoluteFilePath());
+                EXPECT_TRUE(isWholePdf(readBytes(other)));
+                ASSERT_TRUE(QFile::remove(other));
+            }
+            EXPECT_EQ(readBytes(c.pdf), before) << "the file is as it was";
+            EXPECT_EQ(readBytes(defaultFile), c.dataFileBytes);
+            EXPECT_EQ(entries(m_program.path()), folders[0]);
+            EXPECT_EQ(entries(m_own.path()), folders[1]);
+            EXPECT_EQ(entries(m_shared.path()), folders[2]) << "nothing left beside it";
+        }
+    }
+    // An empty file is no file of the user's to keep, and an old PDF is replaced: as before.
+    for (const QByteArray& old : {QByteArray(), kOldPdf}) {
+        ASSERT_TRUE(writeBytes(other, old));
+        const Told told = print(Front::CommandLine, other);
+        EXPECT_TRUE(told.done) << told.said.toStdString();
+        EXPECT_TRUE(isWholePdf(readBytes(other)));
+    }
+}
+
 // A PDF that cannot be made leaves the folder exactly as it was, the old PDF
 // included, and says why; each front end alike.
 TEST_F(PdfFile, APdfThatCannotBeMadeLeavesEverythingAsItWasAndSaysWhy)
@@ -160,6 +256,48 @@ TEST_F(PdfFile, APdfThatCannotBeMadeLeavesEverythingAsItWasAndSaysWhy)
         }
     }
 }
+
+#if defined(Q_OS_UNIX)
+// A temporary copy that a killed save left beside a PDF or a copy of the data goes
+// with the next save into that folder, not only when the program next starts in its
+// own folder, which may be another; one of a save still under way stays.
+TEST_F(PdfFile, WhatAKilledSaveLeftGoesWithTheNextSaveIntoItsFolder)
+{
+    QFile maxPid(u"/proc/sys/kernel/pid_max"_s);
+    const qint64 gone = maxPid.open(QIODevice::ReadOnly) ? maxPid.readAll().trimmed().toLongLong() + 1 : 99999999;
+    const QString ended = u".tessolario-%1-a1B2c3.tmp"_s.arg(gone);
+    const QString underWay = u".tessolario-1-a1B2c3.tmp"_s;  // pid 1 always runs
+    struct Case {
+        const char* what;
+        QString folder;
+        std::function<bool()> save;
+    };
+    const Case cases[] = {
+        {"tessolario --pdf", m_shared.path(),
+         [&] {
+             const QString pdf = m_shared.filePath(u"biglietti.pdf"_s);
+             return test_support::runProgram({u"--pdf"_s, pdf, dataFile()}).succeeded();
+         }},
+        {"Salva, a copy in the user's folder", m_own.path(),
+         [&] {
+             ScriptedUserInterface ui;
+             ui.saveAnswers = {m_own.filePath(u"copia.tsl"_s)};
+             app::MainWindow window(ui, m_program.path());
+             window.form_load();
+             window.cmdSalva_Click();
+             return ui.shown.size() == 1 && ui.shown[0].text.endsWith(u" è stato salvato!"_s);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& name : {ended, underWay})
+            ASSERT_TRUE(writeBytes(c.folder + u'/' + name, fileOf(annaBianchi())));
+        EXPECT_TRUE(c.save());
+        EXPECT_FALSE(QFileInfo::exists(c.folder + u'/' + ended));
+        EXPECT_TRUE(QFileInfo::exists(c.folder + u'/' + underWay));
+    }
+}
+#endif
 
 TEST_F(PdfFile, AReplacedPdfKeepsItsRightsAndEveryNameTheSystemTakesWorks)
 {

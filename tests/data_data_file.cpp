@@ -170,7 +170,7 @@ TEST_F(DataFileTest, LineFeedsAloneMakeOneLongLine)
         EXPECT_TRUE(values.campi[i].isEmpty()) << i;
     EXPECT_EQ(values.righe, stale().righe);
     EXPECT_EQ(values.colonne, stale().colonne);
-    EXPECT_EQ(m_linea[0].count(u'\n'), 13);
+    EXPECT_EQ(m_linea[0], values.campi[0]) << "Linea keeps what the field holds of its line";
 }
 
 TEST_F(DataFileTest, OnlyTheFirst21LinesAreReadAndTheFirst13Used)
@@ -184,11 +184,11 @@ TEST_F(DataFileTest, OnlyTheFirst21LinesAreReadAndTheFirst13Used)
         EXPECT_EQ(m_linea[i], u"L%1"_s.arg(i + 1));
 }
 
-TEST_F(DataFileTest, FieldsAreCutToTheirLimitsAndComboTextsTakenWhole)
+TEST_F(DataFileTest, FieldsAreCutToTheirLimitsAndComboTextsToTheLayoutTextsLimit)
 {
     // Lines are taken as they are: the key filters do not apply, only the length limits.
     const QByteArray seventy(70, 'w');
-    const QByteArray longCombo(200, '7');
+    const QByteArray longCombo(data::kLayoutTextLimit + 5, '7');
     QByteArray file;
     for (int i = 0; i < data::kFieldCount; ++i)
         file += (i == 5 ? QByteArray("ABCDEFG") : seventy) + "\r\n";
@@ -201,8 +201,8 @@ TEST_F(DataFileTest, FieldsAreCutToTheirLimitsAndComboTextsTakenWhole)
     for (int i = 0; i < data::kFieldCount; ++i)
         EXPECT_EQ(values.campi[i].size(), std::min<qsizetype>(data::kFieldLimits[i], i == 5 ? 7 : 70)) << i;
     EXPECT_EQ(values.righe, u"sei"_s);
-    EXPECT_EQ(values.colonne, QString::fromLatin1(longCombo));
-    EXPECT_EQ(m_linea[10], QString::fromLatin1(seventy));  // Linea keeps the whole line
+    EXPECT_EQ(values.colonne, QString::fromLatin1(longCombo.left(data::kLayoutTextLimit)));
+    EXPECT_EQ(m_linea[10], QString(60, u'w')) << "Linea keeps what the field holds of its line";
 }
 
 TEST_F(DataFileTest, ACutNeverKeepsHalfACharacter)
@@ -407,6 +407,26 @@ TEST_F(FailedWriteTest, WriteThatFailsPartWay)
 }
 #endif
 
+TEST_F(DataFileTest, EmptyLinesAfterTheThirteenthChangeNothingTheUserSees)
+{
+    // What a shorter text rewritten in place holds until its cut: the text, then empty
+    // lines to the old length, one of them ended by a CR alone when that length is odd.
+    // Read at start-up or by --pdf, and copied by Carica, it gives the same data.
+    for (const QByteArray& text : {test_support::fileOf(marioRossi()), lines({"\xEF\xBB\xBFŁódź", "", "", "", "", "",
+                                                                               "", "", "", "", "", "4", "1"})}) {
+        for (const QByteArray& padding : {QByteArray("\r\n").repeated(90), "\r" + QByteArray("\r\n").repeated(90)}) {
+            SCOPED_TRACE(padding.size());
+            ASSERT_TRUE(writeBytes(path("testo.tsl"), text));
+            ASSERT_TRUE(writeBytes(path("riempito.tsl"), text + padding));
+            const PersonalData values = loaded(path("testo.tsl"));
+            EXPECT_EQ(loaded(path("riempito.tsl")), values);
+            ASSERT_TRUE(data::copyDataFile(m_files, path("riempito.tsl"), path("Tessola.ini")));
+            EXPECT_EQ(loaded(path("Tessola.ini")), values);
+            EXPECT_EQ(loaded(path("Tessola.ini"), marioRossi()), loaded(path("testo.tsl"), marioRossi()));
+        }
+    }
+}
+
 TEST_F(DataFileTest, HugeLineAndBinaryBytesAreRead)
 {
     // Twenty megabytes without a line break: one line, the title's first 20 characters.
@@ -416,7 +436,7 @@ TEST_F(DataFileTest, HugeLineAndBinaryBytesAreRead)
     PersonalData values = loaded(path("enorme.tsl"));
     EXPECT_EQ(values.campi[0], u"T"_s + QString(19, u'x'));
     EXPECT_TRUE(values.campi[1].isEmpty());
-    EXPECT_EQ(m_linea[0].size(), huge.size());
+    EXPECT_EQ(m_linea[0], values.campi[0]) << "no more of the line kept than the field holds";
 
     // Every byte value but CR, NUL bytes first, one CR LF at byte 108.
     QByteArray binary;
@@ -430,7 +450,7 @@ TEST_F(DataFileTest, HugeLineAndBinaryBytesAreRead)
     values = loaded(path("binario.bin"));
     EXPECT_EQ(values.campi[0], QString(8, QChar(0)) + data::fromWindows1252(binary.mid(8, 12)));
     EXPECT_EQ(values.campi[1], data::fromWindows1252(binary.mid(110, 25)));
-    EXPECT_EQ(m_linea[1].size(), binary.size() - 110);
+    EXPECT_EQ(m_linea[1], values.campi[1]);
 }
 
 }  // namespace

@@ -26,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,19 +109,23 @@ protected:
     }
 
     // The data file as the save finds it: its folder takes new files, or it does not
-    // and the file itself may be written by anyone.
+    // and the file itself may be written by anyone. Its rights are none that a new
+    // file or a temporary one gets, so that a save that loses them shows.
     void prepare(const QByteArray& before)
     {
         ::chmod(QFile::encodeName(m_folder).constData(), 0755);
         QDir(m_folder).removeRecursively();
         QDir(m_root.path()).mkdir(u"programma"_s);
         ASSERT_TRUE(writeBytes(m_target, before));
-        if (m_ordinaryUser) {
-            ::chmod(QFile::encodeName(m_target).constData(), 0666);
-            ::chmod(QFile::encodeName(m_folder).constData(), 0555);
-        } else {
-            ::chmod(QFile::encodeName(m_folder).constData(), 0755);
-        }
+        m_mode = m_ordinaryUser ? 0666 : 0640;
+        ::chmod(QFile::encodeName(m_target).constData(), m_mode);
+        ::chmod(QFile::encodeName(m_folder).constData(), m_ordinaryUser ? 0555 : 0755);
+    }
+
+    static mode_t modeOf(const QString& path)
+    {
+        struct stat file;
+        return ::stat(QFile::encodeName(path).constData(), &file) == 0 ? file.st_mode & 07777 : mode_t(-1);
     }
 
     QStringList saverArguments(const QStringList& command) const
@@ -193,9 +199,23 @@ protected:
         EXPECT_EQ(ended(runToTheEnd(kSaver, saverArguments({u"clear"_s, m_folder}))), u"done"_s);
     }
 
-    // What a save that ended at any moment must leave: the old data or the new, and
-    // at most a temporary file of the program's, readable by its user alone, which
-    // the next start takes away.
+    // Whether `bytes` are `newBytes` followed by nothing but empty lines, as long as
+    // the old file: a shorter text in place before its cut.
+    static bool newTextWithEmptyLines(const QByteArray& bytes, const QByteArray& newBytes, const QByteArray& before)
+    {
+        if (bytes.size() != before.size() || !bytes.startsWith(newBytes) || bytes.size() <= newBytes.size())
+            return false;
+        data::LineReader rest(bytes.mid(newBytes.size()));
+        while (!rest.atEnd()) {
+            if (!rest.readLine().isEmpty())
+                return false;
+        }
+        return !bytes.mid(newBytes.size()).contains("\n\n");
+    }
+
+    // What a save that ended at any moment must leave: the old data or the new, with
+    // the data file's rights, and at most a temporary file of the program's, readable
+    // by no one who may not read the data file, which the next start takes away.
     void expectWholeAfterAnEnd(const Save& save, const QString& when, const QByteArray& newBytes = {})
     {
         SCOPED_TRACE(when.toStdString());
@@ -204,18 +224,20 @@ protected:
         EXPECT_TRUE(shown == shownFrom(save.before) || shown == save.after)
             << "the data file shows neither the old data nor the new: " << bytes.left(120).toStdString();
         // Byte for byte, when the new file is known: the old file, the new one, or (in
-        // place, between the write and the cut) the new text over the old one's start.
+        // place, between the write and the cut) the new text and empty lines, and no
+        // byte of the old text.
         if (!newBytes.isEmpty()) {
-            EXPECT_TRUE(bytes == save.before || bytes == newBytes || bytes == newBytes + save.before.mid(newBytes.size()))
-                << "the data file holds other bytes: " << bytes.toPercentEncoding().left(200).toStdString();
+            EXPECT_TRUE(bytes == save.before || bytes == newBytes ||
+                        newTextWithEmptyLines(bytes, newBytes, save.before))
+                << "the data file holds other bytes: " << bytes.toPercentEncoding().left(400).toStdString();
         }
+        EXPECT_EQ(modeOf(m_target), m_mode) << "the data file's rights";
         for (const QString& name : leftInFolder()) {
             if (name == u"Tessola.ini"_s)
                 continue;
             EXPECT_TRUE(name.startsWith(u".tessolario-"_s)) << name.toStdString();
-            struct stat file;
-            ASSERT_EQ(::stat(QFile::encodeName(m_folder + u'/' + name).constData(), &file), 0);
-            EXPECT_EQ(file.st_mode & 0077, 0u) << name.toStdString() << " can be read by others";
+            const mode_t mode = modeOf(m_folder + u'/' + name);
+            EXPECT_TRUE(mode == 0600 || mode == m_mode) << name.toStdString() << " has the rights " << mode;
         }
         startAgain();
         EXPECT_EQ(leftInFolder(), QStringList{u"Tessola.ini"_s});
@@ -225,6 +247,7 @@ protected:
     QString m_folder;
     QString m_target;
     bool m_ordinaryUser = false;
+    mode_t m_mode = 0;  // the data file's rights
 };
 
 TEST_P(InterruptedSaves, KilledAtEverySystemCallOfTheSave)
@@ -260,7 +283,15 @@ TEST_P(InterruptedSaves, KilledAtRandomMomentsWhileSaving)
 {
     // The saver writes two sets of values in turn, as fast as it can; a kill lands
     // wherever it lands. TESSOLARIO_KILLS sets how many (the default keeps the run short).
+    // TESSOLARIO_KILL_SEED replays the kill times of a run, which says its seed.
     const int kills = qEnvironmentVariableIntValue("TESSOLARIO_KILLS") > 0 ? qEnvironmentVariableIntValue("TESSOLARIO_KILLS") : 60;
+    const quint32 seed = qEnvironmentVariableIsSet("TESSOLARIO_KILL_SEED")
+                             ? quint32(qEnvironmentVariable("TESSOLARIO_KILL_SEED").toULong())
+                             : QRandomGenerator::system()->generate();
+    QRandomGenerator times(seed);
+    RecordProperty("seed", std::to_string(seed));
+    std::printf("kill times from seed %u (TESSOLARIO_KILL_SEED=%u replays them)\n", seed, seed);
+    SCOPED_TRACE(testing::Message() << "TESSOLARIO_KILL_SEED=" << seed);
     const Save save{"Salva again and again", test_support::fileOf(test_support::marioRossi()),
                     {u"--loop"_s, u"memorizza"_s, m_target}, annaBianchi()};
     prepare(save.before);
@@ -270,7 +301,7 @@ TEST_P(InterruptedSaves, KilledAtRandomMomentsWhileSaving)
         QProcess saver;
         saver.start(kSaver, saverArguments(save.command));
         ASSERT_TRUE(saver.waitForStarted());
-        QThread::usleep(15000 + QRandomGenerator::global()->bounded(20000));
+        QThread::usleep(15000 + times.bounded(20000));
         saver.kill();
         saver.waitForFinished();
         if (readBytes(m_target).isEmpty())
@@ -317,6 +348,49 @@ TEST_P(InterruptedSaves, AReaderMeetsOnlyWholeData)
         readBack(shown);
     saver.kill();
     saver.waitForFinished();
+}
+
+// Two programs at one data file in a folder that takes no new file. A saver never
+// writes while another program holds the file (a saver stuck half-way, a reader), so
+// the other's text is never cut to this one's length: it waits a moment, then says
+// so and changes nothing. Once the file is free, the save is made.
+TEST(SaveInPlace, NeverWritesWhileAnotherProgramHoldsTheFile)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    ::chmod(QFile::encodeName(root.path()).constData(), 0755);  // an ordinary user reaches it
+    const QString folder = root.filePath(u"programma"_s);
+    const QString target = folder + u"/Tessola.ini"_s;
+    const QByteArray mario = test_support::fileOf(test_support::marioRossi());
+    ASSERT_TRUE(QDir(root.path()).mkdir(u"programma"_s));
+    ASSERT_TRUE(writeBytes(target, mario));
+    ::chmod(QFile::encodeName(target).constData(), 0666);
+    ::chmod(QFile::encodeName(folder).constData(), 0555);
+    const QStringList save{u"--ordinary-user"_s, u"memorizza"_s, target};
+
+    for (const int held : {LOCK_EX, LOCK_SH}) {
+        SCOPED_TRACE(held == LOCK_EX ? "another saver" : "a reader");
+        const int fd = ::open(QFile::encodeName(target).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::flock(fd, held), 0);
+        const Ran refused = test_support::run(kSaver, save, {.seconds = 30});
+        EXPECT_EQ(refused.status, 1) << refused.err.toStdString();
+        EXPECT_EQ(refused.err.trimmed().toStdString(),
+                  (u"Impossibile scrivere il file:\r"_s + QDir::toNativeSeparators(target) +
+                   u"\rIl file è in uso da un altro programma."_s)
+                      .toStdString());
+        EXPECT_EQ(readBytes(target), mario) << "nothing changed";
+        ::close(fd);
+
+        const Ran saved = test_support::run(kSaver, save, {.seconds = 30});
+        EXPECT_TRUE(saved.succeeded()) << saved.err.toStdString();
+        EXPECT_EQ(shownFrom(readBytes(target)), annaBianchi());
+        EXPECT_EQ(test_support::entries(folder), QStringList{u"Tessola.ini"_s});
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+        ASSERT_TRUE(writeBytes(target, mario));
+        ::chmod(QFile::encodeName(folder).constData(), 0555);
+    }
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWays, InterruptedSaves, ::testing::Values(Way::Replaced, Way::InPlace),

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QStringList>
 #include <QTemporaryDir>
 
 using data::Linea;
@@ -91,6 +92,101 @@ TEST(WholeRead, AReadThatFailsPartWayIsAFailureAndGivesNothing)
     QByteArray read;
     ASSERT_TRUE(data::readWhole(whole, kShown, data::kLargestDataFile, read));
     EXPECT_EQ(read, bytes);
+}
+
+// Every line of `reader`, each cut to `keep`; the failure, if one ends the reading.
+struct ReadLines {
+    QStringList lines;
+    Outcome ended;
+};
+
+ReadLines allLines(data::LineReader& reader, int keep = data::LineReader::kWhole)
+{
+    ReadLines read;
+    while (!reader.atEnd()) {
+        QString line;
+        read.ended = reader.readLine(line, keep);
+        if (!read.ended)
+            break;
+        read.lines << line;
+    }
+    return read;
+}
+
+TEST(LineReading, ADeviceReadInPiecesGivesTheLinesOfTheWholeBytes)
+{
+    // Whatever a read of the device brings (a byte, a few, a block), a line, its
+    // CR LF and the byte-order mark may each be split between two reads.
+    const QByteArray utf8Mark = "\xEF\xBB\xBF";
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        int keep;
+        QStringList lines;
+    };
+    const QString longLine(200000, u'x');
+    const Case cases[] = {
+        {"CR LF, a CR alone, a lone LF, no terminator", "uno\r\ndue\rtre\nancora\r\n\r\nfine", data::LineReader::kWhole,
+         {u"uno"_s, u"due"_s, u"tre\nancora"_s, u""_s, u"fine"_s}},
+        {"Windows-1252", "citt\xE0\r\n\x80\r\n", data::LineReader::kWhole, {u"città"_s, u"€"_s}},
+        {"UTF-8 after its mark", utf8Mark + "\xC5\x81\xC3\xB3" "d\xC5\xBA\r\n" + utf8Mark + "x\r\n",
+         data::LineReader::kWhole, {u"Łódź"_s, u"\uFEFFx"_s}},
+        {"a line past several blocks, cut to what is kept", longLine.toLatin1() + "\r\nsecondo\r\n", 5,
+         {u"xxxxx"_s, u"secon"_s}},
+        {"a cut keeps no half of an emoji", utf8Mark + "ab\xF0\x9F\x98\x80\r\nabc\xF0\x9F\x98\x80\r\n", 3,
+         {u"ab"_s, u"abc"_s}},
+        {"nothing kept, every line still counted", "a\r\nb\r\n\r\n", 0, {u""_s, u""_s, u""_s}},
+    };
+    for (const Case& c : cases) {
+        for (const qint64 chunk : {qint64(1), qint64(2), qint64(7), qint64(65536), FailingDevice::kUnlimited}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", reads of " << chunk << " bytes");
+            FailingDevice device(FailingDevice::kUnlimited, chunk, c.bytes);
+            ASSERT_TRUE(device.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+            data::LineReader reader(device, kShown, data::kLargestDataFile);
+            const ReadLines read = allLines(reader, c.keep);
+            EXPECT_TRUE(read.ended) << read.ended.message.toStdString();
+            EXPECT_EQ(read.lines, c.lines);
+        }
+        data::LineReader inMemory(c.bytes);
+        EXPECT_EQ(allLines(inMemory, c.keep).lines, c.lines) << c.what << ", in memory";
+    }
+}
+
+TEST(LineReading, AReadThatFailsOrRunsPastTheLimitIsAFailure)
+{
+    const QByteArray bytes = someLines();
+    struct Case {
+        qint64 room;    // what the device lets through
+        qint64 limit;   // what the reader reads at most
+        QString reason;  // empty: the lines are read whole
+    };
+    const QString tooLarge = data::tooLargeReason(4096);
+    const Case cases[] = {
+        {0, data::kLargestDataFile, u"device"_s},
+        {1, data::kLargestDataFile, u"device"_s},
+        {bytes.size() - 1, data::kLargestDataFile, u"device"_s},
+        {bytes.size(), data::kLargestDataFile, {}},  // the room is just enough
+        {FailingDevice::kUnlimited, 4096, tooLarge},
+        {FailingDevice::kUnlimited, bytes.size(), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "room " << c.room << ", limit " << c.limit);
+        FailingDevice device(c.room, 512, bytes);
+        ASSERT_TRUE(device.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+        data::LineReader reader(device, kShown, c.limit);
+        const ReadLines read = allLines(reader);
+        if (c.reason.isEmpty()) {
+            EXPECT_TRUE(read.ended) << read.ended.message.toStdString();
+            EXPECT_EQ(read.lines.join(u"\r\n"_s) + u"\r\n"_s, QString::fromLatin1(bytes));
+            continue;
+        }
+        EXPECT_EQ(read.ended.kind, Outcome::Kind::Failed);
+        const QString reason = c.reason == u"device"_s ? device.reason : c.reason;
+        EXPECT_EQ(read.ended.message, u"Impossibile leggere il file:\r"_s + kShown + u'\r' + reason);
+        QString line;
+        EXPECT_FALSE(reader.readLine(line)) << "a failure stays";
+        EXPECT_FALSE(reader.atEnd());
+    }
 }
 
 class DataFileInMemory : public ::testing::Test {

@@ -3,6 +3,7 @@
 
 #include "default_file.h"
 #include "main_window.h"
+#include "run_program.h"
 #include "sample_data.h"
 #include "scripted_ui.h"
 #include "test_support.h"
@@ -95,6 +96,26 @@ TEST_F(WindowsNames, TheDefaultDataFileUnderAnyOfItsWindowsNamesChangesNothing)
         m_window->cmdCarica_Click();
         EXPECT_EQ(readBytes(dataFile()), before);
         EXPECT_TRUE(m_ui.shown.empty()) << (m_ui.shown.empty() ? "" : m_ui.shown[0].text.toStdString());
+    }
+}
+
+// Nor is the data file, under any of those names, ever replaced by a PDF: Windows'
+// own identity of the file (the volume and the file's index) tells it.
+TEST_F(WindowsNames, APdfUnderAnyWindowsNameOfTheDataFileIsRefused)
+{
+    const QString native = QDir::toNativeSeparators(dataFile());
+    QStringList forms{native.toUpper(), native.toLower()};
+    if (const QString brief = shortName(dataFile()); !brief.isEmpty())
+        forms << brief;
+    const QByteArray before = readBytes(dataFile());
+    for (const QString& form : forms) {
+        SCOPED_TRACE(form.toStdString());
+        const test_support::Ran ran = test_support::runProgram({u"--pdf"_s, form, dataFile()});
+        EXPECT_EQ(ran.status, 1);
+        const QString named = QDir::toNativeSeparators(QFileInfo(form).absoluteFilePath());
+        EXPECT_EQ(ran.err.toStdString(),
+                  (u"Impossibile scrivere il file:\n"_s + named + u"\nè il file dei dati\n"_s).toStdString());
+        EXPECT_EQ(readBytes(dataFile()), before);
     }
 }
 

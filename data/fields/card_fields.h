@@ -17,6 +17,11 @@ inline constexpr int kLineaSize = 21;   // Linea(0) to Linea(20)
 // 4 street address, 5 postcode, 6 city, 7 landline, 8 mobile, 9 e-mail, 10 web site.
 inline constexpr std::array<int, kFieldCount> kFieldLimits{20, 25, 25, 35, 35, 5, 28, 18, 18, 50, 60};
 
+// Length limit of the rows and columns texts, and of what a data file's later lines
+// keep: a line edit's own limit in Qt and in the edit control the window was drawn
+// with. Far past any number a page can take, and past any text a person types there.
+inline constexpr int kLayoutTextLimit = 32767;
+
 // The eleven field texts, numbered as above.
 using Fields = std::array<QString, kFieldCount>;
 // The window's Linea: a data file's lines when it is read, the card lines when the

@@ -11,6 +11,8 @@
 // one place with POSIX calls in the tests; elsewhere runInChild() and makePipe() say
 // they cannot, FileSizeLimit is never set, and the test skips.
 
+#include "write_limit.h"
+
 #include <QByteArray>
 #include <QDataStream>
 #include <QDir>
@@ -149,7 +151,8 @@ inline bool limitFileSize(std::uint64_t bytes)
 }
 
 // While it lives, no file of this process may grow past `bytes`: a write past the
-// limit fails with "File too large", for root too, instead of ending the process.
+// limit fails with "File too large", for root too, instead of ending the process, as
+// in the program (failWritesPastSizeLimit).
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(std::uint64_t bytes)
@@ -215,8 +218,8 @@ inline Started start(const Child& how, const std::function<QStringList(const std
     if (pid == 0) {
         ::close(results[0]);
         ::close(stop[1]);
-        // A refused write returns an error instead of ending the process.
-        std::signal(SIGXFSZ, SIG_IGN);
+        // The program's saves, run as the program runs them.
+        data::failWritesPastSizeLimit();
         if (const QString why = becomeOrdinaryUser(how.ownedFolders, how.anotherUser); !why.isEmpty())
             handBack(results[1], 'S', {why});
         if (how.fileSizeLimit && !limitFileSize(*how.fileSizeLimit))

@@ -59,8 +59,10 @@ inline Ran run(const QString& program, const QStringList& arguments, const How& 
     process.setWorkingDirectory(how.folder);
 #if defined(Q_OS_UNIX)
     process.setChildProcessModifier([how] {
+        // The child starts with the system's own answer to a write past the size limit,
+        // as a shell starts it: only the program itself may choose otherwise.
+        std::signal(SIGXFSZ, SIG_DFL);
         if (how.limitBytes > 0) {
-            std::signal(SIGXFSZ, SIG_IGN);  // a refused write fails instead of ending the program
             rlimit limit{rlim_t(how.limitBytes), rlim_t(how.limitBytes)};
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
