@@ -1,4 +1,5 @@
 #include "command_line.h"
+#include "font_configuration.h"
 #include "main_window.h"
 #include "qt_messages.h"
 #include "terminal.h"
@@ -92,6 +93,8 @@ int main(int argc, char* argv[])
     // its own folder current.
     const QString dataFile = command.dataFile.isEmpty() ? QString() : QFileInfo(command.dataFile).absoluteFilePath();
     // Qt takes its own options (-style, -platform ...) from main()'s arguments.
+    app::FontConfigurationReader fonts;  // while Qt connects to the display
     QApplication application(argc, argv);
+    fonts.wait();
     return app::runProgramWindow(QApplication::applicationDirPath(), dataFile);
 }

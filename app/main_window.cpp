@@ -6,18 +6,20 @@
 #include "card_print.h"
 #include "default_file.h"
 #include "focus_frame.h"
+#include "frame_picture.h"
 #include "file_replace.h"
 #include "line_field.h"
 #include "program_info.h"
 #include "qt_printer_surface.h"  // complete where the window is made and destroyed
 #include "user_interface.h"
+#include "window_faces.h"
 #include "window_texts.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
-#include <QFontInfo>
+#include <QFontDatabase>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -70,22 +72,28 @@ constexpr Rect kLabelRects[10] = {
     {70, 3256, 750, 220}, {70, 3680, 750, 220},
 };
 
-// The faces the window was drawn for. They do not exist off Windows, so main()
-// gives them substitutes of the same build.
+// The window's two faces as this system has them, decided once, from the list of
+// the system's families: the first face the window asks for would read it anyway,
+// and no face is loaded for the question.
+const SystemFace& windowFace(bool serif)
+{
+    static const std::array<SystemFace, 2> faces = [] {
+        const QStringList families = QFontDatabase::families();
+        return std::array<SystemFace, 2>{faceOnThisSystem(QStringLiteral("MS Sans Serif"), families),
+                                         faceOnThisSystem(QStringLiteral("MS Serif"), families)};
+    }();
+    return faces[serif ? 1 : 0];
+}
+
 QFont sansSerif(double points, bool bold = false)
 {
-    QFont font(QStringLiteral("MS Sans Serif"));
+    const SystemFace& face = windowFace(false);
+    QFont font(face.family);
     font.setPointSizeF(points);
     // The classic face's bitmaps run a little narrower than the substitute's outlines;
     // a quarter pixel less between letters keeps "Cognome:" and "Cell." inside
-    // their labels at the same height of type. Asked once, of the size the fields
-    // use: each face looked up costs the start-up time.
-    static const bool substituted = [] {
-        QFont fields(QStringLiteral("MS Sans Serif"));
-        fields.setPointSizeF(8.25);
-        return QFontInfo(fields).family() != fields.family();
-    }();
-    if (substituted)
+    // their labels at the same height of type.
+    if (face.substituted)
         font.setLetterSpacing(QFont::AbsoluteSpacing, -0.25);
     font.setBold(bold);
     return font;
@@ -160,6 +168,7 @@ MainWindow::MainWindow(UserInterface& ui, QString programFolder, QWidget* parent
     setWindowIcon(QIcon(QPixmap::fromImage(m_pictureCN)));
     paintBackground(this, kTeal);
     setFixedSize(twips(6915), twips(4515));
+    readFramePicture();
     createControls();
     describeForScreenReaders(*this);
     showFocusWithin(*this, kYellow);
@@ -302,7 +311,7 @@ void MainWindow::createControls()
     lblCopyright->setFrameStyle(QFrame::Box | QFrame::Plain);
     lblCopyright->setLineWidth(1);
     lblCopyright->setAlignment(Qt::AlignCenter);
-    QFont serif(QStringLiteral("MS Serif"));
+    QFont serif(windowFace(true).family);
     serif.setPointSizeF(6.75);
     lblCopyright->setFont(serif);
     lblCopyright->setToolTip(QString::fromUtf8(texts::kCopyrightHint));

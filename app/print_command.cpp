@@ -51,9 +51,9 @@ void MainWindow::cmdStampa_Click()
 
     // Repaints the window while Qt waits on the spooler; the person's clicks wait.
     const auto repaintMeanwhile = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
-    // What the printer object knows may lack the spooler's answers: said, and the
-    // next print starts on a new one.
-    const auto spoolerFellSilent = [&] {
+    // What the printer object knows may lack the spooler's answers once it fell
+    // silent: said, and the next print starts on a new one.
+    const auto sayFellSilent = [&] {
         m_printer.reset();
         m_ui.showMessage(this, texts::programTitle(),
                          spoolerSilence({printing::spooler::Presence::Reach::Silent, presence.where}, false));
@@ -61,8 +61,7 @@ void MainWindow::cmdStampa_Click()
     // One printer for the whole run, so the printer and options chosen in the
     // dialog stay chosen for the next page. With no printer installed it writes
     // PDF, and the dialog offers printing to a PDF file.
-    // In two steps: once Qt's waits gave up, each of its further questions still
-    // costs a moment, so the dialog does not open on a silent spooler.
+    // Made apart from the dialog: once Qt's waits gave up the dialog does not open.
     if (!printing::spooler::withinTimeLimit(
             [&] {
                 if (!m_printer) {
@@ -72,10 +71,9 @@ void MainWindow::cmdStampa_Click()
                 }
             },
             repaintMeanwhile)) {
-        spoolerFellSilent();
+        sayFellSilent();
         return;
     }
-
     const auto DoEvents = [this] {
         QCoreApplication::processEvents();
         repaint();
@@ -99,7 +97,7 @@ void MainWindow::cmdStampa_Click()
         bool chosen = false;
         if (!printing::spooler::withinTimeLimit([&] { chosen = m_cdbOpenSave.ShowPrinter(this, *m_printer); },
                                                 repaintMeanwhile)) {
-            spoolerFellSilent();
+            sayFellSilent();
             return;
         }
         if (!chosen)

@@ -301,7 +301,8 @@ PrintOutcome sendToSpooler(printing::QtPrinterSurface& surface, QPrinter& printe
     if (pdf.isEmpty())
         return failed(texts::text(texts::kPrinterFailed) + u"\r\r"_s + name);
     const std::vector<printing::spooler::JobOption> options =
-        chosenInDialog ? printing::spooler::cardPageOptions(printer) : printing::spooler::cardPageOptions({}, 1, false, {});
+        chosenInDialog ? printing::spooler::cardPageOptions(printer)
+                       : printing::spooler::cardPageOptions({}, 1, false, {});
     printing::spooler::JobReport report;
     whileSpooler(whileSpoolerWorks, [&] { report = printing::spooler::printPdf(name, title, pdf, options); });
     return spoolerOutcome(report, name);

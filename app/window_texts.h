@@ -177,7 +177,8 @@ inline constexpr char kSpoolerSilent[] = "Il sistema di stampa non risponde (%1)
 inline constexpr char kSpoolerHere[] = "il servizio di stampa di questo computer";
 inline constexpr char kSpoolerServer[] = "il server di stampa \"%1\"";
 // No spooler at all: the window can only print into a PDF file, and asks first.
-inline constexpr char kNoSpooler[] = "Non c'è un sistema di stampa (%1): la pagina si può stampare solo su un file PDF.";
+inline constexpr char kNoSpooler[] =
+    "Non c'è un sistema di stampa (%1): la pagina si può stampare solo su un file PDF.";
 inline constexpr char kNoSpoolerQuestion[] = "Stampare la pagina su un file PDF?";
 // The whole page went and the answer never came: it may print.
 inline constexpr char kMayPrint[] =

@@ -1,51 +1,123 @@
 #!/usr/bin/env python3
-"""Draws the program's two pictures and writes them as Windows icons.
+"""Draws the program's pictures and writes them as icons, PNGs and a bitmap.
 
-    tessolario.ico  the program icon (window, executable) and the logo of imgCN,
-                    the camper pages: a camper van on the road, 32 x 32,
-                    24 bits per pixel
+    tessolario.ico  the window icon and the logo of imgCN, the camper pages: a
+                    camper van on the road, 32 x 32, 24 bits per pixel
     logo_cg.ico     the logo of imgCG, the web site: a globe over a "www"
                     ribbon, 32 x 32, 8 bits per pixel with a 256-entry palette
-    tessolario.png  the program icon again, for the desktop's icon theme
+    program.ico     the program file's icon on Windows: the camper van drawn at
+                    every size Windows shows (16, 24, 32, 48, 64 and 256)
+    document.ico    the icon of a data file (.tsl): a page with the van on it,
+                    at the same sizes, transparent around the page
+    hicolor/        the same pictures for the desktop's icon theme, one PNG a
+                    size: apps/tessolario.png and the data file's type,
+                    mimetypes/application-x-tessolario.png
+    installer.bmp   the picture beside the installer's welcome and finish pages,
+                    164 x 314, 24 bits per pixel
 
-Both icons are single-image files with an AND mask of all zeros, so no pixel
-is transparent. Python 3 standard library only; the output is the same byte
-for byte on every run. Run it from anywhere: the files land next to it.
+The two 32 x 32 icons the window shows are single-image files with an AND mask
+of all zeros, so no pixel is transparent; at 32 x 32 every other picture of the
+van has their pixels. The art is drawn in units of a 32 x 32 square and sampled
+at each size, so every size is drawn, not scaled from another. Python 3 standard
+library only; the output is the same byte for byte on every run. Run it from
+anywhere: the files land next to it.
 """
 
+import math
 import struct
 import sys
 import zlib
 from pathlib import Path
 
-SIZE = 32
+SIZE = 32  # the side of the art, in its own units
 SUB = 4  # samples a pixel along each axis, for smooth edges on round shapes
+ICON_SIZES = (16, 24, 32, 48, 64, 256)
+# Windows wants the largest image of an icon as a PNG: a bitmap of 256 x 256 is 256 KB.
+PNG_FROM = 256
+
+
+class Shape:
+    """A test of whether a point of the art is inside, with a box that holds every such point."""
+
+    def __init__(self, inside, box):
+        self.inside = inside
+        self.box = box
+
+    def __call__(self, x, y):
+        return self.inside(x, y)
 
 
 class Canvas:
-    def __init__(self, colour):
-        self.px = [[tuple(map(float, colour)) for _ in range(SIZE)] for _ in range(SIZE)]
+    """Pixels of straight (not premultiplied) colour and coverage, painted in the art's units.
+
+    unit is the pixels one unit of the art takes, (ox, oy) the pixel where the art's origin
+    lies; only the art's square, [0, SIZE) on each axis, is painted.
+    """
+
+    def __init__(self, width, height, colour=None):
+        self.width = width
+        self.height = height
+        if colour is None:
+            self.px = [[(0.0, 0.0, 0.0, 0.0) for _ in range(width)] for _ in range(height)]
+        else:
+            self.px = [[tuple(map(float, colour)) + (1.0,) for _ in range(width)] for _ in range(height)]
+        self.place(0, 0, width / SIZE)
+
+    def place(self, ox, oy, unit):
+        self.ox, self.oy, self.unit = ox, oy, unit
+
+    def rows(self, y0, y1):
+        """Each pixel row whose top lies in [y0, y1) of the art, as its top and its height in units."""
+        first = max(0, math.ceil(self.oy + y0 * self.unit - 1e-9))
+        last = min(self.height, math.ceil(self.oy + y1 * self.unit - 1e-9))
+        return [((j - self.oy) / self.unit, 1 / self.unit) for j in range(first, last)]
+
+    def span(self, low, high, origin, count):
+        first = math.floor(origin + low * self.unit) - 1
+        last = math.floor(origin + high * self.unit) + 2
+        return range(max(0, first), min(count, last))
 
     def paint(self, inside, colour):
         """Blends colour over every pixel by the share of its samples inside the shape."""
-        for y in range(SIZE):
-            for x in range(SIZE):
+        x0, y0, x1, y1 = getattr(inside, "box", (0, 0, SIZE, SIZE))
+        x0, y0, x1, y1 = max(x0, 0), max(y0, 0), min(x1, SIZE), min(y1, SIZE)
+        if x0 >= x1 or y0 >= y1:
+            return
+        for y in self.span(y0, y1, self.oy, self.height):
+            for x in self.span(x0, x1, self.ox, self.width):
                 hits = 0
                 for sy in range(SUB):
+                    v = (y + (sy + 0.5) / SUB - self.oy) / self.unit
+                    if not 0 <= v < SIZE:
+                        continue
                     for sx in range(SUB):
-                        if inside(x + (sx + 0.5) / SUB, y + (sy + 0.5) / SUB):
+                        u = (x + (sx + 0.5) / SUB - self.ox) / self.unit
+                        if 0 <= u < SIZE and inside(u, v):
                             hits += 1
                 if hits:
-                    a = hits / (SUB * SUB)
-                    old = self.px[y][x]
-                    self.px[y][x] = tuple(o + (c - o) * a for o, c in zip(old, colour))
+                    self.blend(x, y, colour, hits / (SUB * SUB))
+
+    def blend(self, x, y, colour, a):
+        *old, alpha = self.px[y][x]
+        if alpha == 1.0:
+            self.px[y][x] = tuple(o + (c - o) * a for o, c in zip(old, colour)) + (1.0,)
+            return
+        out = a + alpha * (1 - a)
+        self.px[y][x] = tuple((c * a + o * alpha * (1 - a)) / out for o, c in zip(old, colour)) + (out,)
 
     def rgb(self):
-        return [[tuple(max(0, min(255, round(c))) for c in p) for p in row] for row in self.px]
+        return [[tuple(max(0, min(255, round(c))) for c in p[:3]) for p in row] for row in self.px]
+
+    def rgba(self):
+        """Colour and coverage; a pixel with no coverage left is all zero, as an icon's mask leaves it."""
+        def pixel(p):
+            alpha = round(p[3] * 255)
+            return tuple(max(0, min(255, round(c))) for c in p[:3]) + (alpha,) if alpha else (0, 0, 0, 0)
+        return [[pixel(p) for p in row] for row in self.px]
 
 
 def rect(x0, y0, x1, y1):
-    return lambda x, y: x0 <= x < x1 and y0 <= y < y1
+    return Shape(lambda x, y: x0 <= x < x1 and y0 <= y < y1, (x0, y0, x1, y1))
 
 
 def rounded(x0, y0, x1, y1, r):
@@ -55,15 +127,16 @@ def rounded(x0, y0, x1, y1, r):
         cx = min(max(x, x0 + r), x1 - r)
         cy = min(max(y, y0 + r), y1 - r)
         return (x - cx) ** 2 + (y - cy) ** 2 <= r * r
-    return inside
+    return Shape(inside, (x0, y0, x1, y1))
 
 
 def disc(cx, cy, r):
-    return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+    return Shape(lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r, (cx - r, cy - r, cx + r, cy + r))
 
 
 def ring(cx, cy, r_out, r_in):
-    return lambda x, y: r_in * r_in < (x - cx) ** 2 + (y - cy) ** 2 <= r_out * r_out
+    return Shape(lambda x, y: r_in * r_in < (x - cx) ** 2 + (y - cy) ** 2 <= r_out * r_out,
+                 (cx - r_out, cy - r_out, cx + r_out, cy + r_out))
 
 
 def polygon(points):
@@ -76,21 +149,27 @@ def polygon(points):
                 hit = not hit
             j = i
         return hit
-    return inside
+    xs = [p[0] for p in points]
+    ys = [p[1] for p in points]
+    return Shape(inside, (min(xs), min(ys), max(xs), max(ys)))
 
 
 def both(a, b):
-    return lambda x, y: a(x, y) and b(x, y)
+    boxes = [s.box for s in (a, b) if hasattr(s, "box")]
+    box = (max(bx[0] for bx in boxes), max(bx[1] for bx in boxes), min(bx[2] for bx in boxes),
+           min(bx[3] for bx in boxes)) if boxes else (0, 0, SIZE, SIZE)
+    return Shape(lambda x, y: a(x, y) and b(x, y), box)
 
 
 def frame(canvas, colour):
+    """A border of one unit of the art, or at the small sizes of one pixel."""
+    w = max(1, round(canvas.unit)) / canvas.unit
     outer = rect(0, 0, SIZE, SIZE)
-    inner = rect(1, 1, SIZE - 1, SIZE - 1)
+    inner = rect(w, w, SIZE - w, SIZE - w)
     canvas.paint(lambda x, y: outer(x, y) and not inner(x, y), colour)
 
 
-def draw_web():
-    c = Canvas((236, 242, 248))
+def draw_web(c):
     c.paint(rect(1, 16, 31, 31), (222, 232, 242))             # a little depth below the middle
     # A globe with its meridians and parallels, as the web is usually drawn.
     cx, cy, r = 16.0, 12.5, 10.8
@@ -129,16 +208,21 @@ def draw_web():
                 if bit == "X":
                     c.paint(rect(left + col, 23 + row, left + col + 1, 24 + row), (255, 255, 255))
     frame(c, (28, 48, 72))
-    return c.rgb()
 
 
-def draw_van():
-    c = Canvas((96, 168, 226))
-    # Sky lightening towards the horizon.
-    for y in range(1, 22):
-        t = y / 21
-        sky = (96 + 104 * t, 168 + 60 * t, 226 + 26 * t)
-        c.paint(rect(0, y, SIZE, y + 1), sky)
+VAN_SKY = (96, 168, 226)
+
+
+def sky(t):
+    """The sky of the van's picture, t from 0 at its top to 1 at the horizon."""
+    return (96 + 104 * t, 168 + 60 * t, 226 + 26 * t)
+
+
+def draw_van(c, framed=True):
+    """The camper van on the road, over the art's square; the canvas is VAN_SKY there already."""
+    # Sky lightening towards the horizon, a pixel row at a time.
+    for y, h in c.rows(0, 22):
+        c.paint(rect(0, y, SIZE, y + h), sky(y / 21))
     c.paint(disc(25, 6.5, 3.2), (255, 206, 64))               # sun
     for cx, cy, r in ((4.5, 5.2, 1.8), (7.5, 4.0, 2.4), (10.5, 5.4, 1.7)):
         c.paint(disc(cx, cy, r), (255, 255, 255))              # cloud
@@ -168,7 +252,58 @@ def draw_van():
     for cx in (9.0, 23.0):
         c.paint(disc(cx, 24.5, 3.2), (32, 34, 40))            # wheels
         c.paint(disc(cx, 24.5, 1.3), (176, 178, 184))
-    frame(c, (28, 48, 72))
+    if framed:
+        frame(c, (28, 48, 72))
+
+
+def van(side):
+    c = Canvas(side, side, VAN_SKY)
+    draw_van(c)
+    return c
+
+
+def document(side):
+    """A sheet with its top right corner folded, a few lines of data and the van as its mark."""
+    c = Canvas(side, side)
+    edge = (92, 100, 112)
+    w = max(1, round(c.unit)) / c.unit  # the outline: a unit, or a pixel at the small sizes
+
+    def snap(v):  # on whole pixels, so that the page's edges stay sharp at every size
+        return round(v * c.unit) / c.unit
+
+    fold = snap(7)
+    left, top, right, bottom = snap(5), snap(1), snap(27), snap(31)
+    c.paint(polygon([(left, top), (right - fold, top), (right, top + fold), (right, bottom), (left, bottom)]), edge)
+    d = w * (math.sqrt(2) - 1)  # where the inner corner of the fold's outline lies
+    c.paint(polygon([(left + w, top + w), (right - fold - d, top + w), (right - w, top + fold + d),
+                     (right - w, bottom - w), (left + w, bottom - w)]), (252, 252, 248))
+    c.paint(polygon([(right - fold, top), (right - fold, top + fold), (right, top + fold)]), edge)
+    s = w * (1 + math.sqrt(2))  # the inner corners of the fold's outline, from its outer ones
+    c.paint(polygon([(right - fold + w, top + s), (right - fold + w, top + fold - w), (right - s, top + fold - w)]),
+            (214, 220, 230))
+    for y, length in ((5.0, 12.0), (7.5, 9.0), (10.0, 14.0)):
+        c.paint(rect(snap(8), snap(y), snap(8 + length), snap(y) + w), (150, 160, 176))  # the data on the page
+
+    # The mark: the van's picture, half the page's width, on whole pixels.
+    mark = round(side / 2)
+    ox, oy = round(side * 8 / SIZE), round(side * 13 / SIZE)
+    c.place(ox, oy, mark / SIZE)
+    c.paint(rect(0, 0, SIZE, SIZE), VAN_SKY)
+    draw_van(c)
+    return c
+
+
+def installer_picture():
+    """The picture beside the installer's welcome and finish pages: the van under a deep sky."""
+    width, height = 164, 314
+    c = Canvas(width, height, VAN_SKY)
+    top = (26, 70, 140)
+    horizon = height - width  # the van's square stands on the bottom edge
+    for j in range(horizon):
+        t = j / horizon
+        c.px[j] = [tuple(float(a + (b - a) * t) for a, b in zip(top, VAN_SKY)) + (1.0,)] * width
+    c.place(0, horizon, width / SIZE)
+    draw_van(c, framed=False)
     return c.rgb()
 
 
@@ -230,22 +365,78 @@ def icon_file(bits, colours, table, xor):
     return directory + image
 
 
+def icon_image_32(rows):
+    """One image of a many-size icon: bottom-up BGRA rows, then an AND mask set where nothing is drawn."""
+    side = len(rows)
+    xor = b"".join(bytes(v for p in row for v in (p[2], p[1], p[0], p[3])) for row in reversed(rows))
+    stride = (side + 31) // 32 * 4
+    mask = b""
+    for row in reversed(rows):
+        bits = bytearray(stride)
+        for x, p in enumerate(row):
+            if p[3] == 0:
+                bits[x // 8] |= 0x80 >> (x % 8)
+        mask += bytes(bits)
+    header = struct.pack("<IiiHHIIiiII", 40, side, 2 * side, 1, 32, 0, len(xor) + len(mask), 0, 0, 0, 0)
+    return header + xor + mask
+
+
+def many_size_icon(pictures):
+    """An icon file with one image a size, smallest first; the largest as a PNG."""
+    images = [png(rows) if len(rows) >= PNG_FROM else icon_image_32(rows) for rows in pictures]
+    directory = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    for rows, image in zip(pictures, images):
+        side = len(rows) % 256  # 256 is written as 0
+        directory += struct.pack("<BBBBHHII", side, side, 0, 0, 1, 32, len(image), offset)
+        offset += len(image)
+    return directory + b"".join(images)
+
+
 def png(rows):
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
 
+    channels = len(rows[0][0])
+    colour_type = 6 if channels == 4 else 2  # RGBA or RGB
     raw = b"".join(b"\0" + bytes(v for p in row for v in p) for row in rows)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 2, 0, 0, 0)) +
-            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+    header = struct.pack(">IIBBBBB", len(rows[0]), len(rows), 8, colour_type, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) +
+            chunk(b"IEND", b""))
+
+
+def bitmap(rows):
+    """A Windows bitmap file: bottom-up BGR rows, each padded to four bytes."""
+    width, height = len(rows[0]), len(rows)
+    pad = bytes((4 - 3 * width % 4) % 4)
+    pixels = b"".join(bytes(v for p in row for v in (p[2], p[1], p[0])) + pad for row in reversed(rows))
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    head = struct.pack("<2sIHHI", b"BM", 14 + len(info) + len(pixels), 0, 0, 14 + len(info))
+    return head + info + pixels
 
 
 def main():
     here = Path(__file__).resolve().parent
-    van = draw_van()
-    (here / "tessolario.ico").write_bytes(icon_24(van))
-    (here / "tessolario.png").write_bytes(png(van))
-    (here / "logo_cg.ico").write_bytes(icon_8(draw_web()))
+    vans = {side: van(side) for side in ICON_SIZES}
+    documents = {side: document(side) for side in ICON_SIZES}
+    (here / "tessolario.ico").write_bytes(icon_24(vans[SIZE].rgb()))
+    (here / "logo_cg.ico").write_bytes(icon_8(web_rows()))
+    (here / "program.ico").write_bytes(many_size_icon([vans[s].rgba() for s in ICON_SIZES]))
+    (here / "document.ico").write_bytes(many_size_icon([documents[s].rgba() for s in ICON_SIZES]))
+    for side in ICON_SIZES:
+        folder = here / "hicolor" / f"{side}x{side}"
+        (folder / "apps").mkdir(parents=True, exist_ok=True)
+        (folder / "mimetypes").mkdir(parents=True, exist_ok=True)
+        (folder / "apps" / "tessolario.png").write_bytes(png(vans[side].rgb()))
+        (folder / "mimetypes" / "application-x-tessolario.png").write_bytes(png(documents[side].rgba()))
+    (here / "installer.bmp").write_bytes(bitmap(installer_picture()))
     return 0
+
+
+def web_rows():
+    c = Canvas(SIZE, SIZE, (236, 242, 248))
+    draw_web(c)
+    return c.rgb()
 
 
 if __name__ == "__main__":

@@ -99,12 +99,6 @@ double peakOf(const QByteArray& program, const std::vector<QByteArray>& argument
     return double(usage.ru_maxrss) / 1024;  // kilobytes on Linux
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 // One run of the command line or of the window on `data`: its peak in MiB.
 double runOn(bool window, Data data, QTemporaryDir& dir)
 {

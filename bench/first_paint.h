@@ -2,7 +2,7 @@
 
 // What a start-up child of the benchmarks reports at its window's first paint:
 // the time since the process began and its peak memory so far, on standard
-// output, then it ends. Shared by the program's window and the plain form.
+// output, then it ends: the program's window for the memory benchmark.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>

@@ -1,11 +1,8 @@
 // The floor the window is measured against: a plain Qt form with the same kinds
-// and numbers of controls at the same places (four frames, eleven fields, ten
-// field labels and four more, the page-format field, two editable combo boxes
-// with their lists, five buttons, the two logos), written the way Qt's examples
-// write a form, nothing of the program's own. It reports its first paint as the
-// window does (first_paint.h).
-#include "first_paint.h"
-
+// and numbers of controls (five frames, eleven fields, ten field labels and four
+// more, the page-format field, two editable combo boxes with their lists, five
+// buttons, the two logos), written the way Qt's examples write a form, nothing of
+// the program's own. It runs until it is ended, as the program does.
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -64,8 +61,6 @@ int main(int argc, char* argv[])
     for (int i = 0; i < 2; ++i)
         (new QPushButton(QStringLiteral("Pulsante %1").arg(i), buttons))->setGeometry(8 + i * 300, 6, 120, 28);
 
-    bench_support::ReportFirstPaint report;
-    form.installEventFilter(&report);
     form.show();
     return QApplication::exec();
 }

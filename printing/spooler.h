@@ -28,9 +28,10 @@ bool available();
 
 // How long the program waits for the spooler.
 struct TimeLimits {
-    // How long a spooler that is there takes at most to answer a small request.
-    // A request of Qt's waits a further second first, for the spooler to say it
-    // will read the rest: about three seconds in all.
+    // How long a spooler that is there takes at most to answer a small request:
+    // a spooler silent for that long is said. (A request of Qt's to a print server
+    // elsewhere waits a further second first, for the server to say it will read
+    // the rest.)
     std::chrono::milliseconds answerWithin{2000};
     // How long a page sent is followed before the program lets it go on its own way.
     std::chrono::milliseconds followFor{5000};

@@ -14,8 +14,12 @@
 #include <cerrno>
 #include <cmath>
 #include <optional>
+#include <thread>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 // The spooler's library is loaded here at the first print, never at start-up: it
@@ -53,7 +57,16 @@ using std::chrono::milliseconds;
     X(ippErrorString) \
     X(ippLength) \
     X(cupsWriteRequestData) \
-    X(cupsGetResponse) \
+    X(cupsDoAuthentication) \
+    X(httpUpdate) \
+    X(httpRead2) \
+    X(httpFlush) \
+    X(httpGetState) \
+    X(httpReconnect2) \
+    X(httpEncryption) \
+    X(httpStatus) \
+    X(ippNew) \
+    X(ippReadIO) \
     X(httpClearFields) \
     X(httpSetField) \
     X(httpSetLength) \
@@ -64,8 +77,6 @@ using std::chrono::milliseconds;
     X(ippWrite) \
     X(ippSetState) \
     X(cupsSetServer) \
-    X(cupsLastError) \
-    X(cupsLastErrorString) \
     X(cupsAddOption) \
     X(cupsGetOption) \
     X(cupsFreeOptions) \
@@ -205,20 +216,70 @@ private:
     Presence::Reach m_reach = Presence::Reach::Answers;
 };
 
+// The IPP message of an answer, read from memory.
+struct Message {
+    const QByteArray& bytes;
+    qsizetype at = 0;
+};
+
+ssize_t fromMessage(void* context, ipp_uchar_t* buffer, size_t wanted)
+{
+    Message& message = *static_cast<Message*>(context);
+    const qsizetype count = std::min(qsizetype(wanted), message.bytes.size() - message.at);
+    std::copy_n(message.bytes.constData() + message.at, count, reinterpret_cast<char*>(buffer));
+    message.at += count;
+    return count;
+}
+
+// The answer to the request just written: its status, then the whole message read
+// into memory, each wait on it bounded by the connection's limit. (The library's
+// own reading of a message that stops half-way waits once more, without it.) Null
+// unless the spooler answered OK and whole.
+ipp_t* answer(Cups& c, http_t* http, http_status_t& status)
+{
+    do {
+        status = c.httpUpdate(http);
+    } while (status == HTTP_STATUS_CONTINUE);
+    if (status != HTTP_STATUS_OK) {
+        if (status != HTTP_STATUS_ERROR)
+            c.httpFlush(http);  // the words of a refusal
+        return nullptr;
+    }
+    QByteArray body;
+    char buffer[8192];
+    ssize_t read = 0;
+    while ((read = c.httpRead2(http, buffer, sizeof buffer)) > 0)
+        body.append(buffer, qsizetype(read));
+    // Read to its end, the connection waits for the next request.
+    if (read < 0 || c.httpGetState(http) != HTTP_STATE_WAITING) {
+        status = HTTP_STATUS_ERROR;
+        return nullptr;
+    }
+    Message message{body};
+    ipp_t* response = c.ippNew();
+    if (c.ippReadIO(&message, fromMessage, 1, nullptr, response) != IPP_STATE_DATA) {
+        c.ippDelete(response);
+        status = HTTP_STATUS_ERROR;
+        return nullptr;
+    }
+    return response;
+}
+
 // Sends `asked` and then `data` on `http`, and reads the answer: null when none
-// came within the connection's limit. Unlike the library's own way, the request
-// goes without first asking the spooler whether it will read it ("Expect:
-// 100-continue"): that question waits a fixed second for a silent spooler, and a
-// spooler that comes back after the program let the connection go drops a request
-// it had not said yes to, while it reads and takes one sent whole. A spooler that
-// asks who the user is, or for an encrypted connection, is answered as the
-// library answers it (the connection set up for that by the first answer), once.
-// `whole`: everything was written.
+// came within the connection's limit, or the spooler refused the request itself
+// (`status` then says so). Unlike the library's own way, the request goes without
+// first asking the spooler whether it will read it ("Expect: 100-continue"): that
+// question waits a fixed second for a silent spooler, and a spooler that comes
+// back after the program let the connection go drops a request it had not said
+// yes to, while it reads and takes one sent whole. A spooler that asks who the
+// user is, or for an encrypted connection, is answered as the library answers it,
+// once. `whole`: everything was written.
 ipp_t* exchange(Cups& c, http_t* http, ipp_t* asked, const char* resource, const QByteArray& data = {},
-                bool* whole = nullptr)
+                bool* whole = nullptr, http_status_t* answered = nullptr)
 {
     ipp_t* response = nullptr;
-    for (int attempt = 0; attempt < 2 && !response; ++attempt) {
+    http_status_t status = HTTP_STATUS_ERROR;
+    for (int attempt = 0; attempt < 2; ++attempt) {
         c.httpClearFields(http);  // and no "Expect"
         c.httpSetField(http, HTTP_FIELD_CONTENT_TYPE, "application/ipp");
         if (const char* authorization = c.httpGetAuthString(http))
@@ -236,11 +297,22 @@ ipp_t* exchange(Cups& c, http_t* http, ipp_t* asked, const char* resource, const
             written = c.cupsWriteRequestData(http, data.constData(), size_t(data.size())) == HTTP_STATUS_CONTINUE;
         if (whole)
             *whole = written;
-        response = c.cupsGetResponse(http, resource);
-        const http_status_t status = c.httpGetStatus(http);
-        if (status != HTTP_STATUS_UNAUTHORIZED && status != HTTP_STATUS_UPGRADE_REQUIRED)
+        response = answer(c, http, status);
+        const int again = int(answerWithin().count());
+        if (response || attempt > 0)
             break;
+        if (status == HTTP_STATUS_UNAUTHORIZED) {
+            if (c.cupsDoAuthentication(http, "POST", resource) != 0 || c.httpReconnect2(http, again, nullptr) != 0)
+                break;
+        } else if (status == HTTP_STATUS_UPGRADE_REQUIRED) {
+            if (c.httpReconnect2(http, again, nullptr) != 0 || c.httpEncryption(http, HTTP_ENCRYPTION_REQUIRED) != 0)
+                break;
+        } else {
+            break;
+        }
     }
+    if (answered)
+        *answered = status;
     return response;
 }
 
@@ -282,10 +354,12 @@ ipp_t* request(Cups& c, ipp_op_t operation, const QByteArray& queue)
     return request;
 }
 
-QString lastErrorText(Cups& c)
+// The spooler's words for the status of `response`.
+QString statusText(Cups& c, ipp_t* response)
 {
-    const char* text = c.cupsLastErrorString();
-    return text && *text ? QString::fromUtf8(text) : QString::fromUtf8(c.ippErrorString(c.cupsLastError()));
+    ipp_attribute_t* message = c.ippFindAttribute(response, "status-message", IPP_TAG_TEXT);
+    const char* text = message ? c.ippGetString(message, 0, nullptr) : nullptr;
+    return text && *text ? QString::fromUtf8(text) : QString::fromUtf8(c.ippErrorString(c.ippGetStatusCode(response)));
 }
 
 int integer(Cups& c, ipp_t* response, const char* name)
@@ -304,7 +378,8 @@ QString text(Cups& c, ipp_t* response, const char* name)
 // Reasons that tell how far a job has come, nothing of what went wrong.
 const QStringList kProgress = {QStringLiteral("none"), QStringLiteral("job-printing"), QStringLiteral("job-incoming"),
                                QStringLiteral("job-queued"), QStringLiteral("job-transforming"),
-                               QStringLiteral("processing-to-stop-point"), QStringLiteral("job-completed-successfully")};
+                               QStringLiteral("processing-to-stop-point"),
+                               QStringLiteral("job-completed-successfully")};
 
 QStringList keywords(Cups& c, ipp_t* response, const char* name)
 {
@@ -405,8 +480,16 @@ bool send(Cups& c, Connection& connection, const QByteArray& queue, const QStrin
     // A queue that refuses the job answers before it has read the document: the
     // answer is read either way.
     bool whole = false;
-    ipp_t* response = exchange(c, connection.http(), job, resource.constData(), pdf, &whole);
+    http_status_t status = HTTP_STATUS_ERROR;
+    ipp_t* response = exchange(c, connection.http(), job, resource.constData(), pdf, &whole, &status);
     c.ippDelete(job);
+    // The spooler turned the request down itself (who the user is, or the request's
+    // size): its words.
+    if (!response && status >= HTTP_STATUS_BAD_REQUEST) {
+        report.outcome = JobReport::Outcome::Refused;
+        report.reason = QString::fromUtf8(c.httpStatus(status));
+        return false;
+    }
     if (!response) {
         report.outcome = whole ? JobReport::Outcome::MayPrint : JobReport::Outcome::Unreachable;
         report.where = where(c);
@@ -417,7 +500,7 @@ bool send(Cups& c, Connection& connection, const QByteArray& queue, const QStrin
         report.job = integer(c, response, "job-id");
     } else {
         report.outcome = JobReport::Outcome::Refused;
-        report.reason = lastErrorText(c);
+        report.reason = statusText(c, response);
     }
     c.ippDelete(response);
     return taken;
@@ -534,13 +617,235 @@ bool settled(JobReport& report)
 // and calls waitedOn between: the wait goes on while the silence is shorter than
 // the limit, and once it gave up every later wait gives up at once.
 //
-// Each further request of Qt's would still wait a fixed second for the spooler
-// to say it will read it. The spooler of this computer is therefore reached under
-// a name of the program's own (a link to its socket in a private folder) while Qt
-// asks: once the spooler fell silent the name goes and the connection is shut, and
-// every further request finds nobody there at once. A print server elsewhere is
-// reached under its own name: there each further request costs that second.
+// The library also makes connections of its own for some of Qt's questions (each
+// printer's description is fetched on a new one), with no limit at all, and each
+// further request of Qt's waits a fixed second for the spooler to say it will read
+// it. The spooler of this computer is therefore reached through a relay of the
+// program's own while Qt asks: a socket in a private folder that passes every byte
+// on both ways, and that ends every connection through it, and takes no more, once
+// a request waited the limit for the first byte of its answer or the default
+// connection gave up. Whatever Qt then waits for ends at once. A request that asks
+// to be told to go on is told so by the relay when the spooler has not said it at
+// once (the library would wait that second without a word, and the window with
+// it); the spooler's own word, when it comes, is passed on as well. A print server
+// elsewhere is reached directly: there only the default connection is bounded.
 constexpr milliseconds kTick{100};
+// How long a request that asks to be told to go on waits for the spooler's word.
+constexpr milliseconds kGoOnAfter{200};
+
+class Relay {
+public:
+    Relay(const QByteArray& spooler, milliseconds within) : m_spooler(spooler), m_within(within)
+    {
+        const QByteArray path = m_folder.filePath(QStringLiteral("spooler")).toLocal8Bit();
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (!m_folder.isValid() || path.size() >= qsizetype(sizeof address.sun_path) ||
+            spooler.size() >= qsizetype(sizeof address.sun_path))
+            return;
+        std::copy_n(path.constData(), path.size(), address.sun_path);
+        m_listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (m_listening < 0 || ::bind(m_listening, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(m_listening, 64) != 0 || ::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+            closeAll();
+            return;
+        }
+        m_path = path;
+        m_thread = std::thread([this] { run(); });
+    }
+    ~Relay()
+    {
+        m_stop = true;
+        wake();
+        if (m_thread.joinable())
+            m_thread.join();
+        closeAll();
+    }
+    Relay(const Relay&) = delete;
+    Relay& operator=(const Relay&) = delete;
+
+    // Where Qt reaches the spooler; empty when the relay could not be set up.
+    const QByteArray& path() const { return m_path; }
+    bool cut() const { return m_cut; }
+    // From any thread: the spooler fell silent.
+    void cutOff()
+    {
+        m_cut = true;
+        wake();
+    }
+
+private:
+    struct Pair {
+        int client = -1;
+        int spooler = -1;
+        QByteArray toSpooler;
+        QByteArray toClient;
+        std::optional<Clock::time_point> asked;  // bytes went to the spooler, no answer yet
+        bool clientDone = false;                 // the client will send nothing more
+        bool expects = false;                    // the request asked to be told to go on
+    };
+
+    void wake()
+    {
+        if (m_wake[1] >= 0) {
+            const char byte = 0;
+            [[maybe_unused]] const ssize_t written = ::write(m_wake[1], &byte, 1);
+        }
+    }
+
+    void closeAll()
+    {
+        for (Pair& pair : m_pairs)
+            closePair(pair);
+        m_pairs.clear();
+        for (int* fd : {&m_listening, &m_wake[0], &m_wake[1]}) {
+            if (*fd >= 0)
+                ::close(*fd);
+            *fd = -1;
+        }
+        if (!m_path.isEmpty())
+            ::unlink(m_path.constData());
+    }
+
+    static void closePair(Pair& pair)
+    {
+        for (int* fd : {&pair.client, &pair.spooler}) {
+            if (*fd >= 0) {
+                ::shutdown(*fd, SHUT_RDWR);
+                ::close(*fd);
+            }
+            *fd = -1;
+        }
+    }
+
+    void accept()
+    {
+        while (true) {
+            const int client = ::accept4(m_listening, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (client < 0)
+                return;
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::copy_n(m_spooler.constData(), m_spooler.size(), address.sun_path);
+            const int spooler = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            // Nobody there, or the spooler takes no more calls: the client learns it at once.
+            if (spooler < 0 || ::connect(spooler, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+                if (spooler >= 0)
+                    ::close(spooler);
+                ::close(client);
+                continue;
+            }
+            m_pairs.push_back({client, spooler, {}, {}, std::nullopt, false});
+        }
+    }
+
+    // Reads what is there from `from` onto `into`; false at its end.
+    static bool take(int from, QByteArray& into)
+    {
+        char buffer[16384];
+        while (true) {
+            const ssize_t read = ::recv(from, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (read > 0) {
+                into.append(buffer, qsizetype(read));
+                continue;
+            }
+            return read < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR);
+        }
+    }
+
+    static bool give(int to, QByteArray& from)
+    {
+        while (!from.isEmpty()) {
+            const ssize_t sent = ::send(to, from.constData(), size_t(from.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (sent < 0)
+                return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+            from.remove(0, qsizetype(sent));
+        }
+        return true;
+    }
+
+    void run()
+    {
+        std::vector<pollfd> polled;
+        while (!m_stop && !m_cut) {
+            polled.clear();
+            polled.push_back({m_wake[0], POLLIN, 0});
+            polled.push_back({m_listening, POLLIN, 0});
+            int timeout = -1;
+            const Clock::time_point now = Clock::now();
+            for (const Pair& pair : m_pairs) {
+                const int clientEvents = (pair.clientDone ? 0 : POLLIN) | (pair.toClient.isEmpty() ? 0 : POLLOUT);
+                polled.push_back({pair.client, short(clientEvents), 0});
+                polled.push_back({pair.spooler, short(POLLIN | (pair.toSpooler.isEmpty() ? 0 : POLLOUT)), 0});
+                if (pair.asked) {
+                    const Clock::time_point due = *pair.asked + (pair.expects ? kGoOnAfter : m_within);
+                    const int left =
+                        int(std::max<qint64>(0, std::chrono::duration_cast<milliseconds>(due - now).count()));
+                    timeout = timeout < 0 ? left : std::min(timeout, left);
+                }
+            }
+            if (::poll(polled.data(), polled.size(), timeout) < 0 && errno != EINTR)
+                break;
+            char drained[64];
+            while (::read(m_wake[0], drained, sizeof drained) > 0) {
+            }
+            if (polled[1].revents & POLLIN)
+                accept();
+            std::vector<Pair> open;
+            for (Pair& pair : m_pairs) {
+                bool alive = true;
+                const qsizetype before = pair.toSpooler.size();
+                if (!pair.clientDone && !take(pair.client, pair.toSpooler)) {
+                    pair.clientDone = true;
+                    ::shutdown(pair.spooler, SHUT_WR);
+                }
+                if (pair.toSpooler.size() > before && !pair.asked)
+                    pair.asked = Clock::now();
+                if (pair.toSpooler.indexOf("\r\nExpect: 100-continue\r\n", std::max<qsizetype>(0, before - 32)) >= 0)
+                    pair.expects = true;
+                const qsizetype answered = pair.toClient.size();
+                alive = take(pair.spooler, pair.toClient) || !pair.toClient.isEmpty();
+                if (pair.toClient.size() > answered) {
+                    pair.asked.reset();
+                    pair.expects = false;
+                }
+                if (pair.expects && pair.asked && Clock::now() - *pair.asked >= kGoOnAfter) {
+                    pair.toClient.append("HTTP/1.1 100 Continue\r\n\r\n");
+                    pair.expects = false;
+                }
+                alive = give(pair.spooler, pair.toSpooler) && give(pair.client, pair.toClient) && alive &&
+                        !(pair.clientDone && pair.toSpooler.isEmpty() && !pair.asked);
+                if (pair.asked && Clock::now() - *pair.asked >= m_within)
+                    m_cut = true;
+                if (alive)
+                    open.push_back(std::move(pair));
+                else
+                    closePair(pair);
+            }
+            m_pairs = std::move(open);
+        }
+        // Silent: every connection ends and no more are taken.
+        if (m_cut) {
+            for (Pair& pair : m_pairs)
+                closePair(pair);
+            m_pairs.clear();
+            ::close(m_listening);
+            m_listening = -1;
+            ::unlink(m_path.constData());
+        }
+    }
+
+    const QByteArray m_spooler;
+    const milliseconds m_within;
+    QTemporaryDir m_folder{QDir::tempPath() + QStringLiteral("/tessolario-XXXXXX")};
+    QByteArray m_path;
+    int m_listening = -1;
+    int m_wake[2] = {-1, -1};
+    std::vector<Pair> m_pairs;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_cut{false};
+    std::thread m_thread;
+};
 
 struct QtWaits {
     bool bounded = false;         // withinTimeLimit is running on this thread
@@ -549,11 +854,11 @@ struct QtWaits {
     Clock::time_point silentSince;
     Clock::time_point lastTick;
     std::function<void()> meanwhile;
-    QByteArray alias;             // the name the spooler is reached under, while it answers
+    Relay* relay = nullptr;       // the spooler of this computer, reached through it
 };
 thread_local QtWaits t_qtWaits;
 
-int waitedOn(http_t* http, void*)
+int waitedOn(http_t*, void*)
 {
     QtWaits& waits = t_qtWaits;
     const Clock::time_point now = Clock::now();
@@ -563,11 +868,9 @@ int waitedOn(http_t* http, void*)
         waits.silentSince = now - kTick;
     }
     // The library has waited a second for the spooler to take each request already.
-    if (waits.gaveUp || now - waits.silentSince >= answerWithin()) {
-        if (!waits.gaveUp && !waits.alias.isEmpty()) {
-            ::unlink(waits.alias.constData());
-            ::shutdown(cups().httpGetFd(http), SHUT_RDWR);
-        }
+    if (waits.gaveUp || now - waits.silentSince >= answerWithin() || (waits.relay && waits.relay->cut())) {
+        if (waits.relay)
+            waits.relay->cutOff();
         waits.gaveUp = true;
         return 0;
     }
@@ -685,27 +988,23 @@ bool withinTimeLimit(const std::function<void()>& work, const std::function<void
     waits.bounded = true;
     waits.meanwhile = meanwhile;
     const QByteArray server = c.cupsServer();
-    // Kept only as long as this runs: readable by this user alone, so nobody else
-    // can point the name elsewhere.
-    std::optional<QTemporaryDir> folder;
+    std::optional<Relay> relay;
     if (server.startsWith('/')) {
-        folder.emplace(QDir::tempPath() + QStringLiteral("/tessolario-XXXXXX"));
-        const QString alias = folder->filePath(QStringLiteral("spooler"));
-        // A socket's name has room for little more than a hundred bytes.
-        if (folder->isValid() && alias.toLocal8Bit().size() < 100 && QFile::link(QString::fromLocal8Bit(server), alias))
-            waits.alias = alias.toLocal8Bit();
+        relay.emplace(server, answerWithin());
+        if (!relay->path().isEmpty())
+            waits.relay = &*relay;
     }
-    // The default connection, made now under that name (a new one whatever the
+    // The default connection, made now through the relay (a new one whatever the
     // library had); kept by the library for Qt's requests, and made again (without
-    // these limits) only when the spooler closes it.
-    if (!waits.alias.isEmpty())
-        c.cupsSetServer(waits.alias.constData());
+    // these limits, but through the relay) only when the spooler closes it.
+    if (waits.relay)
+        c.cupsSetServer(waits.relay->path().constData());
     if (http_t* http = c.connectDefault())
         c.httpSetTimeout(http, double(kTick.count()) / 1000, waitedOn, nullptr);
     work();
-    const bool answered = !waits.gaveUp;
-    // Back to the spooler's own name; the connection made under the other goes.
-    if (!waits.alias.isEmpty())
+    const bool answered = !waits.gaveUp && !(waits.relay && waits.relay->cut());
+    // Back to the spooler's own name; the connection made through the relay goes.
+    if (waits.relay)
         c.cupsSetServer(server.constData());
     waits = {};
     return answered;

@@ -1,5 +1,7 @@
 #include "spooler.h"
 
+#include <QPrinterInfo>
+
 // Built without a spooler library: Qt's print support sends the page and is the
 // only judge of it.
 namespace printing::spooler {
@@ -34,11 +36,14 @@ Presence probe()
     return {};
 }
 
+// Qt's own printer list: there is nothing else to ask, and Qt waits on the system
+// as it does for the page itself.
 Queues queues()
 {
-    Queues none;
-    none.presence.reach = Presence::Reach::Absent;
-    return none;
+    Queues found;
+    found.names = QPrinterInfo::availablePrinterNames();
+    found.defaultName = QPrinterInfo::defaultPrinterName();
+    return found;
 }
 
 bool withinTimeLimit(const std::function<void()>& work, const std::function<void()>&)

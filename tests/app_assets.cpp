@@ -1,3 +1,4 @@
+#include "icon_pictures.h"
 #include "main_window.h"
 #include "scripted_ui.h"
 
@@ -8,14 +9,22 @@
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QTemporaryDir>
 #include <QtEndian>
 
 #include <cstdint>
+#include <iterator>
 
 namespace {
+
+using namespace Qt::Literals::StringLiterals;
+using test_support::asset;
+using test_support::difference;
+using test_support::iconImages;
+using test_support::kIconSides;
 
 struct Picture {
     const char* resource;
@@ -153,9 +162,74 @@ TEST(Pictures, ProgramIconIsImgCnsPictureAndImgCgShowsTheOther)
     EXPECT_EQ(rgb(cn->pixmap().toImage()), icon);
     EXPECT_EQ(rgb(cg->pixmap().toImage()), logo);
     EXPECT_EQ(rgb(window.windowIcon().pixmap(kSide, kSide).toImage()), icon);
-    const QImage desktop(QStringLiteral(TESSOLARIO_TEST_DATA "/../../assets/tessolario.png"));
+    const QImage desktop(asset(u"hicolor/32x32/apps/tessolario.png"_s));
     ASSERT_FALSE(desktop.isNull());
     EXPECT_EQ(rgb(desktop), icon) << "the desktop's icon is the program icon";
+}
+
+QSet<QRgb> colours(const QImage& image)
+{
+    QSet<QRgb> found;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            found.insert(image.pixel(x, y));
+    return found;
+}
+
+int opaquePixels(const QImage& image)
+{
+    int opaque = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            opaque += qAlpha(image.pixel(x, y)) == 255;
+    return opaque;
+}
+
+// Explorer, the taskbar at 125-200 %, the Start menu and Programs and Features each take the
+// size they show from the program file's icon, and a desktop's icon theme from its folders: a
+// size that is missing is another one scaled, blurred or blocky. The program's icon is the
+// window's at 32 x 32; the data files' is a page, so that they are not taken for the program.
+TEST(Pictures, TheProgramAndItsDataFilesHaveAnIconAtEverySizeWindowsAndTheDesktopShow)
+{
+    const QImage window = QImage(QLatin1String(kPictures[0].resource)).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(window.isNull());
+    const struct {
+        QString icon;
+        QString themed;
+    } files[] = {
+        {u"program.ico"_s, u"apps/tessolario.png"_s},
+        {u"document.ico"_s, u"mimetypes/application-x-tessolario.png"_s},
+    };
+    QList<QImage> both[2];
+    for (int f = 0; f < 2; ++f) {
+        SCOPED_TRACE(files[f].icon.toStdString());
+        const QList<QImage> images = iconImages(asset(files[f].icon));
+        ASSERT_EQ(images.size(), qsizetype(std::size(kIconSides)));
+        for (qsizetype i = 0; i < images.size(); ++i) {
+            const int side = kIconSides[i];
+            SCOPED_TRACE(side);
+            EXPECT_EQ(images[i].size(), QSize(side, side));
+            EXPECT_GT(colours(images[i]).size(), 8) << "drawn, not a blank square";
+            const QImage themed(asset(u"hicolor/%1x%1/"_s.arg(side) + files[f].themed));
+            EXPECT_EQ(difference(themed.convertToFormat(QImage::Format_ARGB32), images[i]), "")
+                << "the same picture on either system";
+        }
+        both[f] = images;
+    }
+    const QList<QImage>& program = both[0];
+    const QList<QImage>& document = both[1];
+    ASSERT_EQ(document.size(), program.size());
+    EXPECT_EQ(difference(program[2], window), "") << "at 32 x 32 the program file shows the window's icon";
+    for (qsizetype i = 0; i < program.size(); ++i) {
+        const int side = kIconSides[i];
+        SCOPED_TRACE(side);
+        EXPECT_EQ(opaquePixels(program[i]), side * side);
+        // A page, taller than it is wide: transparent at its sides, solid in its middle.
+        EXPECT_EQ(qAlpha(document[i].pixel(0, side / 2)), 0);
+        EXPECT_EQ(qAlpha(document[i].pixel(side - 1, side / 2)), 0);
+        EXPECT_EQ(qAlpha(document[i].pixel(side / 2, side / 2)), 255);
+        EXPECT_NE(document[i], program[i]);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The program as `cmake --install` lays it out: the executable, the desktop entry
-// that puts it in the menu (checked by desktop-file-validate) and the icon in the
+// that puts it in the menu (checked by desktop-file-validate) and the icons in the
 // icon theme's folders; and the installed program runs from the command line.
 
 #include "run_program.h"
@@ -60,8 +60,16 @@ TEST_F(Installed, DesktopEntryIsValidItalianAndNamesTheInstalledProgramAndIcon)
     EXPECT_EQ(exec.section(u' ', 1), u"%f"_s);
     EXPECT_TRUE(QFileInfo(at(u"bin/"_s + exec.section(u' ', 0, 0))).isExecutable()) << exec.toStdString();
     EXPECT_EQ(desktop.value(u"MimeType"_s).toString(), u"application/x-tessolario"_s);  // QSettings drops the ";"
-    const QImage icon(at(u"share/icons/hicolor/32x32/apps/"_s + desktop.value(u"Icon"_s).toString() + u".png"_s));
-    EXPECT_EQ(icon.size(), QSize(32, 32));
+    // The icon at every size a desktop shows, its own and its data files' (the type's name, with
+    // "-" for "/"), as the theme finds them: no size is another one scaled.
+    const QString names[] = {u"apps/"_s + desktop.value(u"Icon"_s).toString(),
+                             u"mimetypes/application-x-tessolario"_s};
+    for (const int side : {16, 24, 32, 48, 64, 256}) {
+        for (const QString& name : names) {
+            const QString file = at(u"share/icons/hicolor/%1x%1/"_s.arg(side) + name + u".png"_s);
+            EXPECT_EQ(QImage(file).size(), QSize(side, side)) << file.toStdString();
+        }
+    }
 }
 
 // A desktop knows a .tsl file as the program's own type, and the program as the

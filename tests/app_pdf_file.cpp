@@ -163,7 +163,7 @@ TEST_F(PdfFile, APdfNeverReplacesADataFileOrAFileThatIsNoPdf)
             } else {
                 // The dialog again, with the refused name in it; another name then takes the page.
                 ScriptedUserInterface ui;
-                ui.takesPdfOffer = true;  // no spooler here: the window offers a PDF file first
+                ui.takesPdfOffer = true;  // no spooler here: the PDF file offered first is taken
                 QStringList offered;
                 ui.onPrinter = [&](QPrinter& printer) {
                     offered << printer.outputFileName();

@@ -63,6 +63,10 @@ const QString kFailing = q("FiltroRotto");
 const QMarginsF kOfficeMargins(6.35, 12.7, 6.35, 12.7);
 // A network printer that is off: nothing listens where its device points.
 const QString kAway = q("Spenta");
+// Queues whose jobs wait at the gate (the whole sheet, and Margini's margins): a
+// job the spooler took is still being followed whenever the spooler freezes.
+const QString kGated = q("Cancello");
+const QString kGatedMargins = q("CancelloMargini");
 
 // What the window and the command line say of the tests' spooler, which is this computer's.
 const QString kSilent = q("Il sistema di stampa non risponde (il servizio di stampa di questo computer).");
@@ -97,7 +101,9 @@ protected:
                 {.name = kWide, .margins = QMarginsF(20, 20, 20, 20), .pdftopdf = true},
                 {.name = kBroken, .pdftopdf = true, .unwritable = true},
                 {.name = kFailing, .pdftopdf = true, .failingFilter = true},
-                {.name = kAway, .device = q("ipp://127.0.0.1:1/ipp/print")}};
+                {.name = kAway, .device = q("ipp://127.0.0.1:1/ipp/print")},
+                {.name = kGated, .gated = true},
+                {.name = kGatedMargins, .margins = kOfficeMargins, .gated = true}};
     }
     // For the tests that come later in the same run, after one that ended it.
     static void restartSpooler()
@@ -280,7 +286,8 @@ TEST_F(Spooler, ThePageReachesTheQueueWithItsOriginAtThePrintableArea)
         };
         // A 0.1 mm line is under one pixel high here: the darkest within a pixel of it.
         const auto line = [&](double x, double y) {
-            return std::min({pixel(x, y - 0.127).lightness(), pixel(x, y).lightness(), pixel(x, y + 0.127).lightness()});
+            return std::min(
+                {pixel(x, y - 0.127).lightness(), pixel(x, y).lightness(), pixel(x, y + 0.127).lightness()});
         };
         for (int r = 0; r < 6; ++r) {
             SCOPED_TRACE(r);
@@ -353,7 +360,8 @@ TEST_F(Spooler, TheFitQuestionSaysTheMillimetresPastThePrintableAreaAndOffTheShe
               "La pagina va oltre l'area stampabile della stampante \"Bordi\" di 23,0 mm in basso e di 26,0 mm a "
               "destra. Di questi, 3,0 mm in basso e 6,0 mm a destra sono fuori dal foglio.");
     EXPECT_EQ(lines.value(3), q("- riga 1: 8 linee di testo"));
-    EXPECT_EQ(lines.value(8), q("- ultima riga (6): 8 linee di testo, i loghi, la dicitura dell'autore e i segni di taglio"));
+    EXPECT_EQ(lines.value(8),
+              q("- ultima riga (6): 8 linee di testo, i loghi, la dicitura dell'autore e i segni di taglio"));
     EXPECT_TRUE(jobs(kWide).empty());
 }
 
@@ -395,10 +403,12 @@ TEST_F(Spooler, ARejectingQueueAndAQueueDeletedAfterTheDialogAreReported)
 // to print it again. A job held at the user's own wish waits the same way.
 TEST_F(Spooler, APageTheSpoolerHoldsIsSaidToWaitWithTheReason)
 {
-    ASSERT_TRUE(spooler->run(q("cupsdisable"), {q("-r"), q("carta finita"), kStopped})) << spooler->error().toStdString();
+    ASSERT_TRUE(spooler->run(q("cupsdisable"), {q("-r"), q("carta finita"), kStopped}))
+        << spooler->error().toStdString();
     const QString waiting = q("La pagina è in attesa sulla stampante:\r\rFerma\r\rRisposta del sistema di stampa: "
                               "la stampante è ferma: carta finita (in pausa)\r\r"
-                              "Uscirà quando la stampante sarà di nuovo in funzione: non occorre stamparla di nuovo.");
+                              "Uscirà quando la stampante sarà di nuovo in funzione: non occorre stamparla di "
+                              "nuovo.");
     start();
     choose(kStopped);
     print();
@@ -603,8 +613,10 @@ TEST_P(PrintCommand, PrintsOnTheNamedQueueOrSaysWhatWentWrong)
     onlyJob(c.printedOn);
     const test_support::PdfText read = test_support::readPdf(spooler->output(c.printedOn));
     EXPECT_EQ(read.pages.size(), 1u);
-    EXPECT_EQ(std::count_if(read.words.begin(), read.words.end(), [](const auto& word) { return word.text == q("Rossi"); }),
-              12) << "the surname on every card";
+    EXPECT_EQ(std::count_if(read.words.begin(), read.words.end(),
+                            [](const auto& word) { return word.text == q("Rossi"); }),
+              12)
+        << "the surname on every card";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -720,6 +732,10 @@ struct FrozenStep {
     QStringList after;     // frozen once the spooler answered these requests in turn; see `inDialog`
     enum class Hook { None, DialogOpen, DialogAccepted, FitQuestion } hook = Hook::None;
     bool mayPrint = false;  // the whole page reached the spooler: said so, exit 3, and it prints after
+    // The silence may fall on Qt fetching a printer's description, which the library
+    // does on a connection of its own that the window cannot turn through: it then
+    // stands still, for no longer than the limit.
+    bool mayStandStill = false;
 };
 
 void PrintTo(const FrozenStep& step, std::ostream* out)
@@ -733,6 +749,7 @@ protected:
     {
         Spooler::SetUp();
         printing::spooler::setTimeLimits({});  // the real limits: these tests measure them
+        spooler->closeGate();
     }
     void TearDown() override
     {
@@ -744,7 +761,10 @@ protected:
 TEST_P(FrozenSpooler, IsSaidWithinSecondsAndNeverAsNothingPrintedWhenThePageMayPrint)
 {
     const FrozenStep& c = GetParam();
-    const QString queue = c.hook == FrozenStep::Hook::FitQuestion ? kMargins : kWhole;
+    // A page that may print is held at the gate until the spooler went on again:
+    // however late the spooler freezes, its job is still being followed.
+    const bool asked = c.hook == FrozenStep::Hook::FitQuestion;
+    const QString queue = c.mayPrint ? (asked ? kGatedMargins : kGated) : (asked ? kMargins : kWhole);
     const QString printed = kMayPrint.arg(queue);
     const QString nothing = q("Impossibile stampare sulla stampante:\r\r") + queue + q("\r\r") + kSilent;
     std::chrono::steady_clock::time_point said;
@@ -767,10 +787,11 @@ TEST_P(FrozenSpooler, IsSaidWithinSecondsAndNeverAsNothingPrintedWhenThePageMayP
         }
         if (c.hook == FrozenStep::Hook::None)
             spooler->freezeAfter(c.after);
-        // The window goes on meanwhile: its timers run while the spooler is silent.
-        int ticks = 0;
+        // The window goes on meanwhile: its timers run while the spooler is silent,
+        // and it never stands still for as long as the spooler does.
+        std::vector<std::chrono::steady_clock::time_point> ticks{std::chrono::steady_clock::now()};
         QTimer timer;
-        QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+        QObject::connect(&timer, &QTimer::timeout, [&] { ticks.push_back(std::chrono::steady_clock::now()); });
         timer.start(50);
         print();
         ASSERT_FALSE(m_ui.shown.empty());
@@ -779,7 +800,14 @@ TEST_P(FrozenSpooler, IsSaidWithinSecondsAndNeverAsNothingPrintedWhenThePageMayP
         said = last.at;
         text = last.text;
         if (spooler->frozenAt()) {
-            EXPECT_GT(ticks, 10) << "the window's events went on";
+            ticks.push_back(said);
+            std::chrono::steady_clock::duration stood{};
+            for (size_t i = 1; i < ticks.size(); ++i)
+                stood = std::max(stood, ticks[i] - ticks[i - 1]);
+            EXPECT_LT(std::chrono::duration<double>(stood).count(), 2.6) << "the window stood still";
+            if (!c.mayStandStill) {
+                EXPECT_GT(ticks.size(), 12u) << "the window's events went on";
+            }
         }
     } else {
         const QString data = m_program.filePath(q("anna.tsl"));
@@ -805,13 +833,15 @@ TEST_P(FrozenSpooler, IsSaidWithinSecondsAndNeverAsNothingPrintedWhenThePageMayP
     }
 
     spooler->thaw();
+    spooler->openGate();
     if (c.mayPrint) {
         // Nothing said "not printed": the page does come out.
         QDeadlineTimer deadline(10000);
         while (jobs(queue).empty() && !deadline.hasExpired())
             QThread::msleep(10);
-        ASSERT_EQ(jobs(queue).size(), 1u) << spooler->errorLog().right(3000).toStdString()
-                                          << spooler->requests().mid(spooler->requests().size() - 5).join(u'\n').toStdString();
+        ASSERT_EQ(jobs(queue).size(), 1u)
+            << spooler->errorLog().right(3000).toStdString()
+            << spooler->requests().mid(spooler->requests().size() - 5).join(u'\n').toStdString();
         EXPECT_TRUE(spooler->waitUntilCompleted(queue, jobs(queue)[0].id));
     } else {
         EXPECT_TRUE(jobs(queue).empty()) << "said to be not printed, so it is not";
@@ -828,7 +858,7 @@ INSTANTIATE_TEST_SUITE_P(
     EachStep, FrozenSpooler,
     testing::Values(
         FrozenStep{"before the probe", true, {}}, FrozenStep{"just after the probe", true, {q("CUPS-Get-Default")}},
-        FrozenStep{"while Qt reads the printers", true, {q(".ppd")}},
+        FrozenStep{"while Qt reads the printers", true, {q(".ppd")}, FrozenStep::Hook::None, false, true},
         FrozenStep{"with the dialog open", true, {}, FrozenStep::Hook::DialogOpen},
         FrozenStep{"at the dialog's accept", true, {}, FrozenStep::Hook::DialogAccepted},
         FrozenStep{"before the send", true, {}, FrozenStep::Hook::FitQuestion},

@@ -3,17 +3,20 @@
 #include "sample_data.h"
 #include "scripted_ui.h"
 #include "test_support.h"
+#include "window_faces.h"
 #include "window_test.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QLabel>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QTest>
 #include <QTranslator>
@@ -274,6 +277,66 @@ TEST_F(StartUp, CaptionsFitTheirControlsWithTheSubstituteFaces)
     for (QGroupBox* box : w.findChildren<QGroupBox*>())
         EXPECT_LE(box->fontMetrics().horizontalAdvance(box->title()) + 16, box->width()) << box->objectName().toStdString();
 }
+
+// Where the system has a face of the window, the window asks for it; where it lacks
+// it, for the first substitute the system has, and knows it substituted (its letters
+// go a little closer then).
+TEST(WindowFaces, TheFaceWhereTheSystemHasItElseTheFirstSubstituteItHas)
+{
+    QFont::insertSubstitutions(QStringLiteral("Faccia Prova"), {QStringLiteral("Seconda"), QStringLiteral("Terza")});
+    struct Case {
+        QStringList families;
+        QString family;
+        bool substituted;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("DejaVu Sans"), QStringLiteral("faccia prova"), QStringLiteral("Seconda")},
+         QStringLiteral("faccia prova"), false},
+        {{QStringLiteral("Terza"), QStringLiteral("Seconda")}, QStringLiteral("Seconda"), true},
+        {{QStringLiteral("DejaVu Sans"), QStringLiteral("Terza [Fonderia]")}, QStringLiteral("Terza"), true},
+        // A family whose name only begins like a substitute is another family.
+        {{QStringLiteral("Seconda Stretta"), QStringLiteral("Faccia Prova Nuova")}, QStringLiteral("Faccia Prova"),
+         true},
+        {{}, QStringLiteral("Faccia Prova"), true},
+    };
+    for (const Case& c : cases) {
+        const app::SystemFace face = app::faceOnThisSystem(QStringLiteral("Faccia Prova"), c.families);
+        EXPECT_EQ(face.family, c.family) << c.families.join(u',').toStdString();
+        EXPECT_EQ(face.substituted, c.substituted) << c.families.join(u',').toStdString();
+    }
+}
+
+#if defined(Q_OS_LINUX)
+// The frames' picture is read by the window before their first paint, as the PNG it
+// is: no image plugin beyond the icons' is loaded for it, and the frames look as
+// when the style reads the picture itself.
+TEST_F(StartUp, FramesAreDrawnAsTheStyleDrawsThemWithoutLoadingImagePlugins)
+{
+    if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0)
+        GTEST_SKIP() << "no picture of the frames' own in the style " << QApplication::style()->name().toStdString();
+    auto loaded = [] {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        const QByteArray mapped = maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+        QStringList plugins;
+        for (const char* plugin : {"libqgif", "libqjpeg", "libjpeg"}) {
+            if (mapped.contains(plugin))
+                plugins << QString::fromLatin1(plugin);
+        }
+        return plugins;
+    };
+    if (!loaded().isEmpty())
+        GTEST_SKIP() << "an earlier test of this process loaded " << loaded().join(u' ').toStdString();
+
+    start();
+    showActive();
+    const QImage drawn = child<QGroupBox>("frmDati")->grab().toImage();
+    const QStringList plugins = loaded();
+    EXPECT_TRUE(plugins.isEmpty()) << "loaded for the frames: " << plugins.join(u' ').toStdString();
+
+    QPixmapCache::clear();  // the style reads the picture itself now
+    EXPECT_EQ(child<QGroupBox>("frmDati")->grab().toImage(), drawn);
+}
+#endif
 
 TEST(QtTexts, SpeakItalian)
 {

@@ -212,9 +212,18 @@ Sandboxing Relaxed
     // program's own, or pdftopdf's), once, whatever the copies.
     write(QStringLiteral("pass-pdf"), "#!/bin/sh\nif [ -n \"$6\" ]; then exec cat \"$6\"; fi\nexec cat\n", true);
     write(QStringLiteral("fail-pdf"), "#!/bin/sh\necho 'ERROR: the test printer is broken' >&2\nexit 1\n", true);
+    // Waits for the gate, a minute at most, then passes the document on.
+    write(QStringLiteral("gate-pdf"),
+          QStringLiteral("#!/bin/sh\ni=0\nwhile [ ! -e '%1/gate' ] && [ $i -lt 3000 ]; do sleep 0.02; i=$((i+1)); done\n"
+                         "if [ -n \"$6\" ]; then exec cat \"$6\"; fi\nexec cat\n")
+              .arg(dir)
+              .toUtf8(),
+          true);
     QByteArray printers;
     for (const Queue& queue : m_queues) {
-        const QString filter = dir + (queue.failingFilter ? QStringLiteral("/fail-pdf") : QStringLiteral("/pass-pdf"));
+        const QString filter = dir + (queue.failingFilter ? QStringLiteral("/fail-pdf")
+                                      : queue.gated       ? QStringLiteral("/gate-pdf")
+                                                          : QStringLiteral("/pass-pdf"));
         write(QStringLiteral("etc/ppd/") + queue.name + QStringLiteral(".ppd"), ppd(queue, filter));
         // A file in a folder that does not exist cannot be opened, not even by root.
         const QString device = !queue.device.isEmpty() ? queue.device
@@ -315,6 +324,18 @@ void PrivateSpooler::stop()
             qunsetenv("CUPS_SERVER");
         cupsSetServer(nullptr);  // read again from the environment at the next request
     }
+}
+
+void PrivateSpooler::openGate()
+{
+    QFile gate(m_dir->filePath(QStringLiteral("gate")));
+    if (!gate.open(QIODevice::WriteOnly))
+        m_error = QStringLiteral("cannot open the gate: ") + gate.errorString();
+}
+
+void PrivateSpooler::closeGate()
+{
+    QFile::remove(m_dir->filePath(QStringLiteral("gate")));
 }
 
 bool PrivateSpooler::run(const QString& command, const QStringList& arguments)

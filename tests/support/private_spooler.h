@@ -38,6 +38,7 @@ public:
         bool unwritable = false;   // its device cannot be opened: the job fails after it was taken
         bool failingFilter = false;  // its last filter exits with an error
         QString device{};          // a device of its own instead of the file, e.g. "ipp://127.0.0.1:1/"
+        bool gated = false;        // its jobs go on only once the gate is open (openGate)
     };
     struct Job {
         int id = 0;
@@ -74,6 +75,10 @@ public:
 
     // The file the queue's device writes each job into.
     QString output(const QString& queue) const;
+    // The gated queues' jobs wait at their filter until the gate opens: a job the
+    // spooler took is still being printed whenever a test looks. Closed at the start.
+    void openGate();
+    void closeGate();
     // An administrator's command on this spooler, e.g. run("cupsreject", {"Coda"}).
     bool run(const QString& command, const QStringList& arguments);
 
