@@ -34,6 +34,7 @@ using std::chrono::milliseconds;
 
 std::atomic<qint64> g_answerWithin{TimeLimits{}.answerWithin.count()};
 std::atomic<qint64> g_followFor{TimeLimits{}.followFor.count()};
+std::atomic<bool> g_serviceStopped{false};
 
 milliseconds answerWithin()
 {
@@ -716,6 +717,11 @@ bool settled(JobReport& report, bool lastLook)
     return false;
 }
 
+void setServiceStopped(bool stopped)
+{
+    g_serviceStopped = stopped;
+}
+
 }  // namespace windows
 
 bool available()
@@ -751,6 +757,10 @@ Queues queues()
     // opens it next.
     const std::optional<Found> found = asked([] {
         Found printers;
+        if (g_serviceStopped) {
+            printers.failure = RPC_S_SERVER_UNAVAILABLE;
+            return printers;
+        }
         Buffer buffer;
         DWORD count = 0;
         if (!fill(buffer, [&](BYTE* data, DWORD size, DWORD* needed) {

@@ -37,4 +37,8 @@ void read(const Seen& seen, JobReport& report);
 // offline, waiting behind any other fault (out of paper, a door open, in error).
 bool settled(JobReport& report, bool lastLook);
 
+// For the tests: from now on the spooler answers as a stopped print spooler service
+// does (its printer list fails), or as it is.
+void setServiceStopped(bool stopped);
+
 }  // namespace printing::spooler::windows
