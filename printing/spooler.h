@@ -146,6 +146,14 @@ struct JobReport {
     QStringList printerReasons;  // printer-state-reasons keywords, "none" left out
 };
 
+// How a page still pending or printing when following ends is told: out of reach
+// when its printer cannot be reached (off, unplugged, still being connected to, or
+// the spooler's words say it may not exist), waiting behind any other fault that
+// stops the printer until someone mends it (a reason of severity "-error": out of
+// paper, jammed, a door open), printing otherwise ("-report" and "-warning" reasons
+// only tell).
+JobReport::Outcome afterFollowing(const JobReport& report);
+
 // Sends `pdf`, one document, to the queue `printer` ("name" or "name/instance")
 // with `options`, then follows the job for up to the time limit until it
 // completes, fails, is held or waits on a stopped queue.

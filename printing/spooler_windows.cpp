@@ -581,7 +581,8 @@ namespace windows {
 
 namespace {
 
-// The printer's faults, each as the keyword an IPP spooler gives it.
+// The printer's faults, each as the keyword an IPP spooler gives it, with its
+// severity: "-error" for a fault the printer stops at until someone mends it.
 struct Fault {
     std::uint32_t bit;
     const char* reason;
@@ -589,31 +590,31 @@ struct Fault {
 
 constexpr Fault kPrinterFaults[] = {
     {PRINTER_STATUS_PAUSED, "paused"},
-    {PRINTER_STATUS_ERROR, "other"},
+    {PRINTER_STATUS_ERROR, "other-error"},
     {PRINTER_STATUS_PENDING_DELETION, "deactivated"},
-    {PRINTER_STATUS_PAPER_JAM, "media-jam"},
-    {PRINTER_STATUS_PAPER_OUT, "media-empty"},
-    {PRINTER_STATUS_MANUAL_FEED, "media-needed"},
-    {PRINTER_STATUS_PAPER_PROBLEM, "media-needed"},
+    {PRINTER_STATUS_PAPER_JAM, "media-jam-error"},
+    {PRINTER_STATUS_PAPER_OUT, "media-empty-error"},
+    {PRINTER_STATUS_MANUAL_FEED, "media-needed-error"},
+    {PRINTER_STATUS_PAPER_PROBLEM, "media-needed-error"},
     {PRINTER_STATUS_OFFLINE, "offline-report"},
-    {PRINTER_STATUS_OUTPUT_BIN_FULL, "output-area-full"},
+    {PRINTER_STATUS_OUTPUT_BIN_FULL, "output-area-full-error"},
     {PRINTER_STATUS_NOT_AVAILABLE, "offline-report"},
-    {PRINTER_STATUS_TONER_LOW, "toner-low"},
-    {PRINTER_STATUS_NO_TONER, "toner-empty"},
-    {PRINTER_STATUS_PAGE_PUNT, "other"},
-    {PRINTER_STATUS_USER_INTERVENTION, "other"},
-    {PRINTER_STATUS_OUT_OF_MEMORY, "interpreter-resource-unavailable"},
-    {PRINTER_STATUS_DOOR_OPEN, "door-open"},
+    {PRINTER_STATUS_TONER_LOW, "toner-low-report"},
+    {PRINTER_STATUS_NO_TONER, "toner-empty-error"},
+    {PRINTER_STATUS_PAGE_PUNT, "other-error"},
+    {PRINTER_STATUS_USER_INTERVENTION, "other-error"},
+    {PRINTER_STATUS_OUT_OF_MEMORY, "interpreter-resource-unavailable-error"},
+    {PRINTER_STATUS_DOOR_OPEN, "door-open-error"},
     {PRINTER_STATUS_SERVER_UNKNOWN, "offline-report"},
     {kPrinterServerOffline, "offline-report"},
 };
 
 // What a job's status says of the printer it waits for.
 constexpr Fault kJobFaults[] = {
-    {JOB_STATUS_ERROR, "other"},
+    {JOB_STATUS_ERROR, "other-error"},
     {JOB_STATUS_OFFLINE, "offline-report"},
-    {JOB_STATUS_PAPEROUT, "media-empty"},
-    {JOB_STATUS_USER_INTERVENTION, "other"},
+    {JOB_STATUS_PAPEROUT, "media-empty-error"},
+    {JOB_STATUS_USER_INTERVENTION, "other-error"},
 };
 
 const QString kOffline = QStringLiteral("offline-report");
@@ -704,16 +705,8 @@ bool settled(JobReport& report, bool lastLook)
         report.outcome = Outcome::Waiting;
         return true;
     }
-    report.outcome = Outcome::Printing;
-    if (lastLook) {
-        // Still in the queue behind the printer's fault: it prints once the fault is
-        // mended (low toner only warns).
-        const QStringList& reasons = report.printerReasons;
-        if (reasons.contains(kOffline))
-            report.outcome = Outcome::OutOfReach;
-        else if (std::any_of(reasons.begin(), reasons.end(), [](const QString& r) { return r != u"toner-low"; }))
-            report.outcome = Outcome::Waiting;
-    }
+    // Still in the queue when following ends: told as every spooler's page is.
+    report.outcome = lastLook ? afterFollowing(report) : Outcome::Printing;
     return false;
 }
 

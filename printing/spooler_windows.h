@@ -32,9 +32,10 @@ void read(const Seen& seen, JobReport& report);
 // Where the job stands after `read`: true when it can no longer change by itself
 // (printed, canceled, held, or on a printer paused or used offline), with
 // report.outcome set; false while it may still print, outcome Printing. At the
-// end of following (`lastLook`), a job still in the queue behind a fault of the
-// printer prints once the fault is mended: out of reach when the printer is
-// offline, waiting behind any other fault (out of paper, a door open, in error).
+// end of following (`lastLook`), a job still in the queue is told by
+// afterFollowing, as the other spoolers' are: out of reach behind an offline
+// printer, waiting behind a fault that stops it (out of paper, a door open, in
+// error), printing otherwise.
 bool settled(JobReport& report, bool lastLook);
 
 // For the tests: from now on the spooler answers as a stopped print spooler service
