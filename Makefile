@@ -97,10 +97,18 @@ WINDOWS_WINE = $(abspath $(WINDOWS_BUILD))/wine
 windows-deps:
 	@scripts/install-deps $(WINDOWS_PACKAGES)
 
+# CMake reads a toolchain file only when it first configures a folder: a build
+# folder made for another Qt (other options, another cache) starts afresh, or it
+# would go on linking the old one.
 windows-configure: windows-deps
 	@prefixes=$$(scripts/build-windows-qt "$(WINDOWS_CACHE)") && \
+	qt=$$(echo "$$prefixes" | tail -n 1) && \
+	if [ -f $(WINDOWS_BUILD)/CMakeCache.txt ] && \
+	   ! grep -qxF "Qt6_DIR:PATH=$$qt/lib/cmake/Qt6" $(WINDOWS_BUILD)/CMakeCache.txt; then \
+		rm -rf $(WINDOWS_BUILD)/CMakeCache.txt $(WINDOWS_BUILD)/CMakeFiles; \
+	fi && \
 	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
-		-DCMAKE_TOOLCHAIN_FILE="$$(echo "$$prefixes" | tail -n 1)/lib/cmake/Qt6/qt.toolchain.cmake" \
+		-DCMAKE_TOOLCHAIN_FILE="$$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
 		-DQT_ADDITIONAL_PACKAGES_PREFIX_PATH="$$(echo "$$prefixes" | head -n 1)" \
 		"-DCMAKE_CROSSCOMPILING_EMULATOR=$(CURDIR)/scripts/windows-wine;$(WINDOWS_WINE)" >/dev/null
 
