@@ -554,26 +554,6 @@ bool isA4(const QSizeF& size)
     return std::abs(size.width() - 210) < 1 && std::abs(size.height() - 297) < 1;
 }
 
-// A printer the spooler cannot reach: switched off, unplugged, a network printer
-// that does not answer. CUPS's backends say so with these reasons (the "-report"
-// forms are the printer's own), or only in words when a network address does not
-// answer at all.
-bool outOfReach(const JobReport& report)
-{
-    static const QStringList reasons = {QStringLiteral("offline"), QStringLiteral("connecting-to-device"),
-                                        QStringLiteral("timed-out"), QStringLiteral("shutdown")};
-    for (const QString& reason : report.printerReasons) {
-        QString keyword = reason;
-        for (const char* suffix : {"-report", "-warning", "-error"})
-            if (keyword.endsWith(QLatin1String(suffix)))
-                keyword.chop(int(qstrlen(suffix)));
-        if (reasons.contains(keyword))
-            return true;
-    }
-    return report.printerMessage.contains(QLatin1String("may not exist or is unavailable")) ||
-           report.jobMessage.contains(QLatin1String("may not exist or is unavailable"));
-}
-
 // Where the job stands, or nothing when it may still change by itself.
 bool settled(JobReport& report)
 {
@@ -865,8 +845,7 @@ JobReport printPdf(const QString& printer, const QString& title, const QByteArra
         if (settled(report))
             return report;
         if (Clock::now() >= until) {
-            if (outOfReach(report))
-                report.outcome = JobReport::Outcome::OutOfReach;
+            report.outcome = afterFollowing(report);
             return report;
         }
         QThread::msleep(static_cast<unsigned long>(pause.count()));
