@@ -3,7 +3,6 @@
 #include "card_print.h"
 #include "keep_responsive.h"
 #include "print_job.h"
-#include "program_info.h"
 #include "qt_printer_surface.h"
 #include "spooler.h"
 #include "spooler_report.h"
@@ -31,7 +30,7 @@ void MainWindow::cmdStampa_Click()
 
     // A wrong rows or columns value is said before any dialog opens.
     QString problem;
-    const std::optional<CardPage> page = cardPage(currentData(), problem);
+    const std::optional<printing::CardPage> page = job::cardPage(currentData(), m_art, problem);
     if (!page) {
         m_ui.showMessage(this, texts::programTitle(), problem);
         return;
@@ -41,12 +40,12 @@ void MainWindow::cmdStampa_Click()
     // Asked first, with a short time limit; with nothing there at all the dialog
     // can only print into a PDF file: said, and offered.
     const printing::spooler::Presence presence = probeResponsively();
-    if (const QString silent = spoolerSilence(presence, false); !silent.isEmpty()) {
+    if (const QString silent = job::spoolerSilence(presence, false); !silent.isEmpty()) {
         m_ui.showMessage(this, texts::programTitle(), silent);
         return;
     }
     if (presence.reach == printing::spooler::Presence::Reach::Absent && printing::spooler::available() &&
-        !m_ui.askYesNo(this, texts::programTitle(), noSpoolerText(presence)))
+        !m_ui.askYesNo(this, texts::programTitle(), job::noSpoolerText(presence)))
         return;
 
     // Repaints the window while Qt waits on the spooler; the person's clicks wait.
@@ -56,7 +55,7 @@ void MainWindow::cmdStampa_Click()
     const auto sayFellSilent = [&] {
         m_printer.reset();
         m_ui.showMessage(this, texts::programTitle(),
-                         spoolerSilence({printing::spooler::Presence::Reach::Silent, presence.where}, false));
+                         job::spoolerSilence({printing::spooler::Presence::Reach::Silent, presence.where}, false));
     };
     // One printer for the whole run, so the printer and options chosen in the
     // dialog stay chosen for the next page. With no printer installed it writes
@@ -78,7 +77,6 @@ void MainWindow::cmdStampa_Click()
         QCoreApplication::processEvents();
         repaint();
     };
-    const printing::CardArt art{m_pictureCG, m_pictureCN, QString::fromUtf8(program_info::kAuthorCredit)};
     // A page the printer cannot hold whole is printed only when the user says so;
     // a No ends the command with nothing printed and Linea as it was.
     const auto askToPrintAnyway = [this](const QString& question) {
@@ -104,16 +102,16 @@ void MainWindow::cmdStampa_Click()
             return;
         DoEvents();  // the area the dialog covered is redrawn before the page is built
 
-        PrintTarget target = PrintTarget::chosenOn(*m_printer);
+        job::PrintTarget target = job::PrintTarget::chosenOn(*m_printer);
         target.dataFiles = {m_fileDefault};
-        const PrintOutcome printed =
-            printPage(*m_printerSurface, target, *page, art, m_linea, askToPrintAnyway, DoEvents, whileSpoolerWorks);
-        if (printed.status == PrintOutcome::Status::Failed || printed.status == PrintOutcome::Status::Waiting ||
-            printed.status == PrintOutcome::Status::Refused)
+        const job::PrintOutcome printed =
+            job::printPage(*m_printerSurface, target, *page, m_linea, askToPrintAnyway, DoEvents, whileSpoolerWorks);
+        using Status = job::PrintOutcome::Status;
+        if (printed.status == Status::Failed || printed.status == Status::Waiting || printed.status == Status::Refused)
             m_ui.showMessage(this, texts::programTitle(), printed.failure);
         // A PDF file that would replace the data file or a file of the user's: nothing
         // was made, and the dialog comes again for another name.
-        if (printed.status != PrintOutcome::Status::Refused)
+        if (printed.status != Status::Refused)
             return;
     }
 }

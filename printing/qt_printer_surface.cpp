@@ -58,8 +58,6 @@ private:
 
 QtPrinterSurface::QtPrinterSurface() = default;
 
-QtPrinterSurface::QtPrinterSurface(QPrinter& printer) : m_device(&printer), m_printer(&printer) {}
-
 
 QtPrinterSurface::~QtPrinterSurface()
 {
@@ -126,10 +124,9 @@ void QtPrinterSurface::PaperSize(int code)
 
 void QtPrinterSurface::Orientation(int code)
 {
+    // The page is always upright; any other code leaves the orientation as it is.
     if (code == kPortrait)
         m_device->setPageOrientation(QPageLayout::Portrait);
-    else if (code == kLandscape)
-        m_device->setPageOrientation(QPageLayout::Landscape);
 }
 
 void QtPrinterSurface::ScaleMode(int)

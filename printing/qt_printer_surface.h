@@ -30,8 +30,6 @@ class QtPrinterSurface final : public PrinterSurface {
 public:
     // Draws nowhere until a DrawingOn gives it a device.
     QtPrinterSurface();
-    // Draws on `printer`, which must outlive the surface.
-    explicit QtPrinterSurface(QPrinter& printer);
     ~QtPrinterSurface() override;  // a page still open is ended and sent
 
     // While it lives, the surface's pages go to `printer` or `writer` instead of

@@ -87,8 +87,8 @@ TEST(NotFitting, SaysHowManyMillimetresAreLostAndWhatEachRowLoses)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(app::notFittingReport(c.report, q("Coda")), q(c.said));
-        const QString question = app::notFittingText(c.report, q("Coda"));
+        EXPECT_EQ(job::notFittingReport(c.report, q("Coda")), q(c.said));
+        const QString question = job::printAnywayQuestion(job::notFittingReport(c.report, q("Coda")));
         if (c.report.fits())
             EXPECT_TRUE(question.isEmpty());
         else

@@ -6,12 +6,11 @@
 #include "spooler.h"
 #include "spooler_report.h"
 #include "text_lines.h"
-#include "window_texts.h"
+#include "job_texts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QLocale>
 #include <QPageSize>
 #include <QPrinter>
@@ -21,7 +20,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace app {
+namespace job {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -57,9 +56,8 @@ QString layoutProblem(const QString& righe, double R, const QString& colonne, do
     return lines.join(QLatin1Char('\r'));
 }
 
-QString notFittingText(const printing::FitReport& report, const QString& printerName)
+QString printAnywayQuestion(const QString& lost)
 {
-    const QString lost = notFittingReport(report, printerName);
     return lost.isEmpty() ? lost : lost + QStringLiteral("\r\r") + texts::text(texts::kFitQuestion);
 }
 
@@ -128,8 +126,8 @@ PrintOutcome failed(QString text)
 
 // The page in memory, then in place in one step: no one else can reach the file
 // before it is whole, and a disk that fills up leaves the old file as it was.
-PrintOutcome printToPdfFile(printing::QtPrinterSurface& surface, const PrintTarget& target, const CardPage& page,
-                            const printing::CardArt& art, data::Linea& linea,
+PrintOutcome printToPdfFile(printing::QtPrinterSurface& surface, const PrintTarget& target,
+                            const printing::CardPage& page, data::Linea& linea,
                             const std::function<void()>& betweenCards)
 {
     const QString& pdf = target.pdfFile;
@@ -139,8 +137,8 @@ PrintOutcome printToPdfFile(printing::QtPrinterSurface& surface, const PrintTarg
     // read-only) is said before the page is built.
     if (const data::Outcome replaceable = data::checkReplaceable(pdf); !replaceable)
         return failed(replaceable.message);
-    const QByteArray bytes = printing::pagePdf(surface, printing::pdfFileLayout(), texts::programTitle(), page.R,
-                                               page.C, page.values.campi, art, linea, betweenCards);
+    const QByteArray bytes =
+        printing::pagePdf(surface, printing::pdfFileLayout(), texts::programTitle(), page, linea, betweenCards);
     if (bytes.isEmpty())
         return failed(data::writeFailure(QDir::toNativeSeparators(QFileInfo(pdf).absoluteFilePath()),
                                          texts::text(texts::kPdfNotMade))
@@ -206,34 +204,27 @@ std::optional<QString> missingA4(const QPrinter& printer, const SpoolerWait& wai
     return info.defaultPageSize().isValid() ? info.defaultPageSize().name() : sizes.front().name();
 }
 
-// The card's art as the page shows it: in shades of grey when "Scala di grigi" is
-// chosen in the dialog (the pictures are the page's only colours), greyed as Qt's own
-// PDF output greys a page. Held where it is made: the card's art refers to the pictures.
-struct ArtOnPage {
-    ArtOnPage(const printing::CardArt& art, bool grey)
-        : pictureCG(grey ? printing::inGrey(art.pictureCG) : art.pictureCG),
-          pictureCN(grey ? printing::inGrey(art.pictureCN) : art.pictureCN),
-          card{pictureCG, pictureCN, art.credit}
-    {
+// The page as it is shown: in shades of grey when "Scala di grigi" is chosen in the
+// dialog (the pictures are the page's only colours), greyed as Qt's own PDF output
+// greys a page.
+printing::CardPage shownPage(const printing::CardPage& page, bool grey)
+{
+    printing::CardPage shown = page;
+    if (grey) {
+        shown.art.pictureCG = printing::inGrey(page.art.pictureCG);
+        shown.art.pictureCN = printing::inGrey(page.art.pictureCN);
     }
-    ArtOnPage(const ArtOnPage&) = delete;
-    ArtOnPage& operator=(const ArtOnPage&) = delete;
-
-    QImage pictureCG;
-    QImage pictureCN;
-    printing::CardArt card;
-};
+    return shown;
+}
 
 // The page as a PDF to the spooler, and what became of it.
 PrintOutcome sendToSpooler(printing::QtPrinterSurface& surface, QPrinter& printer, bool chosenInDialog,
-                           const CardPage& page,
-                           const printing::CardArt& art, data::Linea& linea,
+                           const printing::CardPage& page, data::Linea& linea,
                            const std::function<void()>& betweenCards, const SpoolerWait& whileSpoolerWorks)
 {
     // Laid out on the printer's sheet as measured, its origin at the corner of the
     // printable area; the spooler is asked to put it on the sheet as it is.
-    const QByteArray pdf = printing::pagePdf(surface, printer.pageLayout(), printer.docName(), page.R, page.C,
-                                             page.values.campi, art, linea, betweenCards);
+    const QByteArray pdf = printing::pagePdf(surface, printer.pageLayout(), printer.docName(), page, linea, betweenCards);
     const QString name = printer.printerName();  // the spooler's work runs on a thread of its own
     const QString title = printer.docName();
     if (pdf.isEmpty())
@@ -256,9 +247,11 @@ PrintOutcome sendToSpooler(printing::QtPrinterSurface& surface, QPrinter& printe
 
 }  // namespace
 
-std::optional<CardPage> cardPage(const data::PersonalData& values, QString& problem)
+std::optional<printing::CardPage> cardPage(const data::PersonalData& values, const printing::CardArt& art,
+                                           QString& problem)
 {
-    CardPage page{values, printing::leadingNumber(values.righe), printing::leadingNumber(values.colonne)};
+    const printing::CardPage page{values.campi, printing::leadingNumber(values.righe),
+                                  printing::leadingNumber(values.colonne), art};
     // Zero rows or columns would divide by zero, a huge number would keep the
     // program building one page for hours.
     problem = layoutProblem(values.righe, page.R, values.colonne, page.C);
@@ -298,14 +291,14 @@ QString noA4Report(const QString& printerName, const QString& paper)
     return texts::text(texts::kNoA4).arg(printerName, paper) + u"\r\r"_s + texts::text(texts::kNoA4TrueSize);
 }
 
-PrintOutcome printPage(printing::QtPrinterSurface& surface, const PrintTarget& target, const CardPage& page,
-                       const printing::CardArt& art, data::Linea& linea, const FitQuestion& fits,
+PrintOutcome printPage(printing::QtPrinterSurface& surface, const PrintTarget& target,
+                       const printing::CardPage& page, data::Linea& linea, const FitQuestion& fits,
                        const std::function<void()>& betweenCards, const SpoolerWait& whileSpoolerWorks)
 {
     // A PDF file holds the whole sheet: nothing of the page is lost there.
-    const ArtOnPage shown(art, target.grey);
+    const printing::CardPage shown = shownPage(page, target.grey);
     if (!target.printer)
-        return printToPdfFile(surface, target, page, shown.card, linea, betweenCards);
+        return printToPdfFile(surface, target, shown, linea, betweenCards);
 
     QPrinter& printer = *target.printer;
     QString silent;
@@ -317,33 +310,33 @@ PrintOutcome printPage(printing::QtPrinterSurface& surface, const PrintTarget& t
         const printing::QtPrinterSurface::DrawingOn onPrinter(surface, printer);
         // Measuring sets the surface up for the page first: the printable area is
         // then that of an A4 portrait sheet on the chosen printer, with its margins.
-        const printing::MeasuredPage measured =
-            printing::measurePage(surface, page.R, page.C, page.values.campi, art);
+        const printing::MeasuredPage measured = printing::measurePage(surface, page);
         lost = paper ? noA4Report(printer.printerName(), *paper)
                      : notFittingReport(printing::checkFit(measured, surface.printableArea(), surface.sheet()),
                                         printer.printerName());
     }
     PrintOutcome outcome;
     if (fits) {
-        if (!lost.isEmpty() && !fits(lost + u"\r\r"_s + texts::text(texts::kFitQuestion)))
+        if (!lost.isEmpty() && !fits(printAnywayQuestion(lost)))
             return {PrintOutcome::Status::Declined, {}, {}};
     } else if (!lost.isEmpty()) {
         outcome.warning = lost + u"\r\r"_s + texts::text(texts::kFitSentAnyway);
     }
 
     if (printing::spooler::available()) {
-        PrintOutcome sent = sendToSpooler(surface, printer, target.chosenInDialog, page, shown.card, linea,
-                                          betweenCards, whileSpoolerWorks);
+        PrintOutcome sent =
+            sendToSpooler(surface, printer, target.chosenInDialog, shown, linea, betweenCards, whileSpoolerWorks);
         // What the printer cannot print of a page that went, or that waits to go.
         if (sent.status != PrintOutcome::Status::Failed)
             sent.warning = outcome.warning;
         return sent;
     }
     const printing::QtPrinterSurface::DrawingOn onPrinter(surface, printer);
-    printing::printCards(surface, page.R, page.C, page.values.campi, art, linea, betweenCards);
+    // Qt's print engine greys the page itself.
+    printing::printCards(surface, page.R, page.C, page.campi, page.art, linea, betweenCards);
     if (const QString failure = printerFailure(printer, surface); !failure.isEmpty())
         return failed(failure);
     return outcome;
 }
 
-}  // namespace app
+}  // namespace job

@@ -11,7 +11,7 @@
 #include <unistd.h>
 #endif
 
-namespace app::terminal {
+namespace cli::terminal {
 
 #if defined(Q_OS_WIN)
 
@@ -137,4 +137,4 @@ bool someoneReads(Stream stream)
 
 #endif
 
-}  // namespace app::terminal
+}  // namespace cli::terminal

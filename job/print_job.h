@@ -16,7 +16,7 @@ namespace printing {
 class QtPrinterSurface;
 }
 
-namespace app {
+namespace job {
 
 // One printed page, the same for every way of asking for one: the window's
 // Stampa, `--pdf` and `--print`. The rows and columns are checked first; a page
@@ -25,16 +25,11 @@ namespace app {
 // a PDF file that appears whole or not at all; and a failure comes back with its
 // reason, with nothing claimed.
 
-// A page that can be printed: the data with its rows and columns read as numbers.
-struct CardPage {
-    data::PersonalData values;
-    double R = 0;  // the rows value
-    double C = 0;  // the columns value
-};
-
-// The page of `values`; nothing when its rows or columns cannot be printed, and
-// `problem` then says why (lines broken by CR).
-std::optional<CardPage> cardPage(const data::PersonalData& values, QString& problem);
+// The page of `values` with `art` on every card, its rows and columns read as
+// numbers; nothing when they cannot be printed, and `problem` then says why (lines
+// broken by CR).
+std::optional<printing::CardPage> cardPage(const data::PersonalData& values, const printing::CardArt& art,
+                                           QString& problem);
 
 // Where the page goes: a printer, or a PDF file.
 struct PrintTarget {
@@ -82,13 +77,13 @@ using FitQuestion = std::function<bool(const QString& question)>;
 using SpoolerWait = std::function<void(const std::function<void()>& work)>;
 
 // Prints `page` on `target` through `surface`, which keeps its fonts for the next
-// page. `linea` gets the card lines of a page that was drawn. `betweenCards` runs
+// page; in shades of grey when the target says so. `linea` gets the card lines of a page that was drawn. `betweenCards` runs
 // once per card, as in printCards. Where the program talks to the spooler itself,
 // a printer's page goes to it as a PDF with the dialog's options, held to one A4
 // page a sheet at its true size, and is followed for a few seconds.
-PrintOutcome printPage(printing::QtPrinterSurface& surface, const PrintTarget& target, const CardPage& page,
-                       const printing::CardArt& art, data::Linea& linea, const FitQuestion& fits,
-                       const std::function<void()>& betweenCards, const SpoolerWait& whileSpoolerWorks = {});
+PrintOutcome printPage(printing::QtPrinterSurface& surface, const PrintTarget& target, const printing::CardPage& page,
+                       data::Linea& linea, const FitQuestion& fits, const std::function<void()>& betweenCards,
+                       const SpoolerWait& whileSpoolerWorks = {});
 
 // That the printer `printerName` has no A4 paper, `paper` being its own.
 QString noA4Report(const QString& printerName, const QString& paper);
@@ -100,7 +95,9 @@ QString layoutProblem(const QString& righe, double R, const QString& colonne, do
 // What the printer `printerName` cannot print of a page that runs past its
 // printable area, row by row; empty when the page fits.
 QString notFittingReport(const printing::FitReport& report, const QString& printerName);
-// The same, followed by the question whether to print anyway.
-QString notFittingText(const printing::FitReport& report, const QString& printerName);
+// What is asked of a page the printer cannot hold whole: `lost` (a not-fitting or
+// no-A4 report), followed by the question whether to print anyway; empty when
+// nothing is lost.
+QString printAnywayQuestion(const QString& lost);
 
-}  // namespace app
+}  // namespace job
