@@ -1,15 +1,99 @@
-// What the program tells about a page that runs past a printer's printable area.
+// The print job on its own, in a program with no widget at all: the page of the
+// data, a PDF file made of it, and what the job tells about a page that runs past a
+// printer's printable area.
 
+#include "card_art.h"
 #include "print_job.h"
+#include "qt_printer_surface.h"
+#include "qt_setup.h"
+#include "sample_data.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <optional>
 
 namespace {
 
 using printing::FitReport;
 
 using test_support::q;
+
+// The rows and columns as the print command reads them, and what it says of those
+// it cannot print; the page keeps the fields and the art it was given.
+TEST(CardPage, ReadsTheRowsAndColumnsOrSaysWhyTheyCannotBePrinted)
+{
+    struct Case {
+        const char* righe;
+        const char* colonne;
+        double R, C;        // the page's values, when it can be printed
+        const char* said;   // what is wrong, otherwise
+    };
+    const char* range = "\rIndicare un numero non inferiore a 1 e non superiore a 100.";
+    const Case cases[] = {
+        {"6", "2", 6, 2, nullptr},
+        {" 2.5 righe", "1e2", 2.5, 100, nullptr},
+        {"0", "2", 0, 0, "Numero di righe per pagina non valido: \"0\"."},
+        {"3", "101", 0, 0, "Numero di colonne per pagina non valido: \"101\"."},
+        {"tre", "-1", 0, 0,
+         "Numero di righe per pagina non valido: \"tre\".\rNumero di colonne per pagina non valido: \"-1\"."},
+    };
+    const printing::CardArt art = job::cardArt();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.righe << " by " << c.colonne);
+        const data::PersonalData values = test_support::person(
+            {"Dott.", "Mario", "Rossi", "", "", "", "", "", "", "", ""}, c.righe, c.colonne);
+        QString problem = q("left over");
+        const std::optional<printing::CardPage> page = job::cardPage(values, art, problem);
+        if (c.said) {
+            EXPECT_FALSE(page);
+            EXPECT_EQ(problem, q(c.said) + q(range));
+            continue;
+        }
+        ASSERT_TRUE(page) << problem.toStdString();
+        EXPECT_TRUE(problem.isEmpty());
+        EXPECT_EQ(page->R, c.R);
+        EXPECT_EQ(page->C, c.C);
+        EXPECT_EQ(page->campi, values.campi);
+        EXPECT_EQ(page->art.credit, art.credit);
+        EXPECT_EQ(page->art.pictureCG, art.pictureCG);
+    }
+}
+
+// The logos and the credit every card carries are built into the program: a job
+// that links them draws them, with no window to show them first.
+TEST(PdfJob, APdfFileOfTheCardsIsMadeWithNoWidgetInTheProgram)
+{
+    const printing::CardArt art = job::cardArt();
+    ASSERT_FALSE(art.pictureCG.isNull());
+    ASSERT_FALSE(art.pictureCN.isNull());
+    EXPECT_NE(art.pictureCG, art.pictureCN);
+    EXPECT_EQ(art.credit, q("Tessolario Lab"));
+
+    job::installFontSubstitutes();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString problem;
+    const std::optional<printing::CardPage> page = job::cardPage(test_support::marioToPrint(), art, problem);
+    ASSERT_TRUE(page) << problem.toStdString();
+    for (const bool grey : {false, true}) {
+        SCOPED_TRACE(grey ? "grey" : "in colour");
+        const QString pdf = dir.filePath(grey ? q("grigio.pdf") : q("colori.pdf"));
+        printing::QtPrinterSurface surface;
+        data::Linea linea;
+        int cards = 0;
+        const job::PrintOutcome printed =
+            job::printPage(surface, {nullptr, pdf, grey, {}}, *page, linea, {}, [&] { ++cards; });
+        EXPECT_EQ(printed.status, job::PrintOutcome::Status::Printed) << printed.failure.toStdString();
+        EXPECT_EQ(cards, 12);
+        EXPECT_EQ(linea[1], q("Dott. Mario Rossi"));
+        const QByteArray bytes = test_support::readBytes(pdf);
+        EXPECT_TRUE(bytes.startsWith("%PDF-"));
+        EXPECT_TRUE(bytes.contains("/Subtype /Image")) << "the logos are on the page";
+    }
+}
 
 TEST(NotFitting, SaysHowManyMillimetresAreLostAndWhatEachRowLoses)
 {
