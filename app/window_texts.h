@@ -9,7 +9,7 @@
 // line. What the print job says (the print command's messages) comes from
 // job_texts.h and is read here as the window's own; the data files' messages, which
 // name the file and the system's reason, come from data/ (text_lines.cpp and what
-// uses it); the command line's own words stand in command_line.cpp.
+// uses it); the command line's own words stand in command_line/.
 namespace app::texts {
 
 using namespace job::texts;
