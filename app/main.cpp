@@ -39,25 +39,25 @@ int main(int argc, char* argv[])
 {
     // A full disk and a limit on the size of files are said alike, the old file kept.
     data::failWritesPastSizeLimit();
-    cli::filterQtMessages(argv[0]);  // before Qt says anything
+    command_line::filterQtMessages(argv[0]);  // before Qt says anything
     // The mode is known before any application object: a run without a window
     // must start without a display.
-    const cli::CommandLine command = cli::readCommandLine(argc, argv);
-    if (cli::needsPrinting(command))
-        return cli::printWithoutWindow(argv, command);
-    if (!cli::needsWindow(command)) {
+    const command_line::CommandLine command = command_line::readCommandLine(argc, argv);
+    if (command_line::needsPrinting(command))
+        return command_line::printWithoutWindow(argv, command);
+    if (!command_line::needsWindow(command)) {
         // Help, version and a wrong command line need no application at all.
-        const cli::CommandResult result = cli::runCommand(command, {}, {});
-        cli::writeResult(result);
-        if (command.mode == cli::CommandLine::Mode::Wrong &&
-            !cli::terminal::someoneReads(cli::terminal::Stream::Error) &&
-            cli::displayAvailable({}, true))
+        const command_line::CommandResult result = command_line::runCommand(command, {}, {});
+        command_line::writeResult(result);
+        if (command.mode == command_line::CommandLine::Mode::Wrong &&
+            !command_line::terminal::someoneReads(command_line::terminal::Stream::Error) &&
+            command_line::displayAvailable({}, true))
             showRefusal(argv, command.problem);
         return result.status;
     }
 
-    if (!cli::displayAvailable(command.qtOptions))
-        return cli::kExitFailed;
+    if (!command_line::displayAvailable(command.qtOptions))
+        return command_line::kExitFailed;
     // A name given from the folder the program was started in: the window makes
     // its own folder current.
     const QString dataFile = command.dataFile.isEmpty() ? QString() : QFileInfo(command.dataFile).absoluteFilePath();

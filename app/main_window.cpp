@@ -11,8 +11,8 @@
 #include "file_replace.h"
 #include "line_field.h"
 #include "program_info.h"
-#include "qt_setup.h"
 #include "qt_printer_surface.h"  // complete where the window is made and destroyed
+#include "qt_setup.h"
 #include "user_interface.h"
 #include "window_faces.h"
 #include "window_texts.h"

@@ -9,7 +9,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
-namespace cli {
+namespace command_line {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -388,4 +388,4 @@ void writeResult(const CommandResult& result)
     terminal::write(terminal::Stream::Error, result.err);
 }
 
-}  // namespace cli
+}  // namespace command_line

@@ -5,7 +5,7 @@
 
 // The command line: what the program was asked to do, and the runs that open no
 // window (help, version, --pdf and --print).
-namespace cli {
+namespace command_line {
 
 // What the program was asked to do on its command line. Read before any
 // application object exists, so that a run that opens no window needs no display.
@@ -72,4 +72,4 @@ CommandResult runCommand(const CommandLine& command, const QString& programFolde
 // What a run printed, on standard output and standard error.
 void writeResult(const CommandResult& result);
 
-}  // namespace cli
+}  // namespace command_line

@@ -16,7 +16,7 @@
 
 #include <memory>
 
-namespace cli {
+namespace command_line {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -123,4 +123,4 @@ job::PrintOutcome printToPrinter(const QString& dataFile, const QString& printer
     return job::printPage(surface, {printer.get(), {}, false, {}, false}, *page, linea, {}, {});
 }
 
-}  // namespace cli
+}  // namespace command_line

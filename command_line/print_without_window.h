@@ -7,7 +7,7 @@
 #include <QStringList>
 
 // --pdf and --print: the window's print job, with no window, no dialog and no question.
-namespace cli {
+namespace command_line {
 
 // Runs `command`, a Pdf or Print command, on an application object of its own: no
 // display needed, nothing but the output asked for. Returns the exit status.
@@ -26,4 +26,4 @@ QString printToPdf(const QString& dataFile, const QString& pdf, const QStringLis
 // the printer cannot print.
 job::PrintOutcome printToPrinter(const QString& dataFile, const QString& printerName);
 
-}  // namespace cli
+}  // namespace command_line

@@ -224,7 +224,8 @@ PrintOutcome sendToSpooler(printing::QtPrinterSurface& surface, QPrinter& printe
 {
     // Laid out on the printer's sheet as measured, its origin at the corner of the
     // printable area; the spooler is asked to put it on the sheet as it is.
-    const QByteArray pdf = printing::pagePdf(surface, printer.pageLayout(), printer.docName(), page, linea, betweenCards);
+    const QByteArray pdf =
+        printing::pagePdf(surface, printer.pageLayout(), printer.docName(), page, linea, betweenCards);
     const QString name = printer.printerName();  // the spooler's work runs on a thread of its own
     const QString title = printer.docName();
     if (pdf.isEmpty())

@@ -77,10 +77,11 @@ using FitQuestion = std::function<bool(const QString& question)>;
 using SpoolerWait = std::function<void(const std::function<void()>& work)>;
 
 // Prints `page` on `target` through `surface`, which keeps its fonts for the next
-// page; in shades of grey when the target says so. `linea` gets the card lines of a page that was drawn. `betweenCards` runs
-// once per card, as in printCards. Where the program talks to the spooler itself,
-// a printer's page goes to it as a PDF with the dialog's options, held to one A4
-// page a sheet at its true size, and is followed for a few seconds.
+// page; in shades of grey when the target says so. `linea` gets the card lines of
+// a page that was drawn. `betweenCards` runs once per card, as in printCards. Where
+// the program talks to the spooler itself, a printer's page goes to it as a PDF with
+// the dialog's options, held to one A4 page a sheet at its true size, and is
+// followed for a few seconds.
 PrintOutcome printPage(printing::QtPrinterSurface& surface, const PrintTarget& target, const printing::CardPage& page,
                        data::Linea& linea, const FitQuestion& fits, const std::function<void()>& betweenCards,
                        const SpoolerWait& whileSpoolerWorks = {});

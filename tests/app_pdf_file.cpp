@@ -72,9 +72,9 @@ protected:
     Told print(Front front, const QString& pdf)
     {
         if (front == Front::CommandLine) {
-            const cli::CommandResult result = cli::runCommand(
-                cli::readCommandLine({u"tessolario"_s, u"--pdf"_s, pdf, dataFile()}), m_program.path(), {});
-            return {result.status == cli::kExitDone && result.err.isEmpty(), result.err.trimmed()};
+            const command_line::CommandResult result = command_line::runCommand(
+                command_line::readCommandLine({u"tessolario"_s, u"--pdf"_s, pdf, dataFile()}), m_program.path(), {});
+            return {result.status == command_line::kExitDone && result.err.isEmpty(), result.err.trimmed()};
         }
         ScriptedUserInterface ui;
         ui.choosePdf(pdf);

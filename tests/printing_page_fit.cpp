@@ -118,8 +118,8 @@ TEST(PageFit, WhatFallsOutsideThePrintableArea)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test_support::RecordingSurface surface;
-        const printing::FitReport report =
-            printing::checkFit(printing::measurePage(surface, {everyField(), c.R, c.C, art.art()}), c.printable, c.sheet);
+        const printing::MeasuredPage measured = printing::measurePage(surface, {everyField(), c.R, c.C, art.art()});
+        const printing::FitReport report = printing::checkFit(measured, c.printable, c.sheet);
         EXPECT_NEAR(report.beyondRight, c.right, 1e-4);
         EXPECT_NEAR(report.beyondBottom, c.bottom, 1e-4);
         EXPECT_NEAR(report.offRight, c.offRight, 1e-4);

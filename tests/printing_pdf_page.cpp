@@ -53,8 +53,8 @@ protected:
     {
         printing::QtPrinterSurface surface;
         printing::Linea linea;
-        const QByteArray bytes =
-            printing::pagePdf(surface, printing::pdfFileLayout(), q("Tessolario"), {everyField(), R, C, art()}, linea, {});
+        const QByteArray bytes = printing::pagePdf(surface, printing::pdfFileLayout(), q("Tessolario"),
+                                                   {everyField(), R, C, art()}, linea, {});
         ASSERT_FALSE(bytes.isEmpty());
         ASSERT_TRUE(writeBytes(pdf, bytes));
         const test_support::PdfText read = readPdf(pdf);
@@ -241,8 +241,8 @@ TEST_F(PdfPage, APageInMemoryIsThePrintersPageAndTheSurfaceReturnsToItsPrinter)
 
     // Rows that cannot be printed: no document at all, the card lines as they were.
     const printing::Linea before = linea;
-    EXPECT_TRUE(
-        printing::pagePdf(surface, printing::pdfFileLayout(), q("T"), {everyField(), 0, 1, art()}, linea, {}).isEmpty());
+    const printing::CardPage noRows{everyField(), 0, 1, art()};
+    EXPECT_TRUE(printing::pagePdf(surface, printing::pdfFileLayout(), q("T"), noRows, linea, {}).isEmpty());
     EXPECT_EQ(linea, before);
 }
 
