@@ -79,7 +79,7 @@ QString printToPdf(const QString& dataFile, const QString& pdf, const QStringLis
     job::installFontSubstitutes();
     printing::QtPrinterSurface surface;
     data::Linea linea;
-    return job::printPage(surface, {nullptr, pdf, false, dataFiles}, *page, linea, {}, {}).failure;
+    return job::printToPdfFile(surface, pdf, dataFiles, *page, linea, {}).failure;
 }
 
 job::PrintOutcome printToPrinter(const QString& dataFile, const QString& printerName)

@@ -2,13 +2,12 @@
 
 #include "card_print.h"
 #include "data_file.h"
-#include "page_fit.h"
+#include "page_job.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
-#include <optional>
 
 class QPrinter;
 
@@ -23,13 +22,8 @@ namespace job {
 // for a printer is measured against what it can print, and printed only when the
 // person says so or nobody is there to ask; the page goes to the printer, or into
 // a PDF file that appears whole or not at all; and a failure comes back with its
-// reason, with nothing claimed.
-
-// The page of `values` with `art` on every card, its rows and columns read as
-// numbers; nothing when they cannot be printed, and `problem` then says why (lines
-// broken by CR).
-std::optional<printing::CardPage> cardPage(const data::PersonalData& values, const printing::CardArt& art,
-                                           QString& problem);
+// reason, with nothing claimed. The page and its PDF file are page_job.h's, which
+// needs no print support; the printer's part is here.
 
 // Where the page goes: a printer, or a PDF file.
 struct PrintTarget {
@@ -44,27 +38,6 @@ struct PrintTarget {
     // What the print dialog chose on `printer`: the printer itself, or the PDF file
     // of "Stampa su file (PDF)".
     static PrintTarget chosenOn(QPrinter& printer);
-};
-
-// Why no PDF may be written to `pdf`, empty when one may: `pdf` is one of `dataFiles`
-// under any name (a link, a hard link, "./" or ".."), or an existing file that holds
-// something else than a PDF (not empty, and not beginning with "%PDF-"). Said as a
-// write failure naming `pdf`, lines broken by CR.
-QString pdfRefusal(const QString& pdf, const QStringList& dataFiles);
-
-// How a page came out.
-struct PrintOutcome {
-    enum class Status {
-        Printed,   // on the printer (or on its way there), or the PDF file is in place
-        Declined,  // the person did not want a page the printer cannot hold whole
-        Failed,
-        Waiting,   // the page may still come out: a stopped queue, a held job, a printer out of
-                   // reach, a spooler that fell silent once it had the whole page
-        Refused,   // the PDF file would take the place of a file the user keeps: nothing made
-    };
-    Status status = Status::Printed;
-    QString failure;  // Failed, Waiting, Refused: what to tell (lines broken by CR)
-    QString warning;  // Printed with nobody to ask: what of the page the printer cannot print
 };
 
 // Asked, with the text of the question, whether to print a page that runs past
@@ -86,19 +59,5 @@ PrintOutcome printPage(printing::QtPrinterSurface& surface, const PrintTarget& t
                        data::Linea& linea, const FitQuestion& fits, const std::function<void()>& betweenCards,
                        const SpoolerWait& whileSpoolerWorks = {});
 
-// That the printer `printerName` has no A4 paper, `paper` being its own.
-QString noA4Report(const QString& printerName, const QString& paper);
-
-// What is wrong with the rows and columns texts, one line for each value that
-// cannot be printed; empty when both can.
-QString layoutProblem(const QString& righe, double R, const QString& colonne, double C);
-
-// What the printer `printerName` cannot print of a page that runs past its
-// printable area, row by row; empty when the page fits.
-QString notFittingReport(const printing::FitReport& report, const QString& printerName);
-// What is asked of a page the printer cannot hold whole: `lost` (a not-fitting or
-// no-A4 report), followed by the question whether to print anyway; empty when
-// nothing is lost.
-QString printAnywayQuestion(const QString& lost);
 
 }  // namespace job

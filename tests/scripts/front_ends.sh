@@ -1,8 +1,8 @@
 #!/bin/sh
 # The print job and the command line stand apart from the window: no file of job/ or
 # command_line/ includes a header of the window (app/) or of Qt Widgets, and the
-# job's test program, which links the job and nothing of the window, needs no Qt
-# Widgets library of its own (the linker keeps only the libraries a program uses).
+# test program of the job's page part, which makes a PDF file, needs neither Qt
+# Widgets nor Qt PrintSupport (the linker keeps only the libraries a program uses).
 #   front_ends.sh SOURCE_FOLDER QT_WIDGETS_HEADERS [JOB_TEST_PROGRAM]
 set -eu
 source=$1
@@ -27,9 +27,11 @@ done
 
 if [ -n "$program" ]; then
     command -v readelf >/dev/null || { echo "no readelf here"; exit 77; }
-    if readelf -d "$program" | grep -q 'NEEDED.*libQt6Widgets'; then
-        echo "$program, which links the job and nothing of the window, needs Qt Widgets"
-        bad=1
-    fi
+    for library in Widgets PrintSupport; do
+        if readelf -d "$program" | grep -q "NEEDED.*libQt6$library"; then
+            echo "$program, which makes a PDF file and prints on no printer, needs Qt $library"
+            bad=1
+        fi
+    done
 fi
 exit $bad

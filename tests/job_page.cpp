@@ -1,9 +1,9 @@
-// The print job on its own, in a program with no widget at all: the page of the
-// data, a PDF file made of it, and what the job tells about a page that runs past a
-// printer's printable area.
+// The page part of the print job on its own, in a program with neither widgets nor
+// Qt's print support: the page of the data, a PDF file made of it, and what the job
+// tells about a page that runs past a printer's printable area.
 
 #include "card_art.h"
-#include "print_job.h"
+#include "page_job.h"
 #include "qt_printer_surface.h"
 #include "qt_setup.h"
 #include "sample_data.h"
@@ -63,7 +63,8 @@ TEST(CardPage, ReadsTheRowsAndColumnsOrSaysWhyTheyCannotBePrinted)
 }
 
 // The logos and the credit every card carries are built into the program: a job
-// that links them draws them, with no window to show them first.
+// that links them draws them, with no window to show them first, in colour or in
+// shades of grey.
 TEST(PdfJob, APdfFileOfTheCardsIsMadeWithNoWidgetInTheProgram)
 {
     const printing::CardArt art = job::cardArt();
@@ -85,7 +86,7 @@ TEST(PdfJob, APdfFileOfTheCardsIsMadeWithNoWidgetInTheProgram)
         data::Linea linea;
         int cards = 0;
         const job::PrintOutcome printed =
-            job::printPage(surface, {nullptr, pdf, grey, {}}, *page, linea, {}, [&] { ++cards; });
+            job::printToPdfFile(surface, pdf, {}, job::shownPage(*page, grey), linea, [&] { ++cards; });
         EXPECT_EQ(printed.status, job::PrintOutcome::Status::Printed) << printed.failure.toStdString();
         EXPECT_EQ(cards, 12);
         EXPECT_EQ(linea[1], q("Dott. Mario Rossi"));
