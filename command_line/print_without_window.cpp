@@ -115,7 +115,8 @@ job::PrintOutcome printToPrinter(const QString& dataFile, const QString& printer
             printer->setPrinterName(name);
         }))
         return {Status::Failed,
-                job::spoolerSilence({printing::spooler::Presence::Reach::Silent, queues.presence.where}, true), {}};
+                job::spoolerSilence({printing::spooler::Presence::Reach::Silent, queues.presence.where}, true),
+                {}};
     printing::QtPrinterSurface surface;
     data::Linea linea;
     // Nobody is there to answer the window's question: the page goes, as Yes would

@@ -60,8 +60,8 @@ QString notFittingReport(const printing::FitReport& report, const QString& print
     if (report.fits())
         return {};
     struct Side {
-        double beyond;   // past the printable area
-        double off;      // of that, past the sheet's edge
+        double beyond;  // past the printable area
+        double off;     // of that, past the sheet's edge
         const char* past;
         const char* offPart;
     };
@@ -116,7 +116,6 @@ PrintOutcome failed(QString text)
 {
     return {PrintOutcome::Status::Failed, std::move(text), {}};
 }
-
 
 }  // namespace
 
@@ -176,7 +175,6 @@ PrintOutcome printToPdfFile(printing::QtPrinterSurface& surface, const QString& 
         return failed(written.message);
     return {};
 }
-
 
 printing::CardPage shownPage(const printing::CardPage& page, bool grey)
 {

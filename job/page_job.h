@@ -31,9 +31,9 @@ struct PrintOutcome {
         Printed,   // on the printer (or on its way there), or the PDF file is in place
         Declined,  // the person did not want a page the printer cannot hold whole
         Failed,
-        Waiting,   // the page may still come out: a stopped queue, a held job, a printer out of
-                   // reach, a spooler that fell silent once it had the whole page
-        Refused,   // the PDF file would take the place of a file the user keeps: nothing made
+        Waiting,  // the page may still come out: a stopped queue, a held job, a printer out of
+                  // reach, a spooler that fell silent once it had the whole page
+        Refused,  // the PDF file would take the place of a file the user keeps: nothing made
     };
     Status status = Status::Printed;
     QString failure;  // Failed, Waiting, Refused: what to tell (lines broken by CR)

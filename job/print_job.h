@@ -59,5 +59,4 @@ PrintOutcome printPage(printing::QtPrinterSurface& surface, const PrintTarget& t
                        data::Linea& linea, const FitQuestion& fits, const std::function<void()>& betweenCards,
                        const SpoolerWait& whileSpoolerWorks = {});
 
-
 }  // namespace job

@@ -56,7 +56,6 @@ private:
 
 QtPrinterSurface::QtPrinterSurface() = default;
 
-
 QtPrinterSurface::~QtPrinterSurface()
 {
     if (m_painter.isActive())

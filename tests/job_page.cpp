@@ -28,8 +28,8 @@ TEST(CardPage, ReadsTheRowsAndColumnsOrSaysWhyTheyCannotBePrinted)
     struct Case {
         const char* righe;
         const char* colonne;
-        double R, C;        // the page's values, when it can be printed
-        const char* said;   // what is wrong, otherwise
+        double R, C;       // the page's values, when it can be printed
+        const char* said;  // what is wrong, otherwise
     };
     const char* range = "\rIndicare un numero non inferiore a 1 e non superiore a 100.";
     const Case cases[] = {
@@ -43,8 +43,8 @@ TEST(CardPage, ReadsTheRowsAndColumnsOrSaysWhyTheyCannotBePrinted)
     const printing::CardArt art = job::cardArt();
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.righe << " by " << c.colonne);
-        const data::PersonalData values = test_support::person(
-            {"Dott.", "Mario", "Rossi", "", "", "", "", "", "", "", ""}, c.righe, c.colonne);
+        const data::PersonalData values =
+            test_support::person({"Dott.", "Mario", "Rossi", "", "", "", "", "", "", "", ""}, c.righe, c.colonne);
         QString problem = q("left over");
         const std::optional<printing::CardPage> page = job::cardPage(values, art, problem);
         if (c.said) {
