@@ -157,15 +157,6 @@ QString optionLabel(const OptionText& option)
     return label;
 }
 
-// Lines of a message broken by the window's CR, for a terminal.
-QString terminalText(QString text)
-{
-    text.replace(u'\r', u'\n');
-    if (!text.endsWith(u'\n'))
-        text += u'\n';
-    return text;
-}
-
 CommandLine wrong(const QString& problem)
 {
     CommandLine command;
@@ -346,6 +337,32 @@ QString versionText()
            u'\n';
 }
 
+QString terminalText(QString text)
+{
+    text.replace(u'\r', u'\n');
+    if (!text.endsWith(u'\n'))
+        text += u'\n';
+    return text;
+}
+
+QString dataSource(const CommandLine& command, const QString& programFolder, const QString& userFolder,
+                   QStringList& dataFiles, QString& missing)
+{
+    // What the window would show at start-up; nothing is made or written.
+    const data::DefaultDataFile place = data::locateDefaultDataFile(programFolder, userFolder);
+    QString source = command.dataFile;
+    if (source.isEmpty()) {
+        source = place.startUpFile;
+        if (source.isEmpty()) {
+            missing = u"Il file dei dati non esiste:\n"_s + place.path + u'\n';
+            return {};
+        }
+    }
+    // The file read and the default data file, by whatever name, stay data files.
+    dataFiles = {source, place.path, place.startUpFile};
+    return source;
+}
+
 CommandResult runCommand(const CommandLine& command, const QString& programFolder, const QString& userFolder)
 {
     if (command.mode == CommandLine::Mode::Help)
@@ -354,29 +371,14 @@ CommandResult runCommand(const CommandLine& command, const QString& programFolde
         return {kExitDone, versionText(), {}};
     if (command.mode == CommandLine::Mode::Wrong)
         return {kExitUsage, {}, command.problem + u"\n\n"_s + helpText()};
-    Q_ASSERT(needsPrinting(command));
+    Q_ASSERT(command.mode == CommandLine::Mode::Pdf);
 
-    // What the window would show at start-up; nothing is made or written.
-    const data::DefaultDataFile place = data::locateDefaultDataFile(programFolder, userFolder);
-    QString source = command.dataFile;
-    if (source.isEmpty()) {
-        source = place.startUpFile;
-        if (source.isEmpty())
-            return {kExitFailed, {}, u"Il file dei dati non esiste:\n"_s + place.path + u'\n'};
-    }
-    if (command.mode == CommandLine::Mode::Print) {
-        const job::PrintOutcome printed = printToPrinter(source, command.printer);
-        // A page the spooler holds is neither printed nor lost: a second run would
-        // print it twice once the queue goes on.
-        if (printed.status == job::PrintOutcome::Status::Waiting)
-            return {kExitWaiting, {}, terminalText(printed.warning.isEmpty() ? printed.failure
-                                                                            : printed.warning + u"\r\r"_s + printed.failure)};
-        if (!printed.failure.isEmpty())
-            return {kExitFailed, {}, terminalText(printed.failure)};
-        return {kExitDone, {}, printed.warning.isEmpty() ? QString() : terminalText(printed.warning)};
-    }
-    // The file read and the default data file, by whatever name, stay data files.
-    const QString failed = printToPdf(source, command.pdf, {source, place.path, place.startUpFile});
+    QStringList dataFiles;
+    QString missing;
+    const QString source = dataSource(command, programFolder, userFolder, dataFiles, missing);
+    if (source.isEmpty())
+        return {kExitFailed, {}, missing};
+    const QString failed = printToPdf(source, command.pdf, dataFiles);
     if (!failed.isEmpty())
         return {kExitFailed, {}, terminalText(failed)};
     return {};

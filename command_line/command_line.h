@@ -63,11 +63,22 @@ struct CommandResult {
     QString err;  // standard error
 };
 
-// Runs a mode that opens no window: help, version, a wrong command line, Pdf and
-// Print. The default data file is found as the window finds it (beside the program
-// in `programFolder`, or in `userFolder`) and only read. Pdf and Print need a
-// QGuiApplication (fonts, pictures, the PDF writer): printWithoutWindow makes one.
+// Runs a mode that opens no window and needs no printer: help, version, a wrong
+// command line and Pdf (Print is runPrintCommand's, print_on_printer.h). The default
+// data file is found as the window finds it (beside the program in `programFolder`,
+// or in `userFolder`) and only read. Pdf needs a QGuiApplication (fonts, pictures,
+// the PDF writer): printWithoutWindow makes one.
 CommandResult runCommand(const CommandLine& command, const QString& programFolder, const QString& userFolder);
+
+// The data file a Pdf or Print command reads: the one it names, or else the
+// default data file, found as runCommand finds it. Empty when there is none, and
+// `missing` then says so for the terminal. `dataFiles` gets every name the data
+// files go by: the file read, the default data file and the file it starts from.
+QString dataSource(const CommandLine& command, const QString& programFolder, const QString& userFolder,
+                   QStringList& dataFiles, QString& missing);
+
+// Lines of a message broken by the window's CR, for a terminal, ending in a line end.
+QString terminalText(QString text);
 
 // What a run printed, on standard output and standard error.
 void writeResult(const CommandResult& result);

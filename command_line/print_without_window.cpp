@@ -3,18 +3,15 @@
 #include "card_art.h"
 #include "data_file.h"
 #include "job_texts.h"
+#include "page_job.h"
 #include "qt_printer_surface.h"
 #include "qt_setup.h"
-#include "spooler_report.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QPrinter>
 #include <QStandardPaths>
 #include <QTranslator>
-
-#include <memory>
 
 namespace command_line {
 
@@ -31,7 +28,34 @@ constexpr char kPlatformWithoutScreen[] = "minimal:enable_fonts";
 constexpr char kPlatformWithoutScreen[] = "offscreen";
 #endif
 
-// The page of the data in `dataFile`, or in `problem` what keeps it from being printed.
+}  // namespace
+
+int runWithoutWindow(char* argv[], const RunWithoutWindow& run)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))  // unless the user chose one
+        qputenv("QT_QPA_PLATFORM", kPlatformWithoutScreen);
+    // Qt is given none of the arguments: they are the command's, read already, and
+    // a file named like one of Qt's options is not Qt's to take.
+    int programOnly = 1;
+    QGuiApplication application(programOnly, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Tessolario"));
+    QTranslator qtItalian;  // the system's reasons in Italian, as the window says them
+    job::installQtItalian(qtItalian);
+    QTranslator dialogsItalian;
+    job::installDialogsItalian(dialogsItalian);
+    const CommandResult result =
+        run(QCoreApplication::applicationDirPath(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    writeResult(result);
+    return result.status;
+}
+
+int printWithoutWindow(char* argv[], const CommandLine& command)
+{
+    return runWithoutWindow(argv, [&](const QString& programFolder, const QString& userFolder) {
+        return runCommand(command, programFolder, userFolder);
+    });
+}
+
 std::optional<printing::CardPage> readPage(const QString& dataFile, QString& problem)
 {
     const QFileInfo data(dataFile);
@@ -49,27 +73,6 @@ std::optional<printing::CardPage> readPage(const QString& dataFile, QString& pro
     return job::cardPage(values, job::cardArt(), problem);
 }
 
-}  // namespace
-
-int printWithoutWindow(char* argv[], const CommandLine& command)
-{
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))  // unless the user chose one
-        qputenv("QT_QPA_PLATFORM", kPlatformWithoutScreen);
-    // Qt is given none of the arguments: they are the command's, read already, and
-    // a file named like one of Qt's options is not Qt's to take.
-    int programOnly = 1;
-    QGuiApplication application(programOnly, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("Tessolario"));
-    QTranslator qtItalian;  // the system's reasons in Italian, as the window says them
-    job::installQtItalian(qtItalian);
-    QTranslator dialogsItalian;
-    job::installDialogsItalian(dialogsItalian);
-    const CommandResult result = runCommand(command, QCoreApplication::applicationDirPath(),
-                                            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-    writeResult(result);
-    return result.status;
-}
-
 QString printToPdf(const QString& dataFile, const QString& pdf, const QStringList& dataFiles)
 {
     QString problem;
@@ -80,48 +83,6 @@ QString printToPdf(const QString& dataFile, const QString& pdf, const QStringLis
     printing::QtPrinterSurface surface;
     data::Linea linea;
     return job::printToPdfFile(surface, pdf, dataFiles, *page, linea, {}).failure;
-}
-
-job::PrintOutcome printToPrinter(const QString& dataFile, const QString& printerName)
-{
-    using Status = job::PrintOutcome::Status;
-    QString problem;
-    const std::optional<printing::CardPage> page = readPage(dataFile, problem);
-    if (!page)
-        return {Status::Failed, problem, {}};
-    // Qt's printer list waits for the spooler as long as it takes: the spooler is
-    // asked for its printers directly, within its time limit, and a silence is said
-    // with which spooler it is.
-    const printing::spooler::Queues queues = printing::spooler::queues();
-    if (const QString silent = job::spoolerSilence(queues.presence, true); !silent.isEmpty())
-        return {Status::Failed, silent, {}};
-    const QString name = printerName.isEmpty() ? queues.defaultName : printerName;
-    if (name.isEmpty())
-        return {Status::Failed, u"Nessuna stampante predefinita: indicarne una con --printer NOME."_s, {}};
-    // Qt falls back to a PDF file for a name it does not know: say so instead.
-    if (!queues.names.contains(name))
-        return {Status::Failed,
-                u"La stampante \"%1\" non esiste.\rStampanti disponibili: %2"_s.arg(name, queues.names.join(u", "_s)),
-                {}};
-
-    job::installFontSubstitutes();
-    // Qt's printer object asks the spooler for the printer's papers and margins.
-    std::unique_ptr<QPrinter> printer;
-    // In two steps: once Qt's waits gave up, each of its further questions still
-    // costs a moment.
-    if (!printing::spooler::withinTimeLimit([&] { printer = std::make_unique<QPrinter>(QPrinter::HighResolution); }) ||
-        !printing::spooler::withinTimeLimit([&] {
-            printer->setDocName(job::texts::programTitle());
-            printer->setPrinterName(name);
-        }))
-        return {Status::Failed,
-                job::spoolerSilence({printing::spooler::Presence::Reach::Silent, queues.presence.where}, true),
-                {}};
-    printing::QtPrinterSurface surface;
-    data::Linea linea;
-    // Nobody is there to answer the window's question: the page goes, as Yes would
-    // send it, and what the printer cannot print is said.
-    return job::printPage(surface, {printer.get(), {}, false, {}, false}, *page, linea, {}, {});
 }
 
 }  // namespace command_line

@@ -1,17 +1,32 @@
 #pragma once
 
+#include "card_print.h"
 #include "command_line.h"
-#include "print_job.h"
 
 #include <QString>
 #include <QStringList>
 
-// --pdf and --print: the window's print job, with no window, no dialog and no question.
+#include <functional>
+#include <optional>
+
+// --pdf: the window's print job, with no window, no dialog and no question; and the
+// application object that --pdf and --print run on. Qt Gui only.
 namespace command_line {
 
-// Runs `command`, a Pdf or Print command, on an application object of its own: no
-// display needed, nothing but the output asked for. Returns the exit status.
+// What a run without the window does once its application object is there, with the
+// program's folder and the user's data folder to find the default data file in.
+using RunWithoutWindow = std::function<CommandResult(const QString& programFolder, const QString& userFolder)>;
+
+// Runs `run` on an application object of its own: no display needed, nothing but
+// the output asked for. Writes what it printed and returns its exit status.
+int runWithoutWindow(char* argv[], const RunWithoutWindow& run);
+
+// Runs `command`, a Pdf command, through runWithoutWindow. Returns the exit status.
 int printWithoutWindow(char* argv[], const CommandLine& command);
+
+// The page of the data in `dataFile`, or in `problem` what keeps it from being
+// printed (lines broken by CR).
+std::optional<printing::CardPage> readPage(const QString& dataFile, QString& problem);
 
 // The page of cards for the data in `dataFile`, exactly as the print command draws
 // it, into the PDF file `pdf`: the print job of the window's Stampa with "Stampa su
@@ -19,11 +34,5 @@ int printWithoutWindow(char* argv[], const CommandLine& command);
 // `dataFiles` or of a file that is no PDF (pdfRefusal); on failure the message says
 // why (lines broken by CR), and is empty when the PDF is in place.
 QString printToPdf(const QString& dataFile, const QString& pdf, const QStringList& dataFiles);
-
-// The same page on the printer `printerName` (empty: the system's default), with
-// no dialog and no question. `failure` says what kept the page from the printer,
-// the spooler's refusal included; `warning`, for a page that was sent, what of it
-// the printer cannot print.
-job::PrintOutcome printToPrinter(const QString& dataFile, const QString& printerName);
 
 }  // namespace command_line

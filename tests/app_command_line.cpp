@@ -523,4 +523,61 @@ TEST_F(CommandLine, WithoutADisplayTheWindowSaysHowToStartItAndEndsWithOne)
 }
 #endif
 
+#if defined(Q_OS_LINUX)
+// Where the window's side is a module of its own, --pdf loads neither it nor the
+// libraries it needs, and runs where the module is missing; the window and --print
+// load it only by its full name from beside the program, never from the folder
+// they are started in, and a module missing or broken is said and ends with one.
+TEST_F(CommandLine, PdfNeedsNoWindowsModuleAndTheModuleIsTakenOnlyFromBesideTheProgram)
+{
+    if (test_support::kWindowModule.isEmpty())
+        GTEST_SKIP() << "the program is one file here";
+    ASSERT_TRUE(QDir().mkpath(path(u"programma"_s)));
+    const QString program = path(u"programma/tessolario"_s);
+    ASSERT_TRUE(QFile::copy(kProgram, program));
+    const QString moduleName = QFileInfo(test_support::kWindowModule).fileName();
+    // A file named like the module where the program is started: never taken.
+    ASSERT_TRUE(writeBytes(path(moduleName), "not a library"));
+    ASSERT_TRUE(writeBytes(path(u"anna.tsl"_s), kAnna + "2\r\n2\r\n"));
+
+    const QString pdf = path(u"biglietti.pdf"_s);
+    const Ran printed = runProgram({u"--pdf"_s, pdf, u"anna.tsl"_s},
+                                   {.environment = {u"LD_DEBUG=files"_s}, .folder = m_dir.path()}, program);
+    EXPECT_EQ(printed.status, 0) << printed.err.toStdString();
+    EXPECT_EQ(readBytes(pdf).left(5), "%PDF-");
+    EXPECT_TRUE(printed.err.contains(u"libQt6Gui"_s)) << "the loader's account of the files it opened";
+    for (const QString& loaded : {u"libQt6Widgets"_s, u"libQt6PrintSupport"_s, moduleName})
+        EXPECT_FALSE(printed.err.contains(loaded)) << loaded.toStdString();
+
+    const QString folder = QFileInfo(path(u"programma"_s)).canonicalFilePath();
+    const QString cannot = u"Tessolario non può aprire la finestra né stampare su una stampante: "_s
+                           u"manca una sua parte, o non si può caricare.\n"_s;
+    struct Case {
+        const char* what;
+        QByteArray besideTheProgram;  // null: nothing there
+        QString says;                 // after the first line
+    };
+    const Case cases[] = {
+        {"the module missing", {},
+         u"Il file "_s + moduleName + u" non è né in "_s + folder + u" né in "_s +
+             QFileInfo(m_dir.path()).canonicalFilePath() + u"/lib/tessolario.\n"_s},
+        {"a broken module", "not a library", folder + u'/' + moduleName + u": "_s},
+    };
+    const QStringList windowSide[] = {{u"--print"_s, u"anna.tsl"_s}, {u"-platform"_s, u"offscreen"_s}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.besideTheProgram.isNull()) {
+            ASSERT_TRUE(writeBytes(path(u"programma/"_s + moduleName), c.besideTheProgram));
+        }
+        for (const QStringList& arguments : windowSide) {
+            SCOPED_TRACE(arguments.join(u' ').toStdString());
+            const Ran r = runProgram(arguments, {.folder = m_dir.path()}, program);
+            EXPECT_EQ(r.status, 1);
+            EXPECT_TRUE(r.err.startsWith(cannot + c.says)) << r.err.toStdString();
+            EXPECT_TRUE(r.err.endsWith(u"\nReinstallare il programma.\n"_s)) << r.err.toStdString();
+        }
+    }
+}
+#endif
+
 }  // namespace

@@ -4,6 +4,7 @@
 // own with a home of its own, and is driven with real key presses.
 
 #include "private_desktop.h"
+#include "run_program.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
-const QString kProgram = QStringLiteral(TESSOLARIO_PROGRAM);
+using test_support::kProgram;
 
 class DialogSettings : public ::testing::Test {
 protected:
@@ -107,7 +108,8 @@ protected:
 TEST_F(DialogSettings, SalvaAndCaricaLeaveNothingInTheHomeButTheChosenFile)
 {
     const QString program = m_folder.filePath(QFileInfo(kProgram).fileName());
-    ASSERT_TRUE(QFile::copy(kProgram, program));
+    const QStringList programFiles = test_support::copyProgram(m_folder.path());
+    ASSERT_FALSE(programFiles.isEmpty());
     const QByteArray data = test_support::readBytes(test_support::fixture(u"mario_rossi.tsl"_s));
     ASSERT_TRUE(test_support::writeBytes(m_folder.filePath(u"Tessola.ini"_s), data));
     // A user's home as a desktop gives it: the configuration and data folders in it.
@@ -154,7 +156,7 @@ TEST_F(DialogSettings, SalvaAndCaricaLeaveNothingInTheHomeButTheChosenFile)
 
     EXPECT_EQ(everythingUnder(m_home.path()).join(u", "_s).toStdString(), "copia.tsl");
     EXPECT_EQ(test_support::readBytes(copy), data);
-    EXPECT_EQ(everythingUnder(m_folder.path()).join(u", "_s), u"Tessola.ini, "_s + QFileInfo(kProgram).fileName());
+    EXPECT_EQ(everythingUnder(m_folder.path()), QStringList{u"Tessola.ini"_s} + programFiles);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -118,6 +120,39 @@ TEST_F(Installed, InstalledProgramPrintsWithoutADisplay)
     const Ran printed = test_support::runProgram({u"--pdf"_s, pdf, test_support::fixture(u"mario_rossi.tsl"_s)}, {}, program);
     EXPECT_EQ(printed.status, 0) << printed.err.toStdString();
     EXPECT_GT(QFileInfo(pdf).size(), 1000);
+}
+
+// Where the window's side is a module of its own, it is installed in a library
+// folder of the program's, and the installed program finds it there from where it
+// really lies: started by a link in another folder, among files named like it, its
+// --print loads the real module and goes on to the spooler (none here).
+TEST_F(Installed, TheWindowsModuleIsFoundFromWhereTheProgramReallyLies)
+{
+    if (test_support::kWindowModule.isEmpty())
+        GTEST_SKIP() << "the program is one file here";
+    const QString name = QFileInfo(test_support::kWindowModule).fileName();
+    QStringList installed;
+    for (QDirIterator it(m_prefix.path(), {name}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        installed += QDir(m_prefix.path()).relativeFilePath(it.next());
+    ASSERT_EQ(installed.size(), 1) << installed.join(u", "_s).toStdString();
+    EXPECT_TRUE(installed.constFirst().startsWith(u"lib"_s)) << installed.constFirst().toStdString();
+    EXPECT_TRUE(installed.constFirst().endsWith(u"/tessolario/"_s + name)) << installed.constFirst().toStdString();
+
+    // A folder laid out as an install is, with a link for the program and files
+    // named like the module where a search beside the link would find them.
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    ASSERT_TRUE(QDir(elsewhere.path()).mkpath(u"bin"_s) && QDir(elsewhere.path()).mkpath(u"lib/tessolario"_s));
+    const QString link = elsewhere.filePath(u"bin/tessolario"_s);
+    ASSERT_TRUE(QFile::link(at(u"bin/tessolario"_s), link));
+    for (const QString& planted : {u"bin/"_s, u"lib/tessolario/"_s, QString()}) {
+        QFile junk(elsewhere.filePath(planted + name));
+        ASSERT_TRUE(junk.open(QIODevice::WriteOnly) && junk.write("not a library") > 0) << planted.toStdString();
+    }
+    const Ran printed = test_support::runProgram(
+        {u"--print"_s, test_support::fixture(u"mario_rossi.tsl"_s)}, {.folder = elsewhere.path()}, link);
+    EXPECT_EQ(printed.status, 1);
+    EXPECT_TRUE(printed.err.startsWith(u"Il sistema di stampa non risponde"_s)) << printed.err.toStdString();
 }
 
 }  // namespace

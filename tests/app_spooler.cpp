@@ -1254,11 +1254,13 @@ namespace {
 
 // The spooler's library and the score it brings (TLS, Kerberos, service
 // discovery) are loaded at the first print only: the program does not name it
-// among the libraries loaded with it.
+// among the libraries loaded with its window (the window's module, where it has one).
 TEST(SpoolerLibrary, IsNotAmongTheLibrariesLoadedAtStartUp)
 {
+    const QString window =
+        test_support::kWindowModule.isEmpty() ? test_support::kProgram : test_support::kWindowModule;
     const test_support::Ran readelf =
-        test_support::run(QStringLiteral("readelf"), {QStringLiteral("-d"), test_support::kProgram}, {.seconds = 30});
+        test_support::run(QStringLiteral("readelf"), {QStringLiteral("-d"), window}, {.seconds = 30});
     if (!readelf.succeeded())
         GTEST_SKIP() << "readelf is not there to read the program's dynamic section";
     const QString needed = readelf.out;

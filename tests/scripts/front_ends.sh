@@ -1,13 +1,15 @@
 #!/bin/sh
 # The print job and the command line stand apart from the window: no file of job/ or
 # command_line/ includes a header of the window (app/) or of Qt Widgets, and the
-# test program of the job's page part, which makes a PDF file, needs neither Qt
-# Widgets nor Qt PrintSupport (the linker keeps only the libraries a program uses).
-#   front_ends.sh SOURCE_FOLDER QT_WIDGETS_HEADERS [JOB_TEST_PROGRAM]
+# programs that make a PDF file without a printer (the test program of the job's page
+# part; the program file itself, where the window's side is a module of its own) need
+# neither Qt Widgets nor Qt PrintSupport (the linker keeps only the libraries a
+# program uses).
+#   front_ends.sh SOURCE_FOLDER QT_WIDGETS_HEADERS [PDF_PROGRAM...]
 set -eu
 source=$1
 widgets=$2
-program=${3:-}
+shift 2
 [ -d "$widgets" ] || { echo "no Qt Widgets headers in $widgets"; exit 77; }
 
 bad=0
@@ -25,13 +27,16 @@ for file in "$source"/job/* "$source"/command_line/*; do
     done
 done
 
-if [ -n "$program" ]; then
+if [ $# -gt 0 ]; then
     command -v readelf >/dev/null || { echo "no readelf here"; exit 77; }
+fi
+for program in "$@"; do
+    needed=$(readelf -d "$program") || { echo "readelf cannot read $program"; bad=1; continue; }
     for library in Widgets PrintSupport; do
-        if readelf -d "$program" | grep -q "NEEDED.*libQt6$library"; then
+        if printf '%s\n' "$needed" | grep -q "NEEDED.*libQt6$library"; then
             echo "$program, which makes a PDF file and prints on no printer, needs Qt $library"
             bad=1
         fi
     done
-fi
+done
 exit $bad

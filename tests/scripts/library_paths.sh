@@ -2,12 +2,16 @@
 # Every program the build makes finds its libraries where they are and nowhere
 # else: no empty or relative entry in its library path (an empty one is the current
 # folder), and the program itself, started from a folder that holds a file named
-# like each library it needs, prints a page as it would anywhere.
-#   library_paths.sh BUILD_FOLDER PROGRAM DATA_FILE
+# like each library it needs, prints a page as it would anywhere. Where the window's
+# side is a module of its own, a file named like it and like each library it needs
+# is there too, and --print loads the real module and goes as far as the spooler
+# (none here) all the same.
+#   library_paths.sh BUILD_FOLDER PROGRAM DATA_FILE [WINDOW_MODULE]
 set -eu
 build=$1
 program=$2
 data=$3
+module=${4:-}
 for tool in readelf ldd; do
     command -v "$tool" >/dev/null || { echo "no $tool here"; exit 77; }
 done
@@ -35,8 +39,10 @@ done
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 mkdir "$scratch/planted"
-names=$(ldd "$program" | sed -n 's|^[[:space:]]*\([^[:space:]]*\).*|\1|p' | sed 's|.*/||' | sort -u)
+names=$(ldd "$program" ${module:+"$module"} | sed -n 's|^[[:space:]]*\([^[:space:]]*\).*|\1|p' |
+    sed 's|.*/||; /:$/d' | sort -u)
 [ -n "$names" ] || { echo "ldd names no library of $program"; exit 1; }
+[ -z "$module" ] || names="$names ${module##*/} libcups.so.2"
 for name in $names; do
     echo 'not a library' > "$scratch/planted/$name"
 done
@@ -48,3 +54,15 @@ if ! out=$(env -u LD_LIBRARY_PATH QT_QPA_PLATFORM=offscreen \
     exit 1
 fi
 [ "$(head -c 5 "$scratch/biglietti.pdf")" = '%PDF-' ] || { echo "no PDF: $out"; exit 1; }
+
+[ -n "$module" ] || exit 0
+set +e
+out=$(env -u LD_LIBRARY_PATH QT_QPA_PLATFORM=offscreen CUPS_SERVER="$scratch/no-spooler.sock" \
+    "$program" --print "$scratch/dati.tsl" 2>&1)
+status=$?
+set -e
+case $out in
+*"Il sistema di stampa non risponde"*) [ "$status" -eq 1 ] && exit 0 ;;
+esac
+echo "started among files named like its module and libraries, --print ended with $status: $out"
+exit 1

@@ -12,7 +12,8 @@ trap 'rm -rf "$scratch"' EXIT
 build=$scratch/build
 
 # What the build makes: the real build's top level, else the usual one; beside the
-# program, CMake's files, the program, its library and the code generators' folders.
+# program, CMake's files, the program, its window's module, its library and the code
+# generators' folders.
 mkdir -p "$build/app"
 if [ -n "$real" ]; then
     for entry in "$real"/* "$real"/.[!.]*; do
@@ -27,11 +28,11 @@ else
     : > "$build/Makefile"
     : > "$build/tests/test_data"
 fi
-for name in CMakeFiles tessolario_autogen tessolario_app_autogen; do
+for name in CMakeFiles tessolario_autogen tessolario_app_autogen tessolario_window_autogen; do
     mkdir -p "$build/app/$name/include"
     : > "$build/app/$name/include/x.h"
 done
-for name in Makefile cmake_install.cmake tessolario libtessolario_app.a; do
+for name in Makefile cmake_install.cmake tessolario tessolario-window.so libtessolario_app.a; do
     : > "$build/app/$name"
 done
 
