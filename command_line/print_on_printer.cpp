@@ -33,9 +33,11 @@ CommandResult runPrintCommand(const CommandLine& command, const QString& program
     const job::PrintOutcome printed = printToPrinter(source, command.printer);
     // A page the spooler holds is neither printed nor lost: a second run would
     // print it twice once the queue goes on.
-    if (printed.status == job::PrintOutcome::Status::Waiting)
-        return {kExitWaiting, {}, terminalText(printed.warning.isEmpty() ? printed.failure
-                                                                        : printed.warning + u"\r\r"_s + printed.failure)};
+    if (printed.status == job::PrintOutcome::Status::Waiting) {
+        const QString said =
+            printed.warning.isEmpty() ? printed.failure : printed.warning + u"\r\r"_s + printed.failure;
+        return {kExitWaiting, {}, terminalText(said)};
+    }
     if (!printed.failure.isEmpty())
         return {kExitFailed, {}, terminalText(printed.failure)};
     return {kExitDone, {}, printed.warning.isEmpty() ? QString() : terminalText(printed.warning)};
