@@ -34,16 +34,16 @@ bench: build
 # What the build makes in BUILD, and nothing else, is what `make clean` removes: the
 # files of CMake and its tests at the top, a folder for each folder of the sources
 # that CMake builds, and CMake's, Qt's and the configuration's own folders. Beside the
-# program (app/) it made CMake's files, the program, its window's module (where the
-# program has one), its library and what Qt's code generators made for them;
-# everything else there is what `make run` and its user keep: the data file, copies
-# saved under any name, PDFs, folders of their own.
+# program (app/) it made CMake's files, the program, its library and what Qt's code
+# generators made for them (and for the window's module, which the build leaves among
+# its generated files); everything else there is what `make run` and its user keep:
+# the data file, copies saved under any name, PDFs, folders of their own.
 BUILT_FILES = CMakeCache.txt Makefile build.ninja rules.ninja .ninja_deps .ninja_log cmake_install.cmake \
 	CTestTestfile.cmake DartConfiguration.tcl compile_commands.json install_manifest.txt
 BUILT_FOLDERS = $(filter-out app,$(notdir $(patsubst %/CMakeLists.txt,%,$(wildcard $(SOURCE_DIR)/*/CMakeLists.txt)))) \
 	CMakeFiles Testing generated .qt
-BUILT_BESIDE_PROGRAM = CMakeFiles Makefile cmake_install.cmake CTestTestfile.cmake tessolario tessolario-window.so \
-	libtessolario_app.a tessolario_autogen tessolario_app_autogen tessolario_window_autogen
+BUILT_BESIDE_PROGRAM = CMakeFiles Makefile cmake_install.cmake CTestTestfile.cmake tessolario libtessolario_app.a \
+	tessolario_autogen tessolario_app_autogen tessolario_window_autogen
 
 clean:
 	@if [ -d "$(BUILD)" ]; then \

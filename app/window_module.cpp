@@ -4,14 +4,18 @@
 
 #if defined(TESSOLARIO_WINDOW_MODULE)
 #include "command_line.h"
+#include "system_reason.h"
 #include "terminal.h"
+#include "window_module_bytes.h"
 
 #include <QString>
 
 #include <dlfcn.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
-#include <filesystem>
-#include <system_error>
+#include <cerrno>
+#include <string>
 #endif
 
 namespace app {
@@ -22,58 +26,62 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Given by the build: the module's file name, and its folder relative to the
-// installed program's (from the install's program folder to its library folder).
-constexpr char kModuleName[] = TESSOLARIO_WINDOW_MODULE_NAME;
-constexpr char kInstalledFolder[] = TESSOLARIO_WINDOW_MODULE_FOLDER;
-
-QString shown(const std::filesystem::path& path)
-{
-    return QString::fromStdString(path.string());
-}
-
 int cannotLoad(const QString& why)
 {
     command_line::terminal::write(command_line::terminal::Stream::Error,
                                   u"Tessolario non può aprire la finestra né stampare su una stampante: "_s
-                                  u"manca una sua parte, o non si può caricare.\n"_s +
-                                      why + u"\nReinstallare il programma.\n"_s);
+                                  u"non riesce a caricare una sua parte.\n"_s +
+                                      why + u'\n');
     return command_line::kExitFailed;
+}
+
+// The whole of `bytes` into `fd`, or the system's error number.
+int writeAll(int fd, ModuleBytes bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size) {
+        const ssize_t written = ::write(fd, bytes.data + done, bytes.size - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return written < 0 ? errno : EIO;
+        done += static_cast<std::size_t>(written);
+    }
+    return 0;
 }
 
 }  // namespace
 
 int runWindowSide(int argc, char* argv[])
 {
-    // The program file itself, whatever name or link started it.
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::canonical("/proc/self/exe", error);
-    if (error)
-        return cannotLoad(u"La cartella del programma non si trova: "_s + QString::fromStdString(error.message()));
-    const std::filesystem::path folder = program.parent_path();
-    const std::filesystem::path places[] = {
-        folder / kModuleName,
-        (folder / kInstalledFolder / kModuleName).lexically_normal(),
-    };
-    const std::filesystem::path* module = nullptr;
-    for (const std::filesystem::path& place : places) {
-        if (std::filesystem::exists(place, error)) {
-            module = &place;
-            break;
-        }
+    // The module is copied from the program file into a file that lives in memory
+    // only and has no name in any folder, and loaded from there: nothing is written
+    // to a disk, nothing is looked for by name, and the copy goes when the process
+    // ends. The loader opens it through the process's own list of open files.
+    const int fd = ::memfd_create("tessolario-window", MFD_CLOEXEC);
+    if (fd < 0)
+        return cannotLoad(u"Il sistema non permette di creare un file in memoria (memfd_create): "_s +
+                          data::systemReason(errno) + u'.');
+    if (const int error = writeAll(fd, windowModuleBytes())) {
+        ::close(fd);
+        return cannotLoad(u"Non si può scrivere nel file in memoria: "_s + data::systemReason(error) + u'.');
     }
-    if (!module)
-        return cannotLoad(u"Il file "_s + QString::fromLatin1(kModuleName) + u" non è né in "_s +
-                          shown(places[0].parent_path()) + u" né in "_s + shown(places[1].parent_path()) + u'.');
-    // A full name, so the loader searches nowhere; every symbol bound now, so a
-    // module that does not fit fails here rather than half-way through a print.
-    void* handle = dlopen(module->c_str(), RTLD_NOW | RTLD_LOCAL);
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    // Every symbol bound now, so a module that does not fit fails here rather than
+    // half-way through a print.
+    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    const QString notLoaded = handle ? QString() : QString::fromLocal8Bit(::dlerror());
+    const bool procShown = handle || ::access(path.c_str(), F_OK) == 0;
+    ::close(fd);  // the loader keeps what it mapped
+    if (!procShown)
+        return cannotLoad(u"Il sistema non mostra i file aperti del programma in /proc/self/fd "_s
+                          u"(/proc manca o non è montato)."_s);
     if (!handle)
-        return cannotLoad(QString::fromLocal8Bit(dlerror()));
+        return cannotLoad(notLoaded + u"\nReinstallare il programma."_s);
     using Entry = int (*)(int, char*[]);
-    const auto entry = reinterpret_cast<Entry>(dlsym(handle, kWindowEntryName));
+    const auto entry = reinterpret_cast<Entry>(::dlsym(handle, kWindowEntryName));
     if (!entry)
-        return cannotLoad(shown(*module) + u": "_s + QString::fromLocal8Bit(dlerror()));
+        return cannotLoad(QString::fromLocal8Bit(::dlerror()) + u"\nReinstallare il programma."_s);
     // Never unloaded: the window's objects live until the process ends.
     return entry(argc, argv);
 }

@@ -38,6 +38,9 @@ QString systemReason(int error)
 #ifdef ETXTBSY
         {ETXTBSY, "File in uso"},
 #endif
+#ifdef ENOSYS
+        {ENOSYS, "Funzione non implementata"},
+#endif
 #ifdef EOPNOTSUPP
         {EOPNOTSUPP, "Operazione non supportata"},
 #endif

@@ -4,7 +4,6 @@
 // Tab goes to the program as a real key press.
 
 #include "private_desktop.h"
-#include "run_program.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +31,7 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
+const QString kProgram = QStringLiteral(TESSOLARIO_PROGRAM);
 
 // The built program on a desktop of the test's own, and what a screen reader asks of it.
 class OnTheDesktop : public ::testing::Test {
@@ -42,7 +42,7 @@ protected:
             GTEST_SKIP() << "no desktop of the test's own here: " << m_desktop.unavailable().toStdString();
         m_folder = m_desktop.folder() + u"/programma"_s;
         ASSERT_TRUE(QDir().mkpath(m_folder));
-        ASSERT_FALSE(test_support::copyProgram(m_folder).isEmpty());
+        ASSERT_TRUE(QFile::copy(kProgram, m_folder + u"/tessolario"_s));
     }
 
     void TearDown() override { stopProgram(); }

@@ -524,11 +524,11 @@ TEST_F(CommandLine, WithoutADisplayTheWindowSaysHowToStartItAndEndsWithOne)
 #endif
 
 #if defined(Q_OS_LINUX)
-// Where the window's side is a module of its own, --pdf loads neither it nor the
-// libraries it needs, and runs where the module is missing; the window and --print
-// load it only by its full name from beside the program, never from the folder
-// they are started in, and a module missing or broken is said and ends with one.
-TEST_F(CommandLine, PdfNeedsNoWindowsModuleAndTheModuleIsTakenOnlyFromBesideTheProgram)
+// Where the window's side is a module of its own, the program file carries it: the
+// program copied alone into a folder of its own runs --pdf without loading it or the
+// libraries it needs, and --print loads it from the program file, from memory, never
+// a file named like it where the program lies or is started.
+TEST_F(CommandLine, TheProgramFileAloneRunsPdfWithoutTheWindowsSideAndPrintWithIt)
 {
     if (test_support::kWindowModule.isEmpty())
         GTEST_SKIP() << "the program is one file here";
@@ -536,8 +536,8 @@ TEST_F(CommandLine, PdfNeedsNoWindowsModuleAndTheModuleIsTakenOnlyFromBesideTheP
     const QString program = path(u"programma/tessolario"_s);
     ASSERT_TRUE(QFile::copy(kProgram, program));
     const QString moduleName = QFileInfo(test_support::kWindowModule).fileName();
-    // A file named like the module where the program is started: never taken.
-    ASSERT_TRUE(writeBytes(path(moduleName), "not a library"));
+    for (const QString& planted : {moduleName, u"programma/"_s + moduleName})
+        ASSERT_TRUE(writeBytes(path(planted), "not a library"));
     ASSERT_TRUE(writeBytes(path(u"anna.tsl"_s), kAnna + "2\r\n2\r\n"));
 
     const QString pdf = path(u"biglietti.pdf"_s);
@@ -546,38 +546,75 @@ TEST_F(CommandLine, PdfNeedsNoWindowsModuleAndTheModuleIsTakenOnlyFromBesideTheP
     EXPECT_EQ(printed.status, 0) << printed.err.toStdString();
     EXPECT_EQ(readBytes(pdf).left(5), "%PDF-");
     EXPECT_TRUE(printed.err.contains(u"libQt6Gui"_s)) << "the loader's account of the files it opened";
-    for (const QString& loaded : {u"libQt6Widgets"_s, u"libQt6PrintSupport"_s, moduleName})
+    for (const QString& loaded : {u"libQt6Widgets"_s, u"libQt6PrintSupport"_s, u"tessolario-window"_s})
         EXPECT_FALSE(printed.err.contains(loaded)) << loaded.toStdString();
 
-    const QString folder = QFileInfo(path(u"programma"_s)).canonicalFilePath();
-    const QString cannot = u"Tessolario non può aprire la finestra né stampare su una stampante: "_s
-                           u"manca una sua parte, o non si può caricare.\n"_s;
+    // No spooler answers here: --print got as far as asking one.
+    const Ran print = runProgram({u"--print"_s, u"anna.tsl"_s},
+                                 {.environment = {u"LD_DEBUG=files"_s}, .folder = m_dir.path()}, program);
+    EXPECT_EQ(print.status, 1);
+    EXPECT_TRUE(print.err.contains(u"Il sistema di stampa non risponde"_s)) << print.err.toStdString();
+    EXPECT_TRUE(print.err.contains(u"file=/proc/self/fd/"_s)) << print.err.toStdString();
+    EXPECT_TRUE(print.err.contains(u"libQt6PrintSupport"_s));
+    EXPECT_FALSE(print.err.contains(u"file="_s + moduleName)) << print.err.toStdString();
+    EXPECT_FALSE(print.err.contains(u"/"_s + moduleName)) << print.err.toStdString();
+}
+
+#if defined(TESSOLARIO_NO_MEMORY_FILES)
+// Where the system gives no file in memory to load the window's side from (a kernel
+// older than memfd_create, no /proc), the window and --print say so and end with one,
+// and --pdf runs all the same.
+TEST_F(CommandLine, WithoutAFileInMemoryTheWindowsSideIsSaidToBeUnavailable)
+{
+    ASSERT_TRUE(writeBytes(path(u"anna.tsl"_s), kAnna + "2\r\n2\r\n"));
+    const QString sanitizer = qEnvironmentVariable("ASAN_OPTIONS");
     struct Case {
         const char* what;
-        QByteArray besideTheProgram;  // null: nothing there
-        QString says;                 // after the first line
+        QString program;
+        QStringList before;  // the arguments before the program's own
+        QStringList environment;
+        QString says;
     };
     const Case cases[] = {
-        {"the module missing", {},
-         u"Il file "_s + moduleName + u" non è né in "_s + folder + u" né in "_s +
-             QFileInfo(m_dir.path()).canonicalFilePath() + u"/lib/tessolario.\n"_s},
-        {"a broken module", "not a library", folder + u'/' + moduleName + u": "_s},
+        {"a kernel without memfd_create", kProgram, {},
+         // Loaded ahead of the sanitizers' library, where the program has them.
+         {u"LD_PRELOAD="_s + QStringLiteral(TESSOLARIO_NO_MEMORY_FILES),
+          u"ASAN_OPTIONS="_s + sanitizer + (sanitizer.isEmpty() ? u""_s : u":"_s) + u"verify_asan_link_order=0"_s},
+         u"Il sistema non permette di creare un file in memoria (memfd_create): Funzione non implementata."_s},
+        // A sanitizer reads the process's own maps there: the run would not start.
+        {"no /proc", sanitizer.isEmpty() ? u"unshare"_s : QString(),
+         {u"--user"_s, u"--map-root-user"_s, u"--mount"_s, u"sh"_s, u"-c"_s,
+          u"mount -t tmpfs none /proc && exec \"$0\" \"$@\""_s, kProgram},
+         {},
+         u"Il sistema non mostra i file aperti del programma in /proc/self/fd (/proc manca o non è montato)."_s},
     };
+    const QString cannot = u"Tessolario non può aprire la finestra né stampare su una stampante: "_s
+                           u"non riesce a caricare una sua parte.\n"_s;
     const QStringList windowSide[] = {{u"--print"_s, u"anna.tsl"_s}, {u"-platform"_s, u"offscreen"_s}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (!c.besideTheProgram.isNull()) {
-            ASSERT_TRUE(writeBytes(path(u"programma/"_s + moduleName), c.besideTheProgram));
-        }
+        if (c.program.isEmpty())
+            continue;
+        if (c.program == u"unshare"_s &&
+            !test_support::run(c.program, c.before.mid(0, 6) + QStringList{u"true"_s}).succeeded())
+            continue;  // no namespaces of the test's own here
+        const QString pdf = path(u"biglietti.pdf"_s);
+        QFile::remove(pdf);
+        const Ran printed =
+            runProgram(c.before + QStringList{u"--pdf"_s, pdf, u"anna.tsl"_s},
+                       {.environment = c.environment, .folder = m_dir.path()}, c.program);
+        EXPECT_EQ(printed.status, 0) << printed.err.toStdString();
+        EXPECT_EQ(readBytes(pdf).left(5), "%PDF-");
         for (const QStringList& arguments : windowSide) {
             SCOPED_TRACE(arguments.join(u' ').toStdString());
-            const Ran r = runProgram(arguments, {.folder = m_dir.path()}, program);
+            const Ran r = runProgram(c.before + arguments, {.environment = c.environment, .folder = m_dir.path()},
+                                     c.program);
             EXPECT_EQ(r.status, 1);
-            EXPECT_TRUE(r.err.startsWith(cannot + c.says)) << r.err.toStdString();
-            EXPECT_TRUE(r.err.endsWith(u"\nReinstallare il programma.\n"_s)) << r.err.toStdString();
+            EXPECT_EQ(r.err, cannot + c.says + u'\n');
         }
     }
 }
+#endif
 #endif
 
 }  // namespace

@@ -4,7 +4,6 @@
 // own with a home of its own, and is driven with real key presses.
 
 #include "private_desktop.h"
-#include "run_program.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +23,7 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
-using test_support::kProgram;
+const QString kProgram = QStringLiteral(TESSOLARIO_PROGRAM);
 
 class DialogSettings : public ::testing::Test {
 protected:
@@ -108,8 +107,7 @@ protected:
 TEST_F(DialogSettings, SalvaAndCaricaLeaveNothingInTheHomeButTheChosenFile)
 {
     const QString program = m_folder.filePath(QFileInfo(kProgram).fileName());
-    const QStringList programFiles = test_support::copyProgram(m_folder.path());
-    ASSERT_FALSE(programFiles.isEmpty());
+    ASSERT_TRUE(QFile::copy(kProgram, program));
     const QByteArray data = test_support::readBytes(test_support::fixture(u"mario_rossi.tsl"_s));
     ASSERT_TRUE(test_support::writeBytes(m_folder.filePath(u"Tessola.ini"_s), data));
     // A user's home as a desktop gives it: the configuration and data folders in it.
@@ -156,7 +154,7 @@ TEST_F(DialogSettings, SalvaAndCaricaLeaveNothingInTheHomeButTheChosenFile)
 
     EXPECT_EQ(everythingUnder(m_home.path()).join(u", "_s).toStdString(), "copia.tsl");
     EXPECT_EQ(test_support::readBytes(copy), data);
-    EXPECT_EQ(everythingUnder(m_folder.path()), QStringList{u"Tessola.ini"_s} + programFiles);
+    EXPECT_EQ(everythingUnder(m_folder.path()).join(u", "_s), u"Tessola.ini, "_s + QFileInfo(kProgram).fileName());
 }
 
 }  // namespace

@@ -122,24 +122,21 @@ TEST_F(Installed, InstalledProgramPrintsWithoutADisplay)
     EXPECT_GT(QFileInfo(pdf).size(), 1000);
 }
 
-// Where the window's side is a module of its own, it is installed in a library
-// folder of the program's, and the installed program finds it there from where it
-// really lies: started by a link in another folder, among files named like it, its
-// --print loads the real module and goes on to the spooler (none here).
-TEST_F(Installed, TheWindowsModuleIsFoundFromWhereTheProgramReallyLies)
+// Where the window's side is a module of its own, the program file carries it and
+// nothing else is installed for it: the installed program, started by a link in
+// another folder among files named like the module, loads it from itself, and its
+// --print goes on to the spooler (none here).
+TEST_F(Installed, TheWindowsSideComesFromTheProgramFileAlone)
 {
     if (test_support::kWindowModule.isEmpty())
         GTEST_SKIP() << "the program is one file here";
     const QString name = QFileInfo(test_support::kWindowModule).fileName();
-    QStringList installed;
-    for (QDirIterator it(m_prefix.path(), {name}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
-        installed += QDir(m_prefix.path()).relativeFilePath(it.next());
-    ASSERT_EQ(installed.size(), 1) << installed.join(u", "_s).toStdString();
-    EXPECT_TRUE(installed.constFirst().startsWith(u"lib"_s)) << installed.constFirst().toStdString();
-    EXPECT_TRUE(installed.constFirst().endsWith(u"/tessolario/"_s + name)) << installed.constFirst().toStdString();
+    // Nothing installed in a library folder, nothing named like the module.
+    for (QDirIterator it(m_prefix.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString installed = QDir(m_prefix.path()).relativeFilePath(it.next());
+        EXPECT_FALSE(installed.startsWith(u"lib"_s) || installed.endsWith(name)) << installed.toStdString();
+    }
 
-    // A folder laid out as an install is, with a link for the program and files
-    // named like the module where a search beside the link would find them.
     QTemporaryDir elsewhere;
     ASSERT_TRUE(elsewhere.isValid());
     ASSERT_TRUE(QDir(elsewhere.path()).mkpath(u"bin"_s) && QDir(elsewhere.path()).mkpath(u"lib/tessolario"_s));

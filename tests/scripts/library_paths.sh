@@ -3,9 +3,9 @@
 # else: no empty or relative entry in its library path (an empty one is the current
 # folder), and the program itself, started from a folder that holds a file named
 # like each library it needs, prints a page as it would anywhere. Where the window's
-# side is a module of its own, a file named like it and like each library it needs
-# is there too, and --print loads the real module and goes as far as the spooler
-# (none here) all the same.
+# side is a module of its own (carried in the program file), a file named like it
+# and like each library it needs is there too, and --print loads the program's own
+# module and goes as far as the spooler (none here) all the same.
 #   library_paths.sh BUILD_FOLDER PROGRAM DATA_FILE [WINDOW_MODULE]
 set -eu
 build=$1

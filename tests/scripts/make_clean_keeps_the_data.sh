@@ -12,8 +12,7 @@ trap 'rm -rf "$scratch"' EXIT
 build=$scratch/build
 
 # What the build makes: the real build's top level, else the usual one; beside the
-# program, CMake's files, the program, its window's module, its library and the code
-# generators' folders.
+# program, CMake's files, the program, its library and the code generators' folders.
 mkdir -p "$build/app"
 if [ -n "$real" ]; then
     for entry in "$real"/* "$real"/.[!.]*; do
@@ -32,7 +31,7 @@ for name in CMakeFiles tessolario_autogen tessolario_app_autogen tessolario_wind
     mkdir -p "$build/app/$name/include"
     : > "$build/app/$name/include/x.h"
 done
-for name in Makefile cmake_install.cmake tessolario tessolario-window.so libtessolario_app.a; do
+for name in Makefile cmake_install.cmake tessolario libtessolario_app.a; do
     : > "$build/app/$name"
 done
 

@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -127,26 +125,9 @@ inline Ran runProgram(const QStringList& arguments, How how = {}, const QString&
     return ran;
 }
 
-// The window's side of the program where it is a module of its own, beside the
-// program in the build; empty where the program is one file.
+// The window's side of the program where it is a module of its own, as the build
+// makes it before the program file takes it in; empty where there is no module.
 inline const QString kWindowModule = QStringLiteral(TESSOLARIO_WINDOW_MODULE_FILE);
-
-// The program copied into `folder` as a user copies it to run the window there: the
-// program file and its window's module. The names of the files copied, or none when
-// a copy failed.
-inline QStringList copyProgram(const QString& folder)
-{
-    QStringList names;
-    for (const QString& file : {kProgram, kWindowModule}) {
-        if (file.isEmpty())
-            continue;
-        const QString name = QFileInfo(file).fileName();
-        if (!QFile::copy(file, folder + u'/' + name))
-            return {};
-        names += name;
-    }
-    return names;
-}
 #endif
 
 }  // namespace test_support
