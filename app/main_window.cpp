@@ -66,7 +66,7 @@ constexpr FieldRow kFieldRows[data::kFieldCount] = {
 };
 
 // lblDesc(0) to lblDesc(9): all 750 x 220 and right-aligned, but for "Cell.".
-constexpr Rect kLabelRects[10] = {
+constexpr Rect kLabelRects[kDescLabelCount] = {
     {70, 320, 750, 220},  {70, 743, 750, 220},  {70, 1161, 750, 220}, {70, 2002, 750, 220},
     {70, 2420, 750, 220}, {70, 1579, 750, 220}, {70, 2838, 750, 220}, {2300, 2849, 315, 180},
     {70, 3256, 750, 220}, {70, 3680, 750, 220},
@@ -245,8 +245,9 @@ void MainWindow::createControls()
         field->setCharacterRule([this, i](char32_t c, const QString& text) { return txtCampo_KeyPress(i, c, text); });
         txtCampo[i] = field;
     }
-    for (int i = 0; i < int(lblDesc.size()); ++i) {
-        const Qt::Alignment alignment = i == 7 ? Qt::AlignLeft : Qt::AlignRight;
+    static_assert(std::size(texts::kLabelCaptions) == kDescLabelCount);
+    for (int i = 0; i < kDescLabelCount; ++i) {
+        const Qt::Alignment alignment = i == kCellLabel ? Qt::AlignLeft : Qt::AlignRight;
         lblDesc[i] = label(frmDati, QStringLiteral("lblDesc_%1").arg(i), kLabelRects[i], texts::kLabelCaptions[i],
                            alignment);
     }
@@ -333,7 +334,7 @@ void MainWindow::createControls()
           << imgCG;
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
-    txtCampo[0]->setFocus();
+    txtCampo[data::kTitle]->setFocus();
 }
 
 QString MainWindow::creditText() const

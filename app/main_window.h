@@ -39,6 +39,11 @@ bool installQtItalian(QTranslator& translator);
 // translation (built in); installed after Qt's, it is asked first.
 bool installDialogsItalian(QTranslator& translator);
 
+// The labels lblDesc(0) to lblDesc(9) beside the fields; lblDesc(7), "Cell.", is
+// the one of a size and an alignment of its own.
+inline constexpr int kDescLabelCount = 10;
+inline constexpr int kCellLabel = 7;
+
 // Where the window's outer top-left goes to centre it on a screen of `screen`
 // pixels, its outer size (frame and title bar included) being `outer`, at `dpi`
 // dots an inch: half the screen less half the window, in twips, in single
@@ -46,7 +51,7 @@ bool installDialogsItalian(QTranslator& translator);
 // negative positions.
 QPoint centredOnScreen(QSize screen, QSize outer, int dpi);
 
-// The key filter of the postcode (5), landline (7) and mobile (8) fields: whether
+// The key filter of the postcode, landline and mobile fields: whether
 // character `c` typed into txtCampo(`index`) goes in, `text` being the field's whole
 // text before it. Every other field takes every character.
 bool keyAccepted(int index, char32_t c, const QString& text);
@@ -142,7 +147,7 @@ private:
     QLabel* lblTitolo = nullptr;
     QGroupBox* frmDati = nullptr;
     std::array<QLineEdit*, data::kFieldCount> txtCampo{};
-    std::array<QLabel*, 10> lblDesc{};
+    std::array<QLabel*, kDescLabelCount> lblDesc{};
     QPushButton* cmdCarica = nullptr;
     QPushButton* cmdSalva = nullptr;
     QPushButton* cmdHelp = nullptr;

@@ -1,5 +1,7 @@
 #include "spooler.h"
 
+#include "sheet.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLibrary>
@@ -555,12 +557,6 @@ QSizeF mediaSize(Cups& c, ipp_t* size)
     return QSizeF(c.ippGetInteger(x, 0) / 100.0, c.ippGetInteger(y, 0) / 100.0);
 }
 
-bool isA4(const QSizeF& size)
-{
-    // The spooler gives sizes to a hundredth of a millimetre, rounded from points.
-    return std::abs(size.width() - 210) < 1 && std::abs(size.height() - 297) < 1;
-}
-
 // A printer the spooler cannot reach: switched off, unplugged, a network printer
 // that does not answer. CUPS's backends say so with these reasons (the "-report"
 // forms are the printer's own), or only in words when a network address does not
@@ -1032,7 +1028,7 @@ Papers papersOf(const QString& printer)
     if (sizes) {
         papers.known = true;
         for (int i = 0; i < c.ippGetCount(sizes); ++i)
-            papers.a4 = papers.a4 || isA4(mediaSize(c, c.ippGetCollection(sizes, i)));
+            papers.a4 = papers.a4 || a4::isA4(mediaSize(c, c.ippGetCollection(sizes, i)));
         if (ipp_attribute_t* media = c.ippFindAttribute(response, "media-col-default", IPP_TAG_BEGIN_COLLECTION)) {
             ipp_attribute_t* size =
                 c.ippFindAttribute(c.ippGetCollection(media, 0), "media-size", IPP_TAG_BEGIN_COLLECTION);
