@@ -5,6 +5,7 @@
 
 #include "file_replace.h"
 #include "system_reason.h"
+#include "temporary_names.h"
 
 #include "text_lines.h"
 
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QThread>
 
 #include <dirent.h>
@@ -149,20 +149,6 @@ QByteArray resolvedTarget(const QString& path)
     return target;
 }
 
-// The program's temporary files: ".tessolario-PID-XXXXXX.tmp", short whatever the
-// target's name, and telling which process made them.
-const QByteArray kTemporaryPrefix = QByteArrayLiteral(".tessolario-");
-const QByteArray kTemporarySuffix = QByteArrayLiteral(".tmp");
-
-QByteArray temporaryName()
-{
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QByteArray name = kTemporaryPrefix + QByteArray::number(qint64(::getpid())) + '-';
-    for (int i = 0; i < 6; ++i)
-        name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
-    return name + kTemporarySuffix;
-}
-
 // Whether a file may be created in `folder`: 0, or the system's reason why not. An
 // unnamed file (O_TMPFILE) asks the folder itself and vanishes with its descriptor,
 // even when the program is killed; where the file system has none, access() asks.
@@ -217,7 +203,7 @@ bool giveName(int fd, const QByteArray& folder, QByteArray& name)
 {
     const QByteArray open = "/proc/self/fd/" + QByteArray::number(fd);
     for (int attempt = 0; attempt < 16; ++attempt) {
-        name = folder + '/' + temporaryName();
+        name = folder + '/' + temporaryName().toLatin1();
         if (::linkat(AT_FDCWD, open.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
             return true;
         if (errno != EEXIST)
@@ -315,18 +301,8 @@ void clearLeftoversIn(const QByteArray& folder)
         return;
     const int folderFd = ::dirfd(listing);
     while (const dirent* entry = ::readdir(listing)) {
-        const QByteArrayView name(entry->d_name);
-        if (!name.startsWith(kTemporaryPrefix) || !name.endsWith(kTemporarySuffix))
-            continue;
-        // ".tessolario-PID-XXXXXX.tmp": the process that made it, and six letters.
-        const QByteArrayView middle =
-            name.sliced(kTemporaryPrefix.size(), name.size() - kTemporaryPrefix.size() - kTemporarySuffix.size());
-        const qsizetype dash = middle.indexOf('-');
-        if (dash <= 0 || middle.size() - dash - 1 != 6)
-            continue;
-        bool isNumber = false;
-        const qint64 pid = middle.first(dash).toLongLong(&isNumber);
-        if (!isNumber || pid <= 0 || pid == ::getpid())
+        const qint64 pid = temporaryNameOwner(QString::fromLatin1(entry->d_name));
+        if (pid <= 0 || pid == ::getpid())
             continue;
         struct stat file;
         if (::fstatat(folderFd, entry->d_name, &file, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(file.st_mode) ||
@@ -386,7 +362,7 @@ Outcome replaceFile(const QString& path, QByteArrayView bytes, InPlace inPlace)
     }
 #endif
     for (int attempt = 0; attempt < 16 && !fd; ++attempt) {
-        temporary = folder + '/' + temporaryName();
+        temporary = folder + '/' + temporaryName().toLatin1();
         fd.reset(openFile(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, S_IRUSR | S_IWUSR));
         if (!fd && errno != EEXIST)
             break;
