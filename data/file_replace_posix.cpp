@@ -273,9 +273,10 @@ Outcome rewriteInPlace(const QByteArray& target, QByteArrayView bytes, const QSt
     // A full disk must refuse before the first byte of the old text is touched.
     if (newSize > oldSize) {
         if (const int refused = reserve(fd.get(), oldSize, newSize - oldSize); refused != 0) {
-            if (::ftruncate(fd.get(), oldSize) != 0) {
-                // Whatever the reservation added past the old text is no line of it.
-            }
+            // Whatever the reservation added past the old text is no line of it. Should
+            // the cut fail too, only zeros follow the old text: the refusal is what the
+            // save says.
+            [[maybe_unused]] const int cut = ::ftruncate(fd.get(), oldSize);
             return writeFailure(shownPath, systemReason(refused));
         }
     }
@@ -387,8 +388,9 @@ Outcome replaceFile(const QString& path, QByteArrayView bytes, InPlace inPlace)
     // it, and its mode (or the mode a new file of this user gets): the file takes the
     // target's place with its rights, whenever the program ends.
     const bool keepsMode = exists && S_ISREG(existing.st_mode);
-    if (keepsMode && existing.st_gid != ::getegid() && ::fchown(fd.get(), uid_t(-1), existing.st_gid) != 0) {
-        // A group this user is not in: the file becomes theirs, as any new file.
+    // A group this user is not in is refused: the file then gets this user's, as any new file.
+    if (keepsMode && existing.st_gid != ::getegid()) {
+        [[maybe_unused]] const int regrouped = ::fchown(fd.get(), uid_t(-1), existing.st_gid);
     }
     // A file system without modes (a FAT memory stick) refuses: the file has the rights
     // it gives every file there.

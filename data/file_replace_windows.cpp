@@ -384,9 +384,10 @@ Outcome rewriteInPlace(const std::wstring& target, QByteArrayView bytes, const Q
         DWORD refused = reserve(file.get(), newSize);
         if (refused == ERROR_NOT_SUPPORTED) {
             refused = writeAll(file.get(), paddedWithEmptyLines({}, newSize - oldSize), oldSize);
-            if (refused != ERROR_SUCCESS && cutAt(file.get(), oldSize) != ERROR_SUCCESS) {
-                // The old text is whole; only empty lines may follow it.
-            }
+            // Should the cut fail too, the old text is whole and only empty lines follow
+            // it: the refusal is what the save says.
+            if (refused != ERROR_SUCCESS)
+                (void)cutAt(file.get(), oldSize);
         }
         if (refused != ERROR_SUCCESS)
             return writeFailure(shownPath, windowsReason(refused));
