@@ -124,6 +124,13 @@ QPoint centredOnScreen(QSize screen, QSize outer, int dpi)
     return {qRound(left / twipsPerPixel), qRound(top / twipsPerPixel)};
 }
 
+int titleWidth(int outerWidth, int dpi)
+{
+    const float twipsPerPixel = 1440.0f / float(dpi);
+    const int outerWidthTwips = qRound(float(outerWidth) * twipsPerPixel);
+    return qRound((outerWidthTwips - 210) * dpi / 1440.0);
+}
+
 void installFontSubstitutes()
 {
     // Metric twins from fonts-liberation keep every caption inside its control.
@@ -353,16 +360,13 @@ void MainWindow::form_load()
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize outer = frameGeometry().size();
     move(centredOnScreen(screen ? screen->geometry().size() : QSize(), outer, logicalDpiX()));
-    const float twipsPerPixel = 1440.0f / float(logicalDpiX());
 
     // From here on relative names resolve in the program's folder.
     QDir::setCurrent(m_programFolder);
 
     lblTitolo->setText(title);
-    const int outerWidthTwips = qRound(float(outer.width()) * twipsPerPixel);
-    // The window's outer width less 210 twips, written by the design as 3.5 times the
-    // left of frmDati (60).
-    lblTitolo->resize(twips(outerWidthTwips - 210), lblTitolo->height());
+    // By the outer width known now; widened by the frame once it is known (event()).
+    lblTitolo->resize(titleWidth(outer.width(), logicalDpiX()), lblTitolo->height());
     lblTitolo->move(frmDati->x(), lblTitolo->y());
 
     lblCopyright->setText(displayText(creditText()));
@@ -434,13 +438,15 @@ bool MainWindow::event(QEvent* event)
 {
     // The window manager gives the window its frame once it is shown, and the
     // window reads the frame's size a moment later: from then on the outer size is
-    // known, and the window is centred by it, once. No frame, nothing to mend.
+    // known, and the window is centred by it, once, and the title label takes its
+    // width from it. No frame, nothing to mend.
     if (!m_centredByFrame && isVisible() &&
         (event->type() == QEvent::Show || event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
         frameGeometry().size() != size()) {
         m_centredByFrame = true;
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             move(centredOnScreen(screen->geometry().size(), frameGeometry().size(), logicalDpiX()));
+        lblTitolo->resize(titleWidth(frameGeometry().width(), logicalDpiX()), lblTitolo->height());
     }
     return QWidget::event(event);
 }

@@ -51,6 +51,11 @@ inline constexpr int kCellLabel = 7;
 // negative positions.
 QPoint centredOnScreen(QSize screen, QSize outer, int dpi);
 
+// The title label's width in pixels for a window whose outer width (frame included)
+// is `outerWidth` pixels at `dpi` dots an inch: the outer width less 210 twips,
+// written by the design as 3.5 times the left of frmDati (60).
+int titleWidth(int outerWidth, int dpi);
+
 // The key filter of the postcode, landline and mobile fields: whether
 // character `c` typed into txtCampo(`index`) goes in, `text` being the field's whole
 // text before it. Every other field takes every character.
@@ -139,7 +144,7 @@ private:
     std::unique_ptr<printing::QtPrinterSurface> m_printerSurface;
     bool m_busy = false;                  // a command is running (the page loop lets events in)
     std::vector<void (MainWindow::*)()> m_afterPrinting;  // Esci and ? pressed meanwhile
-    bool m_centredByFrame = false;        // centred again once the frame's size was known
+    bool m_centredByFrame = false;        // centred, title widened, once the frame's size was known
 
     QImage m_pictureCG;
     QImage m_pictureCN;
