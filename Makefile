@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SOURCE_DIR := $(patsubst %/,%,$(dir $(abspath $(lastword $(MAKEFILE_LIST)))))
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench clean format check-format
 
 all: build
 
@@ -30,6 +30,23 @@ bench: build
 			"$$b" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true || exit 1; \
 		fi; \
 	done
+
+# make format       - every C++ file of the project laid out as .clang-format says
+# make check-format - names the files that are not, and fails if there is one
+# The files are those git knows, new ones not yet added included. Debian 12's
+# clang-format (14) is the one the layout is kept with: another version may lay
+# some lines out otherwise.
+FORMATTED_FILES = $(shell cd $(SOURCE_DIR) && git ls-files --cached --others --exclude-standard '*.cpp' '*.h')
+
+format: deps
+	@cd $(SOURCE_DIR) && clang-format -i --style=file $(FORMATTED_FILES)
+
+check-format: deps
+	@cd $(SOURCE_DIR) && unformatted=$$(for f in $(FORMATTED_FILES); do \
+		clang-format --style=file "$$f" | cmp -s "$$f" - || echo "$$f"; done) && \
+	if [ -n "$$unformatted" ]; then \
+		echo "Not laid out as .clang-format says (make format mends them):"; echo "$$unformatted"; exit 1; \
+	fi
 
 # What the build makes in BUILD, and nothing else, is what `make clean` removes: the
 # files of CMake and its tests at the top, a folder for each folder of the sources
