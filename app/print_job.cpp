@@ -201,8 +201,8 @@ std::optional<QString> missingA4(const QPrinter& printer, const SpoolerWait& wai
     }
     const QPrinterInfo info(printer);
     const QList<QPageSize> sizes = info.supportedPageSizes();
-    if (info.isNull() || sizes.isEmpty() ||
-        std::any_of(sizes.begin(), sizes.end(), [](const QPageSize& size) { return size.id() == printing::a4::kPageSizeId; }))
+    const auto isA4 = [](const QPageSize& size) { return size.id() == printing::a4::kPageSizeId; };
+    if (info.isNull() || sizes.isEmpty() || std::any_of(sizes.begin(), sizes.end(), isA4))
         return std::nullopt;
     return info.defaultPageSize().isValid() ? info.defaultPageSize().name() : sizes.front().name();
 }
