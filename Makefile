@@ -1,8 +1,10 @@
 # make run   - install what is missing, build, start the program
 # make test  - install what is missing, build, run every test
 # make bench - build and run the benchmarks
+# WERROR=ON  - with any of them, every compiler warning is an error (as in CI)
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+WERROR ?= OFF
 SOURCE_DIR := $(patsubst %/,%,$(dir $(abspath $(lastword $(MAKEFILE_LIST)))))
 
 .PHONY: all deps configure build run test bench clean format check-format
@@ -13,7 +15,7 @@ deps:
 	@scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSOLARIO_WERROR=$(WERROR) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -86,13 +88,14 @@ check: check-tests fuzz-build
 	fuzz/run $(FUZZ_BUILD) $(CHECK_FUZZ_SECONDS)
 
 check-tests: deps
-	@cmake -S . -B $(CHECK_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSOLARIO_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(CHECK_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSOLARIO_SANITIZE=ON \
+		-DTESSOLARIO_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(CHECK_BUILD) -j $(JOBS)
 	cd $(CHECK_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
 fuzz-build: deps
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-		-DTESSOLARIO_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+		-DTESSOLARIO_FUZZ=ON -DBUILD_TESTING=OFF -DTESSOLARIO_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 
 fuzz: fuzz-build
@@ -116,7 +119,7 @@ windows-deps:
 
 windows-configure: windows-deps
 	@prefixes=$$(scripts/build-windows-qt "$(WINDOWS_CACHE)") && \
-	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSOLARIO_WERROR=$(WERROR) \
 		-DCMAKE_TOOLCHAIN_FILE="$$(echo "$$prefixes" | tail -n 1)/lib/cmake/Qt6/qt.toolchain.cmake" \
 		-DQT_ADDITIONAL_PACKAGES_PREFIX_PATH="$$(echo "$$prefixes" | head -n 1)" \
 		"-DCMAKE_CROSSCOMPILING_EMULATOR=$(CURDIR)/scripts/windows-wine;$(WINDOWS_WINE)" >/dev/null
