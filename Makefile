@@ -109,7 +109,7 @@ fuzz: fuzz-build
 WINDOWS_BUILD ?= build-windows
 WINDOWS_CACHE ?= $(HOME)/.cache/tessolario
 WINDOWS_PACKAGES = g++-mingw-w64-x86-64-posix ninja-build dpkg-dev perl nsis zip unzip \
-	wine64 fonts-wine xvfb xauth xdotool util-linux
+	wine64 fonts-wine xvfb xauth xdotool xclip util-linux
 WINDOWS_WINE = $(abspath $(WINDOWS_BUILD))/wine
 
 .PHONY: windows-deps windows-configure windows test-windows
@@ -117,10 +117,18 @@ WINDOWS_WINE = $(abspath $(WINDOWS_BUILD))/wine
 windows-deps:
 	@scripts/install-deps $(WINDOWS_PACKAGES)
 
+# CMake reads a toolchain file only when it first configures a folder: a build
+# folder made for another Qt (other options, another cache) starts afresh, or it
+# would go on linking the old one.
 windows-configure: windows-deps
 	@prefixes=$$(scripts/build-windows-qt "$(WINDOWS_CACHE)") && \
+	qt=$$(echo "$$prefixes" | tail -n 1) && \
+	if [ -f $(WINDOWS_BUILD)/CMakeCache.txt ] && \
+	   ! grep -qxF "Qt6_DIR:PATH=$$qt/lib/cmake/Qt6" $(WINDOWS_BUILD)/CMakeCache.txt; then \
+		rm -rf $(WINDOWS_BUILD)/CMakeCache.txt $(WINDOWS_BUILD)/CMakeFiles; \
+	fi && \
 	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSOLARIO_WERROR=$(WERROR) \
-		-DCMAKE_TOOLCHAIN_FILE="$$(echo "$$prefixes" | tail -n 1)/lib/cmake/Qt6/qt.toolchain.cmake" \
+		-DCMAKE_TOOLCHAIN_FILE="$$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
 		-DQT_ADDITIONAL_PACKAGES_PREFIX_PATH="$$(echo "$$prefixes" | head -n 1)" \
 		"-DCMAKE_CROSSCOMPILING_EMULATOR=$(CURDIR)/scripts/windows-wine;$(WINDOWS_WINE)" >/dev/null
 

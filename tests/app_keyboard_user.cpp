@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QImage>
 #include <QPrinter>
 #include <QTest>
@@ -40,14 +42,16 @@ TEST_F(KeyboardUser, EveryAccessKeyActsWithinItsKeyPress)
     m_ui.onPrinter = [](QPrinter&) { return false; };  // each dialog is cancelled
     m_ui.takesPdfOffer = true;  // no spooler here: the PDF file offered first is taken
     const Case cases[] = {
-        {"Carica (Alt+C)", Qt::Key_C, [&] { return m_ui.openRequests.size(); }},
-        {"Salva (Alt+L)", Qt::Key_L, [&] { return m_ui.saveRequests.size(); }},
-        {"? (Alt+?)", Qt::Key_Question, [&] { return m_ui.shown.size(); }},
-        {"Stampa (Alt+S)", Qt::Key_S, [&] { return std::size_t(m_ui.printerDialogs); }},
-        {"Esci (Alt+E)", Qt::Key_E, [&] { return m_ui.shown.size(); }},
+        {"cmdCarica", Qt::Key_C, [&] { return m_ui.openRequests.size(); }},
+        {"cmdSalva", Qt::Key_L, [&] { return m_ui.saveRequests.size(); }},
+        {"cmdHelp", Qt::Key_Question, [&] { return m_ui.shown.size(); }},
+        {"cmdStampa", Qt::Key_S, [&] { return std::size_t(m_ui.printerDialogs); }},
+        {"cmdEsci", Qt::Key_E, [&] { return m_ui.shown.size(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
+        const auto* button = m_window->findChild<QAbstractButton*>(QString::fromLatin1(c.button));
+        ASSERT_TRUE(button);
         m_ui.shown.clear();
         m_ui.openAnswers = {std::nullopt};
         m_ui.saveAnswers = {std::nullopt};
@@ -55,7 +59,10 @@ TEST_F(KeyboardUser, EveryAccessKeyActsWithinItsKeyPress)
         const std::size_t before = c.acted();
         QTest::keyClick(m_window.get(), c.key, Qt::AltModifier);
         EXPECT_EQ(c.acted(), before + 1) << "the command ran within the key press";
-        QTest::qWait(200);  // past Qt's pressed-button delay: no second run
+        // Qt's own way shows the button down and clicks it when its timer ends: a
+        // button that is not down has no second click to come.
+        EXPECT_FALSE(button->isDown()) << "a second run is on its way";
+        QCoreApplication::processEvents();
         EXPECT_EQ(c.acted(), before + 1);
     }
     EXPECT_EQ(m_ui.quitCalls, 0);

@@ -18,8 +18,10 @@
 #include <QLabel>
 #include <QPixmapCache>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTranslator>
+#include <QWindow>
 
 
 #if defined(Q_OS_UNIX)
@@ -143,9 +145,12 @@ TEST_F(StartUp, OnceShownTheWindowIsCentredByItsFrame)
         return w.frameGeometry().topLeft() == app::centredOnScreen(screen, w.frameGeometry().size(), w.logicalDpiX());
     })) << w.frameGeometry().x() << "," << w.frameGeometry().y();
 
-    // Once: where the user puts the window, it stays.
+    // Once: where the user puts the window, it stays, once the window has been told
+    // of the move (its platform window reports it back) and has answered it.
+    QSignalSpy moved(w.windowHandle(), &QWindow::yChanged);
     w.move(10, 20);
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !moved.isEmpty(); })) << "the window was never told of its move";
+    QCoreApplication::processEvents();
     EXPECT_EQ(w.frameGeometry().topLeft(), QPoint(10, 20));
 }
 
