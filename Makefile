@@ -109,7 +109,7 @@ fuzz: fuzz-build
 WINDOWS_BUILD ?= build-windows
 WINDOWS_CACHE ?= $(HOME)/.cache/tessolario
 WINDOWS_PACKAGES = g++-mingw-w64-x86-64-posix ninja-build dpkg-dev perl nsis zip unzip \
-	wine64 fonts-wine xvfb xauth xdotool xclip util-linux
+	wine64 fonts-wine xvfb xauth xdotool xclip util-linux ghostscript
 WINDOWS_WINE = $(abspath $(WINDOWS_BUILD))/wine
 
 .PHONY: windows-deps windows-configure windows test-windows

@@ -29,6 +29,7 @@ class QtPrinterSurface;
 namespace app {
 
 class UserInterface;
+struct CardPage;
 
 // Substitutes for the faces the window was drawn in, which exist only on Windows.
 void installFontSubstitutes();
@@ -112,6 +113,11 @@ protected:
 private:
     void createControls();
     void SalvaDatiSuFile();
+#if defined(Q_OS_WIN)
+    // The page into a PDF file asked for as Salva asks for its copy: Windows' own
+    // print dialog makes none.
+    void printIntoAskedPdf(const CardPage& page);
+#endif
     // Whether Carica may copy `chosen`: asks first when it plainly is not a data file.
     bool mayLoad(const QString& chosen);
     // The end of both commands once a name is chosen: the copy, the chosen file
@@ -142,6 +148,9 @@ private:
     std::unique_ptr<QPrinter> m_printer;  // made at the first print, kept for the run
     // Lives as long: the fonts it has looked up stay cached for every page, printed or PDF.
     std::unique_ptr<printing::QtPrinterSurface> m_printerSurface;
+#if defined(Q_OS_WIN)
+    QString m_askedPdf;  // the PDF file printIntoAskedPdf made last
+#endif
     bool m_busy = false;                  // a command is running (the page loop lets events in)
     std::vector<void (MainWindow::*)()> m_afterPrinting;  // Esci and ? pressed meanwhile
     bool m_centredByFrame = false;        // centred, title widened, once the frame's size was known

@@ -11,6 +11,8 @@
 #include "window_texts.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -19,6 +21,8 @@
 #include <utility>
 
 namespace app {
+
+using namespace Qt::Literals::StringLiterals;
 
 void MainWindow::cmdStampa_Click()
 {
@@ -45,9 +49,16 @@ void MainWindow::cmdStampa_Click()
         m_ui.showMessage(this, texts::programTitle(), silent);
         return;
     }
-    if (presence.reach == printing::spooler::Presence::Reach::Absent && printing::spooler::available() &&
-        !m_ui.askYesNo(this, texts::programTitle(), noSpoolerText(presence)))
+    if (presence.reach == printing::spooler::Presence::Reach::Absent && printing::spooler::available()) {
+        if (!m_ui.askYesNo(this, texts::programTitle(), noSpoolerText(presence)))
+            return;
+#if defined(Q_OS_WIN)
+        // Windows' own print dialog has no PDF file to print into, and lists nothing
+        // without the spooler service: the file is asked for here.
+        printIntoAskedPdf(*page);
         return;
+#endif
+    }
 
     // Repaints the window while Qt waits on the spooler; the person's clicks wait.
     const auto repaintMeanwhile = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
@@ -117,6 +128,53 @@ void MainWindow::cmdStampa_Click()
             return;
     }
 }
+
+#if defined(Q_OS_WIN)
+void MainWindow::printIntoAskedPdf(const CardPage& page)
+{
+    if (!m_printerSurface)
+        m_printerSurface = std::make_unique<printing::QtPrinterSurface>();
+    const printing::CardArt art{m_pictureCG, m_pictureCN, QString::fromUtf8(program_info::kAuthorCredit)};
+    const auto DoEvents = [this] {
+        QCoreApplication::processEvents();
+        repaint();
+    };
+    UserInterface::FileRequest request{texts::text(texts::kPdfFileFilter), m_askedPdf, m_cdbOpenSave.InitDir};
+    for (;;) {
+        // A cancel ends the command, nothing made.
+        const std::optional<QString> chosen = m_ui.getSaveFileName(this, request);
+        if (!chosen || chosen->isEmpty())
+            return;
+        const QString pdf = QDir::toNativeSeparators(QFileInfo(*chosen).absoluteFilePath());
+        // Whatever keeps the page from this name, the dialog comes again with it.
+        request.fileName = pdf;
+        // A file the PDF may not replace is said before anything is asked of it; one it
+        // may replace is replaced only when the user says so, as Salva asks.
+        const QStringList dataFiles = {m_fileDefault};
+        if (const QString refused = pdfRefusal(pdf, dataFiles); !refused.isEmpty()) {
+            m_ui.showMessage(this, texts::programTitle(), refused);
+            continue;
+        }
+        if (const QFileInfo existing(pdf); existing.exists() && !existing.isDir() &&
+                                           !m_ui.askYesNo(this, texts::programTitle(),
+                                                          texts::text(texts::kOverwriteBefore) + u"\r\r"_s + pdf +
+                                                              u"\r\r"_s + texts::text(texts::kOverwriteAfter)))
+            continue;
+        DoEvents();  // the area the dialog covered is redrawn before the page is built
+
+        PrintTarget target;
+        target.pdfFile = pdf;
+        target.dataFiles = dataFiles;
+        const PrintOutcome printed = printPage(*m_printerSurface, target, page, art, m_linea, {}, DoEvents);
+        if (printed.status == PrintOutcome::Status::Printed)
+            m_askedPdf = pdf;
+        else
+            m_ui.showMessage(this, texts::programTitle(), printed.failure);
+        if (printed.status != PrintOutcome::Status::Refused)
+            return;
+    }
+}
+#endif
 
 void MainWindow::showPrinting(bool printing)
 {

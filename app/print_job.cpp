@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <mutex>
 
 namespace app {
 
@@ -225,6 +227,66 @@ struct ArtOnPage {
     printing::CardArt card;
 };
 
+// What became of a page the spooler was given, as the user is told it.
+PrintOutcome spoolerOutcome(const printing::spooler::JobReport& report, const QString& name)
+{
+    const QString text = jobReportText(report, name);
+    using Outcome = printing::spooler::JobReport::Outcome;
+    // The spooler has the page, or may have it: it may still come out.
+    if (report.outcome == Outcome::Waiting || report.outcome == Outcome::OutOfReach ||
+        report.outcome == Outcome::MayPrint)
+        return {PrintOutcome::Status::Waiting, text, {}};
+    if (!text.isEmpty())
+        return failed(text);
+    return {};
+}
+
+#if defined(Q_OS_WIN)
+// Windows' printers take the page as Qt's print engine draws it, and the engine
+// reaches the spooler while it draws: the page is drawn on the spooler's own
+// thread, on a surface and a printer of its own, with card lines of its own, so
+// that a spooler that hangs holds nothing of the caller's. The card lines and the
+// font the next page's name split is measured in come back once it is done.
+PrintOutcome sendToSpooler(printing::QtPrinterSurface& surface, QPrinter& printer, const CardPage& page,
+                           const ArtOnPage& art, data::Linea& linea, const SpoolerWait& whileSpoolerWorks)
+{
+    struct Drawn {
+        std::mutex mutex;
+        bool done = false;
+        data::Linea linea;
+        printing::QtPrinterSurface::FontSettings font;
+    };
+    const auto drawn = std::make_shared<Drawn>();
+    const printing::spooler::DrawPage draw = [drawn, page, font = surface.fontSettings(), pictureCG = art.pictureCG,
+                                              pictureCN = art.pictureCN, credit = art.card.credit](
+                                                 QPrinter& own, const std::function<void()>& betweenCards) {
+        printing::QtPrinterSurface onOwn(own);
+        onOwn.setFontSettings(font);
+        data::Linea lines;
+        printing::printCards(onOwn, page.R, page.C, page.values.campi, {pictureCG, pictureCN, credit}, lines,
+                             betweenCards);
+        const std::lock_guard lock(drawn->mutex);
+        drawn->done = true;
+        drawn->linea = lines;
+        drawn->font = onOwn.fontSettings();
+        return !onOwn.lastDocumentFailed();
+    };
+    const QString name = printer.printerName();
+    printing::spooler::JobReport report;
+    whileSpooler(whileSpoolerWorks, [&] { report = printing::spooler::printDrawn(printer, draw); });
+    {
+        const std::lock_guard lock(drawn->mutex);
+        if (drawn->done) {
+            linea = drawn->linea;
+            surface.setFontSettings(drawn->font);
+        }
+    }
+    // Qt's print engine gives no reason of the spooler's for a page it could not hand over.
+    if (report.outcome == printing::spooler::JobReport::Outcome::Refused && report.reason.isEmpty())
+        return failed(texts::text(texts::kPrinterFailed) + u"\r\r"_s + name);
+    return spoolerOutcome(report, name);
+}
+#else
 // The page as a PDF to the spooler, and what became of it.
 PrintOutcome sendToSpooler(printing::QtPrinterSurface& surface, QPrinter& printer, bool chosenInDialog,
                            const CardPage& page,
@@ -244,16 +306,9 @@ PrintOutcome sendToSpooler(printing::QtPrinterSurface& surface, QPrinter& printe
                        : printing::spooler::cardPageOptions({}, 1, false, {});
     printing::spooler::JobReport report;
     whileSpooler(whileSpoolerWorks, [&] { report = printing::spooler::printPdf(name, title, pdf, options); });
-    const QString text = jobReportText(report, name);
-    using Outcome = printing::spooler::JobReport::Outcome;
-    // The spooler has the page, or may have it: it may still come out.
-    if (report.outcome == Outcome::Waiting || report.outcome == Outcome::OutOfReach ||
-        report.outcome == Outcome::MayPrint)
-        return {PrintOutcome::Status::Waiting, text, {}};
-    if (!text.isEmpty())
-        return failed(text);
-    return {};
+    return spoolerOutcome(report, name);
 }
+#endif
 
 }  // namespace
 
@@ -333,8 +388,13 @@ PrintOutcome printPage(printing::QtPrinterSurface& surface, const PrintTarget& t
     }
 
     if (printing::spooler::available()) {
+#if defined(Q_OS_WIN)
+        // What the dialog chose is in the printer's own settings there.
+        PrintOutcome sent = sendToSpooler(surface, printer, page, shown, linea, whileSpoolerWorks);
+#else
         PrintOutcome sent = sendToSpooler(surface, printer, target.chosenInDialog, page, shown.card, linea,
                                           betweenCards, whileSpoolerWorks);
+#endif
         // What the printer cannot print of a page that went, or that waits to go.
         if (sent.status != PrintOutcome::Status::Failed)
             sent.warning = outcome.warning;

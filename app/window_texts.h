@@ -180,6 +180,8 @@ inline constexpr char kSpoolerServer[] = "il server di stampa \"%1\"";
 inline constexpr char kNoSpooler[] =
     "Non c'è un sistema di stampa (%1): la pagina si può stampare solo su un file PDF.";
 inline constexpr char kNoSpoolerQuestion[] = "Stampare la pagina su un file PDF?";
+// The file asked for when the offer is taken where the print dialog has no PDF file of its own.
+inline constexpr char kPdfFileFilter[] = "File PDF (*.pdf)";
 // The whole page went and the answer never came: it may print.
 inline constexpr char kMayPrint[] =
     "Il sistema di stampa non risponde (%1) dopo aver ricevuto la pagina per la stampante:";

@@ -10,6 +10,8 @@
 #include <QPen>
 #include <QPrinter>
 
+#include <atomic>
+
 namespace printing {
 
 namespace {
@@ -25,34 +27,44 @@ constexpr qsizetype kMeasuredTextsPerFont = 1024;
 // Qt's Windows print engine hands the page to the spooler in QPainter::end() and
 // returns true even when the spooler refuses it (its EndPage or EndDoc failing): it
 // says so only in a message of its own. While a page is handed over, that message
-// is the spooler's answer; every other message goes where it went.
+// is the spooler's answer; every other message goes where it went. Pages may be
+// handed over on several threads at once: the watch is one for the program, and
+// each thread watches for its own page.
 class RefusalWatch {
 public:
     RefusalWatch()
     {
-        s_refused = false;
-        s_previous = qInstallMessageHandler(&RefusalWatch::handle);
+        // Installed at the first page, and from then on the program's.
+        static const bool installed = [] {
+            s_previous = qInstallMessageHandler(&RefusalWatch::handle);
+            return true;
+        }();
+        Q_UNUSED(installed);
+        t_watching = true;
+        t_refused = false;
     }
-    ~RefusalWatch() { qInstallMessageHandler(s_previous); }
+    ~RefusalWatch() { t_watching = false; }
     RefusalWatch(const RefusalWatch&) = delete;
     RefusalWatch& operator=(const RefusalWatch&) = delete;
 
-    bool refused() const { return s_refused; }
+    bool refused() const { return t_refused; }
 
 private:
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
     {
         // qErrnoWarning, which the engine says it with, speaks at the critical level.
-        if (type >= QtWarningMsg && text.startsWith(QLatin1String("QWin32PrintEngine::end:")) &&
+        if (t_watching && type >= QtWarningMsg && text.startsWith(QLatin1String("QWin32PrintEngine::end:")) &&
             text.contains(QLatin1String(" failed"))) {
-            s_refused = true;
+            t_refused = true;
             return;
         }
-        s_previous(type, context, text);
+        if (s_previous)
+            s_previous(type, context, text);
     }
 
-    static inline QtMessageHandler s_previous = nullptr;
-    static inline bool s_refused = false;
+    static inline std::atomic<QtMessageHandler> s_previous = nullptr;
+    static inline thread_local bool t_watching = false;
+    static inline thread_local bool t_refused = false;
 };
 #endif
 
@@ -167,6 +179,14 @@ void QtPrinterSurface::FontItalic(int value)
     if ((value != 0) != m_italic)
         m_current = nullptr;
     m_italic = value != 0;
+}
+
+void QtPrinterSurface::setFontSettings(const FontSettings& font)
+{
+    FontName(font.name);
+    FontSize(font.points);
+    FontBold(font.bold);
+    FontItalic(font.italic);
 }
 
 void QtPrinterSurface::FontSize(float points)

@@ -78,6 +78,17 @@ public:
     // page is asked of the spooler itself (spooler.h).
     bool lastDocumentFailed() const { return m_failed; }
 
+    // The font the surface holds: the one the next page's name split is measured in.
+    struct FontSettings {
+        QString name;
+        float points = 10;
+        bool bold = false;
+        bool italic = false;
+    };
+    FontSettings fontSettings() const { return {m_name, m_points, m_bold, m_italic}; }
+    // Holds `font` from here on, as if this surface had drawn the page another drew.
+    void setFontSettings(const FontSettings& font);
+
     // The printer's printable area in millimetres for the page set up: where the
     // surface's origin lies and how far from it the printer can put ink.
     QSizeF printableArea() const;

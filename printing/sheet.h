@@ -6,6 +6,7 @@
 #include <QPageSize>
 #include <QSizeF>
 
+#include <algorithm>
 #include <cmath>
 
 namespace printing {
@@ -22,11 +23,13 @@ inline QPageSize pageSize()
     return QPageSize(kPageSizeId);
 }
 
-// Whether a paper of `mm` is A4: to the millimetre, as the spooler gives sizes to a
-// hundredth of a millimetre, rounded from points.
+// Whether a paper of `mm`, upright or lying, is A4: to the millimetre, as spoolers
+// give sizes in hundredths or tenths of a millimetre, rounded from points.
 inline bool isA4(const QSizeF& mm)
 {
-    return std::abs(mm.width() - kWidth) < 1 && std::abs(mm.height() - kHeight) < 1;
+    const double shorter = std::min(mm.width(), mm.height());
+    const double longer = std::max(mm.width(), mm.height());
+    return std::abs(shorter - kWidth) <= 1 && std::abs(longer - kHeight) <= 1;
 }
 }  // namespace a4
 

@@ -146,11 +146,33 @@ struct JobReport {
     QStringList printerReasons;  // printer-state-reasons keywords, "none" left out
 };
 
+// How a page still pending or printing when following ends is told: out of reach
+// when its printer cannot be reached (off, unplugged, still being connected to, or
+// the spooler's words say it may not exist), waiting behind any other fault that
+// stops the printer until someone mends it (a reason of severity "-error": out of
+// paper, jammed, a door open), printing otherwise ("-report" and "-warning" reasons
+// only tell).
+JobReport::Outcome afterFollowing(const JobReport& report);
+
 // Sends `pdf`, one document, to the queue `printer` ("name" or "name/instance")
 // with `options`, then follows the job for up to the time limit until it
 // completes, fails, is held or waits on a stopped queue.
 JobReport printPdf(const QString& printer, const QString& title, const QByteArray& pdf,
                    const std::vector<JobOption>& options);
+
+#if defined(Q_OS_WIN)
+// Windows' printers take what their drivers make of a page drawn on them, not a
+// PDF: the page is drawn on a printer set up as `chosen` is and held to one A4 page
+// a sheet at its true size (the job's paper, orientation, scale and pages per
+// sheet, where the driver takes them), then followed as printPdf follows it,
+// within the same time limits.
+// `draw` draws the page on the printer it is given and ends the document, calls
+// `betweenCards` once per card, and says whether the print engine took the page. It
+// runs on a thread of its own with a printer of its own, and may outlive the call
+// when the spooler falls silent: it must touch nothing its caller keeps.
+using DrawPage = std::function<bool(QPrinter& printer, const std::function<void()>& betweenCards)>;
+JobReport printDrawn(QPrinter& chosen, const DrawPage& draw);
+#endif
 
 // The options of a job for one page of cards at its true size: what the print
 // dialog chose (`chosen`, name and value in turn, as Qt's CUPS dialog keeps them)

@@ -1,11 +1,11 @@
 #include "spooler.h"
+#include "spooler_relay.h"
 
 #include "sheet.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLibrary>
-#include <QTemporaryDir>
 #include <QSysInfo>
 #include <QThread>
 
@@ -16,13 +16,6 @@
 #include <cerrno>
 #include <cmath>
 #include <optional>
-#include <thread>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 // The spooler's library is loaded here at the first print, never at start-up: it
 // brings a score of libraries with it (TLS, Kerberos, service discovery) that a
@@ -557,26 +550,6 @@ QSizeF mediaSize(Cups& c, ipp_t* size)
     return QSizeF(c.ippGetInteger(x, 0) / 100.0, c.ippGetInteger(y, 0) / 100.0);
 }
 
-// A printer the spooler cannot reach: switched off, unplugged, a network printer
-// that does not answer. CUPS's backends say so with these reasons (the "-report"
-// forms are the printer's own), or only in words when a network address does not
-// answer at all.
-bool outOfReach(const JobReport& report)
-{
-    static const QStringList reasons = {QStringLiteral("offline"), QStringLiteral("connecting-to-device"),
-                                        QStringLiteral("timed-out"), QStringLiteral("shutdown")};
-    for (const QString& reason : report.printerReasons) {
-        QString keyword = reason;
-        for (const char* suffix : {"-report", "-warning", "-error"})
-            if (keyword.endsWith(QLatin1String(suffix)))
-                keyword.chop(int(qstrlen(suffix)));
-        if (reasons.contains(keyword))
-            return true;
-    }
-    return report.printerMessage.contains(QLatin1String("may not exist or is unavailable")) ||
-           report.jobMessage.contains(QLatin1String("may not exist or is unavailable"));
-}
-
 // Where the job stands, or nothing when it may still change by itself.
 bool settled(JobReport& report)
 {
@@ -619,230 +592,13 @@ bool settled(JobReport& report)
 // it. The spooler of this computer is therefore reached through a relay of the
 // program's own while Qt asks: a socket in a private folder that passes every byte
 // on both ways, and that ends every connection through it, and takes no more, once
-// a request waited the limit for the first byte of its answer or the default
-// connection gave up. Whatever Qt then waits for ends at once. A request that asks
+// a request or its answer stood still for the limit or the default connection
+// gave up (spooler_relay.h). Whatever Qt then waits for ends at once. A request that asks
 // to be told to go on is told so by the relay when the spooler has not said it at
 // once (the library would wait that second without a word, and the window with
 // it); the spooler's own word, when it comes, is passed on as well. A print server
 // elsewhere is reached directly: there only the default connection is bounded.
 constexpr milliseconds kTick{100};
-// How long a request that asks to be told to go on waits for the spooler's word.
-constexpr milliseconds kGoOnAfter{200};
-
-class Relay {
-public:
-    Relay(const QByteArray& spooler, milliseconds within) : m_spooler(spooler), m_within(within)
-    {
-        const QByteArray path = m_folder.filePath(QStringLiteral("spooler")).toLocal8Bit();
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        if (!m_folder.isValid() || path.size() >= qsizetype(sizeof address.sun_path) ||
-            spooler.size() >= qsizetype(sizeof address.sun_path))
-            return;
-        std::copy_n(path.constData(), path.size(), address.sun_path);
-        m_listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        if (m_listening < 0 || ::bind(m_listening, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(m_listening, 64) != 0 || ::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
-            closeAll();
-            return;
-        }
-        m_path = path;
-        m_thread = std::thread([this] { run(); });
-    }
-    ~Relay()
-    {
-        m_stop = true;
-        wake();
-        if (m_thread.joinable())
-            m_thread.join();
-        closeAll();
-    }
-    Relay(const Relay&) = delete;
-    Relay& operator=(const Relay&) = delete;
-
-    // Where Qt reaches the spooler; empty when the relay could not be set up.
-    const QByteArray& path() const { return m_path; }
-    bool cut() const { return m_cut; }
-    // From any thread: the spooler fell silent.
-    void cutOff()
-    {
-        m_cut = true;
-        wake();
-    }
-
-private:
-    struct Pair {
-        int client = -1;
-        int spooler = -1;
-        QByteArray toSpooler;
-        QByteArray toClient;
-        std::optional<Clock::time_point> asked;  // bytes went to the spooler, no answer yet
-        bool clientDone = false;                 // the client will send nothing more
-        bool expects = false;                    // the request asked to be told to go on
-    };
-
-    void wake()
-    {
-        if (m_wake[1] >= 0) {
-            const char byte = 0;
-            [[maybe_unused]] const ssize_t written = ::write(m_wake[1], &byte, 1);
-        }
-    }
-
-    void closeAll()
-    {
-        for (Pair& pair : m_pairs)
-            closePair(pair);
-        m_pairs.clear();
-        for (int* fd : {&m_listening, &m_wake[0], &m_wake[1]}) {
-            if (*fd >= 0)
-                ::close(*fd);
-            *fd = -1;
-        }
-        if (!m_path.isEmpty())
-            ::unlink(m_path.constData());
-    }
-
-    static void closePair(Pair& pair)
-    {
-        for (int* fd : {&pair.client, &pair.spooler}) {
-            if (*fd >= 0) {
-                ::shutdown(*fd, SHUT_RDWR);
-                ::close(*fd);
-            }
-            *fd = -1;
-        }
-    }
-
-    void accept()
-    {
-        while (true) {
-            const int client = ::accept4(m_listening, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-            if (client < 0)
-                return;
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            std::copy_n(m_spooler.constData(), m_spooler.size(), address.sun_path);
-            const int spooler = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-            // Nobody there, or the spooler takes no more calls: the client learns it at once.
-            if (spooler < 0 || ::connect(spooler, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-                if (spooler >= 0)
-                    ::close(spooler);
-                ::close(client);
-                continue;
-            }
-            m_pairs.push_back({client, spooler, {}, {}, std::nullopt, false});
-        }
-    }
-
-    // Reads what is there from `from` onto `into`; false at its end.
-    static bool take(int from, QByteArray& into)
-    {
-        char buffer[16384];
-        while (true) {
-            const ssize_t read = ::recv(from, buffer, sizeof buffer, MSG_DONTWAIT);
-            if (read > 0) {
-                into.append(buffer, qsizetype(read));
-                continue;
-            }
-            return read < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR);
-        }
-    }
-
-    static bool give(int to, QByteArray& from)
-    {
-        while (!from.isEmpty()) {
-            const ssize_t sent = ::send(to, from.constData(), size_t(from.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
-            if (sent < 0)
-                return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
-            from.remove(0, qsizetype(sent));
-        }
-        return true;
-    }
-
-    void run()
-    {
-        std::vector<pollfd> polled;
-        while (!m_stop && !m_cut) {
-            polled.clear();
-            polled.push_back({m_wake[0], POLLIN, 0});
-            polled.push_back({m_listening, POLLIN, 0});
-            int timeout = -1;
-            const Clock::time_point now = Clock::now();
-            for (const Pair& pair : m_pairs) {
-                const int clientEvents = (pair.clientDone ? 0 : POLLIN) | (pair.toClient.isEmpty() ? 0 : POLLOUT);
-                polled.push_back({pair.client, short(clientEvents), 0});
-                polled.push_back({pair.spooler, short(POLLIN | (pair.toSpooler.isEmpty() ? 0 : POLLOUT)), 0});
-                if (pair.asked) {
-                    const Clock::time_point due = *pair.asked + (pair.expects ? kGoOnAfter : m_within);
-                    const int left =
-                        int(std::max<qint64>(0, std::chrono::duration_cast<milliseconds>(due - now).count()));
-                    timeout = timeout < 0 ? left : std::min(timeout, left);
-                }
-            }
-            if (::poll(polled.data(), polled.size(), timeout) < 0 && errno != EINTR)
-                break;
-            char drained[64];
-            while (::read(m_wake[0], drained, sizeof drained) > 0) {
-            }
-            if (polled[1].revents & POLLIN)
-                accept();
-            std::vector<Pair> open;
-            for (Pair& pair : m_pairs) {
-                bool alive = true;
-                const qsizetype before = pair.toSpooler.size();
-                if (!pair.clientDone && !take(pair.client, pair.toSpooler)) {
-                    pair.clientDone = true;
-                    ::shutdown(pair.spooler, SHUT_WR);
-                }
-                if (pair.toSpooler.size() > before && !pair.asked)
-                    pair.asked = Clock::now();
-                if (pair.toSpooler.indexOf("\r\nExpect: 100-continue\r\n", std::max<qsizetype>(0, before - 32)) >= 0)
-                    pair.expects = true;
-                const qsizetype answered = pair.toClient.size();
-                alive = take(pair.spooler, pair.toClient) || !pair.toClient.isEmpty();
-                if (pair.toClient.size() > answered) {
-                    pair.asked.reset();
-                    pair.expects = false;
-                }
-                if (pair.expects && pair.asked && Clock::now() - *pair.asked >= kGoOnAfter) {
-                    pair.toClient.append("HTTP/1.1 100 Continue\r\n\r\n");
-                    pair.expects = false;
-                }
-                alive = give(pair.spooler, pair.toSpooler) && give(pair.client, pair.toClient) && alive &&
-                        !(pair.clientDone && pair.toSpooler.isEmpty() && !pair.asked);
-                if (pair.asked && Clock::now() - *pair.asked >= m_within)
-                    m_cut = true;
-                if (alive)
-                    open.push_back(std::move(pair));
-                else
-                    closePair(pair);
-            }
-            m_pairs = std::move(open);
-        }
-        // Silent: every connection ends and no more are taken.
-        if (m_cut) {
-            for (Pair& pair : m_pairs)
-                closePair(pair);
-            m_pairs.clear();
-            ::close(m_listening);
-            m_listening = -1;
-            ::unlink(m_path.constData());
-        }
-    }
-
-    const QByteArray m_spooler;
-    const milliseconds m_within;
-    QTemporaryDir m_folder{QDir::tempPath() + QStringLiteral("/tessolario-XXXXXX")};
-    QByteArray m_path;
-    int m_listening = -1;
-    int m_wake[2] = {-1, -1};
-    std::vector<Pair> m_pairs;
-    std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_cut{false};
-    std::thread m_thread;
-};
-
 struct QtWaits {
     bool bounded = false;         // withinTimeLimit is running on this thread
     bool gaveUp = false;          // a wait gave up: the spooler fell silent
@@ -1085,8 +841,7 @@ JobReport printPdf(const QString& printer, const QString& title, const QByteArra
         if (settled(report))
             return report;
         if (Clock::now() >= until) {
-            if (outOfReach(report))
-                report.outcome = JobReport::Outcome::OutOfReach;
+            report.outcome = afterFollowing(report);
             return report;
         }
         QThread::msleep(static_cast<unsigned long>(pause.count()));

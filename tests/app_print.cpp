@@ -2,22 +2,31 @@
 #include "pdf_words.h"
 #include "sample_data.h"
 #include "scripted_ui.h"
+#include "spooler.h"
 #include "test_support.h"
 #include "window_test.h"
+
+#if defined(Q_OS_WIN)
+#include "spooler_windows.h"
+#endif
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QImage>
 #include <QMetaObject>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <deque>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -301,6 +310,110 @@ TEST_F(Print, AFileThatCannotBeWrittenIsReported)
     const QString said = m_ui.shown[0].text;
     const QString before = q("Impossibile scrivere il file:\r") + QDir::toNativeSeparators(missing) + q("\r");
     EXPECT_TRUE(said.startsWith(before) && said.size() > before.size()) << said.toStdString();
+}
+
+// Without a spooler the window says so before any dialog and offers a PDF file;
+// taken, the offer leads to a PDF file and to nothing else. Where the print dialog
+// is Qt's, its "Stampa su file (PDF)" takes the page; Windows' own dialog has none,
+// and the file is asked for as Salva asks for its copy. The PDF's refusals hold
+// either way, and a refused name comes back for another.
+TEST_F(Print, WithoutASpoolerTheOfferedPdfFileIsMadeAndNothingElseOpens)
+{
+    if (!printing::spooler::available())
+        GTEST_SKIP() << "built without a spooler library: the print dialog alone offers the PDF file";
+#if defined(Q_OS_WIN)
+    printing::spooler::windows::setServiceStopped(true);
+    const auto running = qScopeGuard([] { printing::spooler::windows::setServiceStopped(false); });
+#endif
+    m_ui.takesPdfOffer = false;
+    start();
+    // give: the names the person gives in turn where the file is asked for (nothing:
+    // cancel); requests: how often it was asked for.
+#if defined(Q_OS_WIN)
+    const auto give = [&](std::deque<std::optional<QString>> given) { m_ui.saveAnswers = std::move(given); };
+    const auto requests = [&] { return int(m_ui.saveRequests.size()); };
+#else
+    std::deque<std::optional<QString>> names;
+    int asked = 0;
+    m_ui.onPrinter = [&](QPrinter& printer) {
+        ++asked;
+        const std::optional<QString> name = names.empty() ? std::nullopt : names.front();
+        if (!names.empty())
+            names.pop_front();
+        if (!name)
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(*name);
+        return true;
+    };
+    const auto give = [&](std::deque<std::optional<QString>> given) { names = std::move(given); };
+    const auto requests = [&] { return asked; };
+#endif
+    const QString offer = q("Non c'è un sistema di stampa (il servizio di stampa di questo computer): la pagina si "
+                            "può stampare solo su un file PDF.\r\rStampare la pagina su un file PDF?");
+
+    // No: nothing opens, nothing is made.
+    m_ui.answers = {false};
+    click("cmdStampa");
+    ASSERT_EQ(m_ui.shown.size(), 1u);
+    EXPECT_TRUE(m_ui.shown[0].question);
+    EXPECT_EQ(m_ui.shown[0].text.toStdString(), offer.toStdString());
+    EXPECT_EQ(requests(), 0);
+
+    // Yes, then the data file itself: refused and said, the file asked for again;
+    // the next name takes the page.
+    const QByteArray data = test_support::readBytes(dataFile());
+    m_ui.shown.clear();
+    m_ui.answers = {true};
+    give({dataFile(), pdf});
+    click("cmdStampa");
+    ASSERT_EQ(m_ui.shown.size(), 2u);
+    EXPECT_TRUE(m_ui.shown[0].question);
+    EXPECT_FALSE(m_ui.shown[1].question);
+    EXPECT_TRUE(m_ui.shown[1].text.contains(QDir::toNativeSeparators(dataFile())) &&
+                m_ui.shown[1].text.endsWith(q("è il file dei dati")))
+        << m_ui.shown[1].text.toStdString();
+    EXPECT_EQ(requests(), 2);
+    EXPECT_EQ(test_support::readBytes(dataFile()), data);
+#if defined(Q_OS_WIN)
+    // Poppler, which reads the page's words, is not there: the page is told by the file.
+    const QByteArray made = test_support::readBytes(pdf);
+    EXPECT_TRUE(made.startsWith("%PDF-") && made.right(32).contains("%%EOF"));
+    EXPECT_EQ(made.count("/Type /Page\n"), 1) << "one page";
+    EXPECT_EQ(m_ui.printerDialogs, 0) << "Windows' own dialog makes no PDF";
+    for (const app::UserInterface::FileRequest& request : m_ui.saveRequests)
+        EXPECT_EQ(request.nameFilter, q("File PDF (*.pdf)"));
+    EXPECT_EQ(m_ui.saveRequests[1].fileName, QDir::toNativeSeparators(dataFile())) << "the refused name again";
+
+    // Once made, the next print offers the same file, and replaces it only when the
+    // person says so; No brings the file request back.
+    ASSERT_TRUE(test_support::writeBytes(pdf, "%PDF-1.4 il vecchio\n"));
+    m_ui.shown.clear();
+    m_ui.saveRequests.clear();
+    m_ui.answers = {true, false, true};
+    give({pdf, pdf});
+    click("cmdStampa");
+    ASSERT_EQ(m_ui.shown.size(), 3u);
+    const QString overwrite = q("Il file:\r\r") + QDir::toNativeSeparators(pdf) + q("\r\resiste già: sovrascrivo?");
+    EXPECT_EQ(m_ui.shown[1].text.toStdString(), overwrite.toStdString());
+    EXPECT_EQ(m_ui.shown[2].text.toStdString(), overwrite.toStdString());
+    ASSERT_EQ(m_ui.saveRequests.size(), 2u);
+    EXPECT_EQ(m_ui.saveRequests[0].fileName, QDir::toNativeSeparators(pdf));
+    EXPECT_EQ(test_support::readBytes(pdf).count("/Type /Page\n"), 1) << "replaced by the page";
+#else
+    const test_support::PdfText text = test_support::readPdf(pdf);
+    EXPECT_EQ(text.pages.size(), 1u);
+    EXPECT_EQ(text.count(q("Dott. Mario Rossi")), 12) << testing::PrintToString(text);
+#endif
+
+    // Yes, then a cancel: nothing is made, nothing more is said.
+    ASSERT_TRUE(QFile::remove(pdf));
+    m_ui.shown.clear();
+    m_ui.answers = {true};
+    give({std::nullopt});
+    click("cmdStampa");
+    EXPECT_EQ(m_ui.shown.size(), 1u);
+    EXPECT_FALSE(QFileInfo::exists(pdf));
 }
 
 }  // namespace

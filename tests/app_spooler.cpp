@@ -68,6 +68,8 @@ const QString kAway = q("Spenta");
 // job the spooler took is still being followed whenever the spooler freezes.
 const QString kGated = q("Cancello");
 const QString kGatedMargins = q("CancelloMargini");
+// A printer out of paper until the gate opens.
+const QString kNoPaper = q("SenzaCarta");
 
 // What the window and the command line say of the tests' spooler, which is this computer's.
 const QString kSilent = q("Il sistema di stampa non risponde (il servizio di stampa di questo computer).");
@@ -104,7 +106,8 @@ protected:
                 {.name = kFailing, .pdftopdf = true, .failingFilter = true},
                 {.name = kAway, .device = q("ipp://127.0.0.1:1/ipp/print")},
                 {.name = kGated, .gated = true},
-                {.name = kGatedMargins, .margins = kOfficeMargins, .gated = true}};
+                {.name = kGatedMargins, .margins = kOfficeMargins, .gated = true},
+                {.name = kNoPaper, .paperOut = true}};
     }
     // For the tests that come later in the same run, after one that ended it.
     static void restartSpooler()
@@ -914,6 +917,41 @@ TEST_F(Spooler, APrinterOutOfReachIsSaidAndThePageWaitsForIt)
     for (const PrivateSpooler::Job& job : jobs(kAway))
         EXPECT_TRUE(job.state == int(JobState::Pending) || job.state == int(JobState::Processing))
             << "still in the queue: " << job.state;
+}
+
+// A printer out of paper: the page waits in the queue behind it and prints once
+// paper is put in. Said so, with the printer's words, never as printed; the
+// command's status says it may still come out. Low toner or paper only warns.
+TEST_F(Spooler, APrinterOutOfPaperIsSaidAndThePageWaitsForIt)
+{
+    const auto expectSaid = [](const QString& text) {
+        EXPECT_TRUE(text.startsWith(q("La pagina è in attesa sulla stampante:\r\rSenzaCarta\r\r"
+                                      "Risposta del sistema di stampa: ")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(q("carta esaurita"))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(q("Uscirà quando la stampante sarà di nuovo in funzione: non occorre stamparla "
+                                    "di nuovo.")))
+            << text.toStdString();
+    };
+    start();
+    choose(kNoPaper);
+    print();
+    ASSERT_EQ(m_ui.shown.size(), 1u);
+    expectSaid(m_ui.shown[0].text);
+
+    const QString data = m_program.filePath(q("anna.tsl"));
+    ASSERT_TRUE(test_support::writeBytes(data, test_support::fileOf(mario())));
+    const test_support::Ran ran = test_support::runProgram({q("--print"), q("--printer"), kNoPaper, data});
+    EXPECT_EQ(ran.status, 3);
+    expectSaid(ran.err.trimmed().replace(u'\n', u'\r'));
+
+    // Paper in: both pages come out.
+    spooler->openGate();
+    const auto closed = qScopeGuard([] { spooler->closeGate(); });
+    const std::vector<PrivateSpooler::Job> waiting = jobs(kNoPaper);
+    ASSERT_EQ(waiting.size(), 2u);
+    for (const PrivateSpooler::Job& job : waiting)
+        EXPECT_TRUE(spooler->waitUntilCompleted(kNoPaper, job.id));
 }
 
 // Without any spooler, the print dialog could only print into a PDF file: said

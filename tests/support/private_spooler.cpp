@@ -219,9 +219,19 @@ Sandboxing Relaxed
               .arg(dir)
               .toUtf8(),
           true);
+    // The same, its printer saying it is out of paper until the gate opens.
+    write(QStringLiteral("paper-out-pdf"),
+          QStringLiteral("#!/bin/sh\necho 'STATE: +media-empty-error' >&2\necho 'INFO: Out of paper' >&2\n"
+                         "i=0\nwhile [ ! -e '%1/gate' ] && [ $i -lt 3000 ]; do sleep 0.02; i=$((i+1)); done\n"
+                         "echo 'STATE: -media-empty-error' >&2\n"
+                         "if [ -n \"$6\" ]; then exec cat \"$6\"; fi\nexec cat\n")
+              .arg(dir)
+              .toUtf8(),
+          true);
     QByteArray printers;
     for (const Queue& queue : m_queues) {
         const QString filter = dir + (queue.failingFilter ? QStringLiteral("/fail-pdf")
+                                      : queue.paperOut    ? QStringLiteral("/paper-out-pdf")
                                       : queue.gated       ? QStringLiteral("/gate-pdf")
                                                           : QStringLiteral("/pass-pdf"));
         write(QStringLiteral("etc/ppd/") + queue.name + QStringLiteral(".ppd"), ppd(queue, filter));

@@ -39,6 +39,7 @@ public:
         bool failingFilter = false;  // its last filter exits with an error
         QString device{};          // a device of its own instead of the file, e.g. "ipp://127.0.0.1:1/"
         bool gated = false;        // its jobs go on only once the gate is open (openGate)
+        bool paperOut = false;     // gated, and its printer out of paper while the gate is closed
     };
     struct Job {
         int id = 0;
