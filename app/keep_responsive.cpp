@@ -19,4 +19,11 @@ void keepResponsiveWhile(const std::function<void()>& work)
     thread->wait();
 }
 
+printing::spooler::Presence probeResponsively()
+{
+    printing::spooler::Presence presence;
+    keepResponsiveWhile([&presence] { presence = printing::spooler::probe(); });
+    return presence;
+}
+
 }  // namespace app

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "spooler.h"
+
 #include <functional>
 
 namespace app {
@@ -9,5 +11,8 @@ namespace app {
 // the work is done. The work must be bounded in time, and must not touch widgets.
 // The caller keeps its commands from starting meanwhile (the window's busy flag).
 void keepResponsiveWhile(const std::function<void()>& work);
+
+// The spooler's probe, with the window kept responsive while it waits.
+printing::spooler::Presence probeResponsively();
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include "access_keys.h"
 #include "accessible_controls.h"
 #include "accessible_names.h"
+#include "card_art.h"
 #include "card_print.h"
 #include "default_file.h"
 #include "focus_frame.h"
@@ -11,6 +12,7 @@
 #include "line_field.h"
 #include "program_info.h"
 #include "qt_printer_surface.h"  // complete where the window is made and destroyed
+#include "qt_setup.h"
 #include "user_interface.h"
 #include "window_faces.h"
 #include "window_texts.h"
@@ -24,9 +26,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLibraryInfo>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QPushButton>
@@ -131,48 +131,18 @@ int titleWidth(int outerWidth, int dpi)
     return qRound((outerWidthTwips - 210) * dpi / 1440.0);
 }
 
-void installFontSubstitutes()
-{
-    // Metric twins from fonts-liberation keep every caption inside its control.
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("MS Serif"), QStringLiteral("Liberation Serif"));
-    // The credit's typeface is on no system: it is drawn in the face its name begins
-    // with, Arial, or its metric twin, so the page is the same on Windows and Linux.
-    QFont::insertSubstitutions(QString::fromUtf8(printing::kCreditTypeface),
-                               {QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
-}
-
-bool installQtItalian(QTranslator& translator)
-{
-    // Built into the program file where Qt has no folder of its own (Windows);
-    // elsewhere Qt's installed copy.
-    const QLocale italian(QLocale::Italian, QLocale::Italy);
-    if (!translator.load(italian, QStringLiteral("qtbase"), QStringLiteral("_"), QStringLiteral(":/translations")) &&
-        !translator.load(italian, QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        return false;
-    return QCoreApplication::installTranslator(&translator);
-}
-
-bool installDialogsItalian(QTranslator& translator)
-{
-    return translator.load(QStringLiteral(":/translations/tessolario_it.qm")) &&
-           QCoreApplication::installTranslator(&translator);
-}
-
 MainWindow::MainWindow(UserInterface& ui, QString programFolder, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       m_ui(ui),
       m_programFolder(std::move(programFolder)),
       m_cdbOpenSave(ui),
-      m_pictureCG(QStringLiteral(":/assets/logo_cg.ico")),
-      m_pictureCN(QStringLiteral(":/assets/tessolario.ico"))
+      m_art(job::cardArt())
 {
     installAccessibleControls();  // before the first control: a screen reader asks from the start
     setObjectName(QStringLiteral("frmTessolario"));
     setFont(sansSerif(8.25));
-    setWindowIcon(QIcon(QPixmap::fromImage(m_pictureCN)));
+    setWindowIcon(QIcon(QPixmap::fromImage(m_art.pictureCN)));
     paintBackground(this, kTeal);
     setFixedSize(twips(6915), twips(4515));
     readFramePicture();
@@ -310,7 +280,7 @@ void MainWindow::createControls()
         p->setFocusPolicy(Qt::StrongFocus);
         return p;
     };
-    imgCG = picture("imgCG", {40, 120, 520, 550}, m_pictureCG, texts::kLogoCGHint);
+    imgCG = picture("imgCG", {40, 120, 520, 550}, m_art.pictureCG, texts::kLogoCGHint);
     lblCopyright = new QLabel(frmlogo);
     lblCopyright->setObjectName(QStringLiteral("lblCopyright"));
     place(lblCopyright, {580, 120, 1220, 550});
@@ -323,7 +293,7 @@ void MainWindow::createControls()
     serif.setPointSizeF(6.75);
     lblCopyright->setFont(serif);
     lblCopyright->setToolTip(QString::fromUtf8(texts::kCopyrightHint));
-    imgCN = picture("imgCN", {1830, 120, 530, 550}, m_pictureCN, texts::kLogoCNHint);
+    imgCN = picture("imgCN", {1830, 120, 530, 550}, m_art.pictureCN, texts::kLogoCNHint);
 
     frmButton = frame(frmcomandi, "frmButton", {65, 1560, 2400, 615}, nullptr);
     cmdStampa = button(frmButton, "cmdStampa", {140, 160, 1000, 400}, texts::kStampa, texts::kStampaHint, true);
@@ -465,10 +435,10 @@ int runProgramWindow(const QString& programFolder, const QString& dataFile, QObj
 {
     QCoreApplication::setApplicationName(QStringLiteral("Tessolario"));
     QTranslator qtItalian;
-    installQtItalian(qtItalian);
+    job::installQtItalian(qtItalian);
     QTranslator dialogsItalian;
-    installDialogsItalian(dialogsItalian);
-    installFontSubstitutes();
+    job::installDialogsItalian(dialogsItalian);
+    job::installFontSubstitutes();
     QtUserInterface ui;
     MainWindow window(ui, programFolder);
     if (watch)

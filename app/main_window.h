@@ -1,10 +1,10 @@
 #pragma once
 
+#include "card_print.h"
 #include "common_dialog.h"
 #include "data_file.h"
 #include "numbered_files.h"
 
-#include <QImage>
 #include <QPoint>
 #include <QSize>
 #include <QString>
@@ -20,25 +20,15 @@ class QLabel;
 class QLineEdit;
 class QPrinter;
 class QPushButton;
-class QTranslator;
 
 namespace printing {
 class QtPrinterSurface;
+struct CardPage;
 }
 
 namespace app {
 
 class UserInterface;
-struct CardPage;
-
-// Substitutes for the faces the window was drawn in, which exist only on Windows.
-void installFontSubstitutes();
-// Qt's own texts (dialog buttons, the file and print dialogs) in Italian, like the
-// window. False when Qt's Italian translation is not installed.
-bool installQtItalian(QTranslator& translator);
-// What Qt's Italian lacks of its print and file dialogs, from the program's own
-// translation (built in); installed after Qt's, it is asked first.
-bool installDialogsItalian(QTranslator& translator);
 
 // The labels lblDesc(0) to lblDesc(9) beside the fields; lblDesc(7), "Cell.", is
 // the one of a size and an alignment of its own.
@@ -116,7 +106,7 @@ private:
 #if defined(Q_OS_WIN)
     // The page into a PDF file asked for as Salva asks for its copy: Windows' own
     // print dialog makes none.
-    void printIntoAskedPdf(const CardPage& page);
+    void printIntoAskedPdf(const printing::CardPage& page);
 #endif
     // Whether Carica may copy `chosen`: asks first when it plainly is not a data file.
     bool mayLoad(const QString& chosen);
@@ -155,8 +145,7 @@ private:
     std::vector<void (MainWindow::*)()> m_afterPrinting;  // Esci and ? pressed meanwhile
     bool m_centredByFrame = false;        // centred, title widened, once the frame's size was known
 
-    QImage m_pictureCG;
-    QImage m_pictureCN;
+    printing::CardArt m_art;  // the logos it shows are the cards' own
 
     QLabel* lblTitolo = nullptr;
     QGroupBox* frmDati = nullptr;

@@ -3,7 +3,6 @@
 #include "card_print.h"
 #include "keep_responsive.h"
 #include "print_job.h"
-#include "program_info.h"
 #include "qt_printer_surface.h"
 #include "spooler.h"
 #include "spooler_report.h"
@@ -35,7 +34,7 @@ void MainWindow::cmdStampa_Click()
 
     // A wrong rows or columns value is said before any dialog opens.
     QString problem;
-    const std::optional<CardPage> page = cardPage(currentData(), problem);
+    const std::optional<printing::CardPage> page = job::cardPage(currentData(), m_art, problem);
     if (!page) {
         m_ui.showMessage(this, texts::programTitle(), problem);
         return;
@@ -45,12 +44,12 @@ void MainWindow::cmdStampa_Click()
     // Asked first, with a short time limit; with nothing there at all the dialog
     // can only print into a PDF file: said, and offered.
     const printing::spooler::Presence presence = probeResponsively();
-    if (const QString silent = spoolerSilence(presence, false); !silent.isEmpty()) {
+    if (const QString silent = job::spoolerSilence(presence, false); !silent.isEmpty()) {
         m_ui.showMessage(this, texts::programTitle(), silent);
         return;
     }
     if (presence.reach == printing::spooler::Presence::Reach::Absent && printing::spooler::available()) {
-        if (!m_ui.askYesNo(this, texts::programTitle(), noSpoolerText(presence)))
+        if (!m_ui.askYesNo(this, texts::programTitle(), job::noSpoolerText(presence)))
             return;
 #if defined(Q_OS_WIN)
         // Windows' own print dialog has no PDF file to print into, and lists nothing
@@ -67,7 +66,7 @@ void MainWindow::cmdStampa_Click()
     const auto sayFellSilent = [&] {
         m_printer.reset();
         m_ui.showMessage(this, texts::programTitle(),
-                         spoolerSilence({printing::spooler::Presence::Reach::Silent, presence.where}, false));
+                         job::spoolerSilence({printing::spooler::Presence::Reach::Silent, presence.where}, false));
     };
     // One printer for the whole run, so the printer and options chosen in the
     // dialog stay chosen for the next page. With no printer installed it writes
@@ -89,7 +88,6 @@ void MainWindow::cmdStampa_Click()
         QCoreApplication::processEvents();
         repaint();
     };
-    const printing::CardArt art{m_pictureCG, m_pictureCN, QString::fromUtf8(program_info::kAuthorCredit)};
     // A page the printer cannot hold whole is printed only when the user says so;
     // a No ends the command with nothing printed and Linea as it was.
     const auto askToPrintAnyway = [this](const QString& question) {
@@ -115,26 +113,25 @@ void MainWindow::cmdStampa_Click()
             return;
         DoEvents();  // the area the dialog covered is redrawn before the page is built
 
-        PrintTarget target = PrintTarget::chosenOn(*m_printer);
+        job::PrintTarget target = job::PrintTarget::chosenOn(*m_printer);
         target.dataFiles = {m_fileDefault};
-        const PrintOutcome printed =
-            printPage(*m_printerSurface, target, *page, art, m_linea, askToPrintAnyway, DoEvents, whileSpoolerWorks);
-        if (printed.status == PrintOutcome::Status::Failed || printed.status == PrintOutcome::Status::Waiting ||
-            printed.status == PrintOutcome::Status::Refused)
+        const job::PrintOutcome printed =
+            job::printPage(*m_printerSurface, target, *page, m_linea, askToPrintAnyway, DoEvents, whileSpoolerWorks);
+        using Status = job::PrintOutcome::Status;
+        if (printed.status == Status::Failed || printed.status == Status::Waiting || printed.status == Status::Refused)
             m_ui.showMessage(this, texts::programTitle(), printed.failure);
         // A PDF file that would replace the data file or a file of the user's: nothing
         // was made, and the dialog comes again for another name.
-        if (printed.status != PrintOutcome::Status::Refused)
+        if (printed.status != Status::Refused)
             return;
     }
 }
 
 #if defined(Q_OS_WIN)
-void MainWindow::printIntoAskedPdf(const CardPage& page)
+void MainWindow::printIntoAskedPdf(const printing::CardPage& page)
 {
     if (!m_printerSurface)
         m_printerSurface = std::make_unique<printing::QtPrinterSurface>();
-    const printing::CardArt art{m_pictureCG, m_pictureCN, QString::fromUtf8(program_info::kAuthorCredit)};
     const auto DoEvents = [this] {
         QCoreApplication::processEvents();
         repaint();
@@ -151,7 +148,7 @@ void MainWindow::printIntoAskedPdf(const CardPage& page)
         // A file the PDF may not replace is said before anything is asked of it; one it
         // may replace is replaced only when the user says so, as Salva asks.
         const QStringList dataFiles = {m_fileDefault};
-        if (const QString refused = pdfRefusal(pdf, dataFiles); !refused.isEmpty()) {
+        if (const QString refused = job::pdfRefusal(pdf, dataFiles); !refused.isEmpty()) {
             m_ui.showMessage(this, texts::programTitle(), refused);
             continue;
         }
@@ -162,15 +159,15 @@ void MainWindow::printIntoAskedPdf(const CardPage& page)
             continue;
         DoEvents();  // the area the dialog covered is redrawn before the page is built
 
-        PrintTarget target;
+        job::PrintTarget target;
         target.pdfFile = pdf;
         target.dataFiles = dataFiles;
-        const PrintOutcome printed = printPage(*m_printerSurface, target, page, art, m_linea, {}, DoEvents);
-        if (printed.status == PrintOutcome::Status::Printed)
+        const job::PrintOutcome printed = job::printPage(*m_printerSurface, target, page, m_linea, {}, DoEvents);
+        if (printed.status == job::PrintOutcome::Status::Printed)
             m_askedPdf = pdf;
         else
             m_ui.showMessage(this, texts::programTitle(), printed.failure);
-        if (printed.status != PrintOutcome::Status::Refused)
+        if (printed.status != job::PrintOutcome::Status::Refused)
             return;
     }
 }

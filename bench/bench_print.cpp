@@ -71,7 +71,8 @@ void BM_Page(benchmark::State& state, double R, double C)
 {
     Output output;
     // Kept for every page, as the window keeps it for the run.
-    printing::QtPrinterSurface surface(output.printer);
+    printing::QtPrinterSurface surface;
+    const printing::QtPrinterSurface::DrawingOn onPrinter(surface, output.printer);
     printing::Linea linea;
     const printing::Fields campi = everyField();
     for (auto _ : state) {
@@ -91,7 +92,7 @@ void BM_PdfFile(benchmark::State& state, double R, double C)
     const printing::Fields campi = everyField();
     for (auto _ : state) {
         const QByteArray bytes =
-            printing::pagePdf(surface, printing::pdfFileLayout(), q("Tessolario"), R, C, campi, art(), linea, {});
+            printing::pagePdf(surface, printing::pdfFileLayout(), q("Tessolario"), {campi, R, C, art()}, linea, {});
         if (bytes.isEmpty() || !data::replaceFile(pdf, bytes))
             state.SkipWithError("the PDF file could not be written");
     }
@@ -116,8 +117,9 @@ struct DrawList {
 
 // The QPainter surface the page is printed on, made before the surface that watches it.
 struct OnPrinter {
-    explicit OnPrinter(QPrinter& printer) : real(printer) {}
+    explicit OnPrinter(QPrinter& printer) : onPrinter(real, printer) {}
     printing::QtPrinterSurface real;
+    printing::QtPrinterSurface::DrawingOn onPrinter;
 };
 
 // Passes every call on to the QPainter surface and notes what it draws.

@@ -5,6 +5,7 @@
 #include "data_file.h"
 #include "main_window.h"
 #include "numbered_files.h"
+#include "qt_setup.h"
 #include "user_interface.h"
 
 #include "run_benchmarks.h"
@@ -149,8 +150,8 @@ int main(int argc, char** argv)
     const auto start = std::chrono::steady_clock::now();
     QApplication application(argc, argv);
     QTranslator qtItalian;
-    app::installQtItalian(qtItalian);
-    app::installFontSubstitutes();
+    job::installQtItalian(qtItalian);
+    job::installFontSubstitutes();
     {
         QTemporaryDir program;
         InstantUserInterface ui;

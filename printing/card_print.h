@@ -3,14 +3,13 @@
 #include "card_fields.h"
 #include "printer_surface.h"
 
+#include <QImage>
 #include <QString>
 
 #include <array>
 #include <functional>
 #include <optional>
 #include <vector>
-
-class QImage;
 
 namespace printing {
 
@@ -102,11 +101,20 @@ void StampaTesto(PrinterSurface& surface, const QString& Txt, double RigaStampaV
 // (all 21 entries), and the numbers that place them.
 PageLayout setUpPage(PrinterSurface& surface, double R, double C, const Fields& campi, Linea& linea);
 
-// What every card carries besides its lines.
+// What every card carries besides its lines. Pictures are shared: a copy is cheap.
 struct CardArt {
-    const QImage& pictureCG;  // left logo
-    const QImage& pictureCN;  // right logo
-    QString credit;           // the author credit, printed after "by "
+    QImage pictureCG;  // left logo
+    QImage pictureCN;  // right logo
+    QString credit;    // the author credit, printed after "by "
+};
+
+// One page of cards, as the print command prints it: the field texts, the rows and
+// columns values and the art of every card.
+struct CardPage {
+    Fields campi;
+    double R = 0;  // the rows value
+    double C = 0;  // the columns value
+    CardArt art;
 };
 
 // One card's place on the page: its row and column, from 0, and the top-left

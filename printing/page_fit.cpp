@@ -65,16 +65,16 @@ void MeasuringSurface::PaintPicture(const QImage& picture, float x, float y)
     record(QRectF(x, y, picture.width() * mmPerPixel, picture.height() * mmPerPixel));
 }
 
-MeasuredPage measurePage(PrinterSurface& surface, double R, double C, const Fields& campi, const CardArt& art)
+MeasuredPage measurePage(PrinterSurface& surface, const CardPage& cards)
 {
     MeasuredPage page;
-    if (!acceptedLayoutValue(R) || !acceptedLayoutValue(C))
+    if (!acceptedLayoutValue(cards.R) || !acceptedLayoutValue(cards.C))
         return page;
     MeasuringSurface measuring(surface);
     Linea linea;
-    page.layout = setUpPage(measuring, R, C, campi, linea);
+    page.layout = setUpPage(measuring, cards.R, cards.C, cards.campi, linea);
     // Each mark tagged with the card and the part of it drawn.
-    drawPage(measuring, page.layout, linea, art, [&](const Cell& cell, CardPart part) {
+    drawPage(measuring, page.layout, linea, cards.art, [&](const Cell& cell, CardPart part) {
         page.rowCount = cell.row + 1;
         measuring.drawing(cell, part);
     });

@@ -62,7 +62,7 @@ struct MeasuredPage {
     int rowCount = 0;  // rows of cards in the page grid
     std::vector<Ink> ink;
 };
-MeasuredPage measurePage(PrinterSurface& surface, double R, double C, const Fields& campi, const CardArt& art);
+MeasuredPage measurePage(PrinterSurface& surface, const CardPage& cards);
 
 // What of a page falls outside a printer's printable area.
 struct FitReport {

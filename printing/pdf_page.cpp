@@ -22,8 +22,8 @@ QPageLayout pdfFileLayout()
     return QPageLayout(a4::pageSize(), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Point);
 }
 
-QByteArray pagePdf(QtPrinterSurface& surface, const QPageLayout& layout, const QString& title, double R, double C,
-                   const Fields& campi, const CardArt& art, Linea& linea, const std::function<void()>& betweenCards)
+QByteArray pagePdf(QtPrinterSurface& surface, const QPageLayout& layout, const QString& title, const CardPage& page,
+                   Linea& linea, const std::function<void()>& betweenCards)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -36,7 +36,8 @@ QByteArray pagePdf(QtPrinterSurface& surface, const QPageLayout& layout, const Q
     bool drawn = false;
     {
         const QtPrinterSurface::DrawingOn onWriter(surface, writer);
-        drawn = printCards(surface, R, C, campi, art, linea, betweenCards) && !surface.lastDocumentFailed();
+        drawn = printCards(surface, page.R, page.C, page.campi, page.art, linea, betweenCards) &&
+                !surface.lastDocumentFailed();
     }
     if (!drawn)
         return {};

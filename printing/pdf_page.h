@@ -23,8 +23,8 @@ QPageLayout pdfFileLayout();
 // properties. The surface keeps its fonts and its device. Empty when nothing was
 // drawn: rows or columns that are not accepted values (acceptedLayoutValue), or a
 // document that could not be made.
-QByteArray pagePdf(QtPrinterSurface& surface, const QPageLayout& layout, const QString& title, double R, double C,
-                   const Fields& campi, const CardArt& art, Linea& linea, const std::function<void()>& betweenCards);
+QByteArray pagePdf(QtPrinterSurface& surface, const QPageLayout& layout, const QString& title, const CardPage& page,
+                   Linea& linea, const std::function<void()>& betweenCards);
 
 // `picture` in shades of grey, each pixel as Qt's PDF writer greys a page printed
 // in "Scala di grigi" (qGray), transparency kept: a page in memory has no such

@@ -18,7 +18,6 @@ inline constexpr double kPictureDotsPerInch = 96;
 // The codes the surface's settings take.
 inline constexpr int kPaperA4 = 9;
 inline constexpr int kPortrait = 1;
-inline constexpr int kLandscape = 2;
 inline constexpr int kMillimetres = 6;
 
 class PrinterSurface {
@@ -26,7 +25,7 @@ public:
     virtual ~PrinterSurface() = default;
 
     virtual void PaperSize(int code) = 0;    // kPaperA4
-    virtual void Orientation(int code) = 0;  // kPortrait, kLandscape
+    virtual void Orientation(int code) = 0;  // kPortrait
     virtual void ScaleMode(int code) = 0;    // kMillimetres
 
     // Font.Name: any name is accepted, a missing face gets a substitute.

@@ -2,13 +2,11 @@
 
 #include "sheet.h"
 
-#include <QFile>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPen>
-#include <QPrinter>
 
 #include <atomic>
 
@@ -72,19 +70,10 @@ private:
 
 QtPrinterSurface::QtPrinterSurface() = default;
 
-QtPrinterSurface::QtPrinterSurface(QPrinter& printer) : m_device(&printer), m_printer(&printer) {}
-
-
 QtPrinterSurface::~QtPrinterSurface()
 {
     if (m_painter.isActive())
         m_painter.end();
-}
-
-QtPrinterSurface::DrawingOn::DrawingOn(QtPrinterSurface& surface, QPrinter& printer)
-    : m_surface(surface), m_device(surface.m_device), m_printer(surface.m_printer), m_writer(surface.m_writer)
-{
-    m_surface.drawOn(&printer, &printer, nullptr);
 }
 
 QtPrinterSurface::DrawingOn::DrawingOn(QtPrinterSurface& surface, QPdfWriter& writer)
@@ -102,7 +91,7 @@ QtPrinterSurface::DrawingOn::~DrawingOn()
     m_surface.drawOn(m_device, m_printer, m_writer);
 }
 
-void QtPrinterSurface::drawOn(QPagedPaintDevice* device, QPrinter* printer, QPdfWriter* writer)
+void QtPrinterSurface::drawOn(QPagedPaintDevice* device, Printer* printer, QPdfWriter* writer)
 {
     Q_ASSERT(m_document != Document::Open);
     m_device = device;
@@ -140,10 +129,9 @@ void QtPrinterSurface::PaperSize(int code)
 
 void QtPrinterSurface::Orientation(int code)
 {
+    // The page is always upright; any other code leaves the orientation as it is.
     if (code == kPortrait)
         m_device->setPageOrientation(QPageLayout::Portrait);
-    else if (code == kLandscape)
-        m_device->setPageOrientation(QPageLayout::Landscape);
 }
 
 void QtPrinterSurface::ScaleMode(int)
@@ -154,10 +142,8 @@ void QtPrinterSurface::ScaleMode(int)
     // The origin is the corner of the printer's printable area. Qt keeps margins of
     // its own (10 points) on a printer that prints to the edge of the sheet; the
     // printer's own margins replace them. A PDF keeps the margins it was given.
-    if (m_printer && m_printer->outputFormat() == QPrinter::NativeFormat) {
-        const QPageLayout layout = m_printer->pageLayout();
-        m_printer->setPageMargins(layout.minimumMargins(), layout.units());
-    }
+    if (m_printer)
+        m_printer->takeOwnMargins();
 }
 
 void QtPrinterSurface::FontName(const QString& name)
@@ -302,16 +288,6 @@ void QtPrinterSurface::PaintPicture(const QImage& picture, float x, float y)
     m_painter.drawImage(QRectF(device(x), device(y), picture.width() * scale, picture.height() * scale), picture);
 }
 
-// Qt's PDF writer says nothing of a write the disk refuses: a file that came out
-// whole ends with the trailer it writes last.
-static bool pdfFileIsWhole(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(qMax<qint64>(0, file.size() - 32)))
-        return false;
-    return file.readAll().contains("%%EOF");
-}
-
 void QtPrinterSurface::EndDoc()
 {
     ensureDocumentOpen();  // a page with nothing on it is still a page
@@ -320,9 +296,8 @@ void QtPrinterSurface::EndDoc()
 #endif
     if (m_document == Document::Open && !m_painter.end()) {
         m_failed = true;
-    } else if (m_document == Document::Open && m_printer && m_printer->outputFormat() == QPrinter::PdfFormat) {
-        if (!m_printer->outputFileName().isEmpty() && !pdfFileIsWhole(m_printer->outputFileName()))
-            m_failed = true;
+    } else if (m_document == Document::Open && m_printer && m_printer->fileCutShort()) {
+        m_failed = true;
     }
 #if defined(Q_OS_WIN)
     if (spooler.refused())

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <map>
+#include <memory>
 #include <tuple>
 
 class QPagedPaintDevice;
@@ -26,20 +27,33 @@ namespace printing {
 // and measured stay cached for every later page, and the font the last page left
 // is the one the next page's name split is measured in, whatever device either
 // page went to.
+// The surface and its pages on a PDF writer need Qt Gui only; a printer is drawn on
+// through Qt PrintSupport (qt_printer_drawing.cpp), which only a program that
+// prints on one links.
 class QtPrinterSurface final : public PrinterSurface {
 public:
     // Draws nowhere until a DrawingOn gives it a device.
     QtPrinterSurface();
-    // Draws on `printer`, which must outlive the surface.
-    explicit QtPrinterSurface(QPrinter& printer);
     ~QtPrinterSurface() override;  // a page still open is ended and sent
+
+    // What the surface asks of a printer it draws on.
+    class Printer {
+    public:
+        virtual ~Printer() = default;
+        virtual int resolution() const = 0;  // dots an inch the printer was given
+        // Sets the printer's own margins in place of Qt's on a real printer; a
+        // printer writing a PDF file keeps the margins it was given.
+        virtual void takeOwnMargins() = 0;
+        // A printer writing a PDF file: whether the file came out cut short (a full disk).
+        virtual bool fileCutShort() const = 0;
+    };
 
     // While it lives, the surface's pages go to `printer` or `writer` instead of
     // the device it had, which it gets back at the end. Made and ended between
     // pages only.
     class DrawingOn {
     public:
-        DrawingOn(QtPrinterSurface& surface, QPrinter& printer);
+        DrawingOn(QtPrinterSurface& surface, QPrinter& printer);  // in qt_printer_drawing.cpp
         DrawingOn(QtPrinterSurface& surface, QPdfWriter& writer);
         ~DrawingOn();
         DrawingOn(const DrawingOn&) = delete;
@@ -48,8 +62,9 @@ public:
     private:
         QtPrinterSurface& m_surface;
         QPagedPaintDevice* m_device;
-        QPrinter* m_printer;
+        Printer* m_printer;
         QPdfWriter* m_writer;
+        std::unique_ptr<Printer> m_lent;  // the printer this one lends the surface
     };
 
     QtPrinterSurface(const QtPrinterSurface&) = delete;
@@ -108,7 +123,7 @@ private:
     };
     using FontKey = std::tuple<QString, float, bool, bool, int>;  // name, points, bold, italic, dpi
 
-    void drawOn(QPagedPaintDevice* device, QPrinter* printer, QPdfWriter* writer);
+    void drawOn(QPagedPaintDevice* device, Printer* printer, QPdfWriter* writer);
     ResolvedFont& current();
     // Begins the document unless one is open: the first drawing of a page opens it.
     // False when it could not be begun.
@@ -120,7 +135,7 @@ private:
     enum class Document { None, Open, Failed };
 
     QPagedPaintDevice* m_device = nullptr;
-    QPrinter* m_printer = nullptr;   // m_device when it is a printer
+    Printer* m_printer = nullptr;    // m_device's when it is a printer
     QPdfWriter* m_writer = nullptr;  // m_device when it is a PDF writer
     QPainter m_painter;
     Document m_document = Document::None;

@@ -4,6 +4,7 @@
 #include "command_line.h"
 #include "main_window.h"
 #include "pdf_words.h"
+#include "qt_setup.h"
 #include "run_program.h"
 #include "sample_data.h"
 #include "scripted_ui.h"
@@ -65,7 +66,7 @@ protected:
         ScriptedUserInterface ui;
         const QString pdf = path(u"finestra.pdf"_s);
         ui.choosePdf(pdf);
-        app::installFontSubstitutes();
+        job::installFontSubstitutes();
         app::MainWindow window(ui, program.path());
         window.form_load();
         QTest::mouseClick(window.findChild<QPushButton*>(u"cmdStampa"_s), Qt::LeftButton);
@@ -191,14 +192,16 @@ TEST(CommandLineWindow, QtsOptionsAreLeftToQtAndTheFileGoesToTheWindow)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
-        const app::CommandLine command = app::readCommandLine(QStringList{u"tessolario"_s} + c.arguments);
-        ASSERT_EQ(command.mode, app::CommandLine::Mode::Window) << command.problem.toStdString();
+        const command_line::CommandLine command =
+            command_line::readCommandLine(QStringList{u"tessolario"_s} + c.arguments);
+        ASSERT_EQ(command.mode, command_line::CommandLine::Mode::Window) << command.problem.toStdString();
         EXPECT_EQ(command.dataFile, c.dataFile);
         EXPECT_EQ(command.qtOptions, c.qt);
     }
 #if defined(Q_OS_WIN)
     // Qt's platform on Windows has no X11 options: one is unknown there, as any other.
-    EXPECT_EQ(app::readCommandLine({u"tessolario"_s, u"-display"_s, u":5"_s}).mode, app::CommandLine::Mode::Wrong);
+    EXPECT_EQ(command_line::readCommandLine({u"tessolario"_s, u"-display"_s, u":5"_s}).mode,
+              command_line::CommandLine::Mode::Wrong);
 #endif
 }
 
@@ -225,17 +228,17 @@ TEST(CommandLineBytes, AnArgumentThatIsNotUtf8IsRefusedAndShownByteForByte)
         for (QByteArray& argument : bytes)
             argv.push_back(argument.data());
         SCOPED_TRACE(bytes.back().toStdString());
-        const app::CommandLine command = app::readCommandLine(int(argv.size()), argv.data());
+        const command_line::CommandLine command = command_line::readCommandLine(int(argv.size()), argv.data());
 #if defined(Q_OS_WIN)
         GTEST_SKIP() << "Windows hands its arguments to Qt as text";
 #endif
         if (!c.shown) {
-            EXPECT_EQ(command.mode, app::CommandLine::Mode::Pdf);
+            EXPECT_EQ(command.mode, command_line::CommandLine::Mode::Pdf);
             EXPECT_EQ(command.pdf, QString::fromUtf8(c.arguments[1]));
             EXPECT_EQ(command.dataFile, QString::fromUtf8(c.arguments[2]));
             continue;
         }
-        EXPECT_EQ(command.mode, app::CommandLine::Mode::Wrong);
+        EXPECT_EQ(command.mode, command_line::CommandLine::Mode::Wrong);
         EXPECT_TRUE(command.problem.startsWith(u"Nome non valido: \""_s + QString::fromUtf8(c.shown) + u"\".\n"_s))
             << command.problem.toStdString();
         EXPECT_TRUE(command.problem.contains(u"non sono testo UTF-8"_s));

@@ -1,5 +1,6 @@
 #include "main_window.h"
 #include "message_dialog.h"
+#include "qt_setup.h"
 #include "scripted_ui.h"
 
 #include <gtest/gtest.h>
@@ -102,7 +103,7 @@ TEST_F(MessageBoxes, TextIsPlainWithCrBreaksAndNoIcon)
 TEST_F(MessageBoxes, ButtonsAndKeys)
 {
     QTranslator italian;
-    ASSERT_TRUE(app::installQtItalian(italian));
+    ASSERT_TRUE(job::installQtItalian(italian));
 
     struct Case {
         const char* what;

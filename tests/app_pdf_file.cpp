@@ -6,6 +6,7 @@
 #include "command_line.h"
 #include "faults_child.h"
 #include "main_window.h"
+#include "qt_setup.h"
 #include "run_program.h"
 #include "sample_data.h"
 #include "scripted_ui.h"
@@ -62,7 +63,7 @@ protected:
         ASSERT_TRUE(m_program.isValid() && m_own.isValid() && m_shared.isValid());
         ASSERT_TRUE(writeBytes(m_program.filePath(u"Tessola.ini"_s), fileOf(annaBianchi())));
         ASSERT_TRUE(writeBytes(dataFile(), fileOf(annaBianchi())));
-        app::installFontSubstitutes();
+        job::installFontSubstitutes();
     }
 
     QString dataFile() const { return m_own.filePath(u"anna.tsl"_s); }
@@ -71,9 +72,9 @@ protected:
     Told print(Front front, const QString& pdf)
     {
         if (front == Front::CommandLine) {
-            const app::CommandResult result = app::runCommand(
-                app::readCommandLine({u"tessolario"_s, u"--pdf"_s, pdf, dataFile()}), m_program.path(), {});
-            return {result.status == app::kExitDone && result.err.isEmpty(), result.err.trimmed()};
+            const command_line::CommandResult result = command_line::runCommand(
+                command_line::readCommandLine({u"tessolario"_s, u"--pdf"_s, pdf, dataFile()}), m_program.path(), {});
+            return {result.status == command_line::kExitDone && result.err.isEmpty(), result.err.trimmed()};
         }
         ScriptedUserInterface ui;
         ui.choosePdf(pdf);

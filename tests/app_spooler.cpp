@@ -2,6 +2,7 @@
 #include "pdf_words.h"
 #include "private_spooler.h"
 #include "program_info.h"
+#include "qt_setup.h"
 #include "run_program.h"
 #include "sample_data.h"
 #include "spooler.h"
@@ -1119,7 +1120,7 @@ TEST(SpoolerWords, ReasonsAreSaidInItalian)
         {"xyz-unknown", "un motivo che il programma non conosce (xyz-unknown)"},
     };
     for (const auto& [keyword, words] : cases)
-        EXPECT_EQ(app::reasonWords(q(keyword)).toStdString(), words) << keyword;
+        EXPECT_EQ(job::reasonWords(q(keyword)).toStdString(), words) << keyword;
 }
 
 // A held job prints when it is released, or at the time it waits for.
@@ -1137,7 +1138,7 @@ TEST(SpoolerWords, AHeldJobSaysWhenItPrints)
     };
     for (const auto& [until, end] : cases) {
         report.heldUntil = q(until);
-        EXPECT_TRUE(app::jobReportText(report, q("Intera")).endsWith(q(end))) << until;
+        EXPECT_TRUE(job::jobReportText(report, q("Intera")).endsWith(q(end))) << until;
     }
 }
 
@@ -1145,9 +1146,9 @@ TEST(SpoolerWords, AHeldJobSaysWhenItPrints)
 // its host name, never an address and port or a socket file.
 TEST(SpoolerWords, TheSpoolerIsNamedAsTheUserKnowsIt)
 {
-    EXPECT_EQ(app::spoolerName({true, {}, q("/run/cups/cups.sock")}).toStdString(),
+    EXPECT_EQ(job::spoolerName({true, {}, q("/run/cups/cups.sock")}).toStdString(),
               "il servizio di stampa di questo computer");
-    EXPECT_EQ(app::spoolerName({false, q("stampe.example.org"), q("stampe.example.org:631")}).toStdString(),
+    EXPECT_EQ(job::spoolerName({false, q("stampe.example.org"), q("stampe.example.org:631")}).toStdString(),
               "il server di stampa \"stampe.example.org\"");
 }
 
@@ -1212,8 +1213,8 @@ TEST_F(Spooler, QtsPrintDialogSpeaksItalianThroughout)
         for (QTranslator* translator : {&dialogsItalian, &qtItalian, static_cast<QTranslator*>(&untranslated)})
             QCoreApplication::removeTranslator(translator);
     });
-    ASSERT_TRUE(app::installQtItalian(qtItalian));
-    ASSERT_TRUE(app::installDialogsItalian(dialogsItalian));
+    ASSERT_TRUE(job::installQtItalian(qtItalian));
+    ASSERT_TRUE(job::installDialogsItalian(dialogsItalian));
 
     QPrinter printer(QPrinter::HighResolution);
     QStringList shown;

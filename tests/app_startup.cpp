@@ -1,5 +1,6 @@
 #include "card_print.h"
 #include "main_window.h"
+#include "qt_setup.h"
 #include "sample_data.h"
 #include "scripted_ui.h"
 #include "test_support.h"
@@ -37,7 +38,7 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        app::installFontSubstitutes();
+        job::installFontSubstitutes();
     }
 
     // Starts on `folder` (nothing: the program folder); what the start showed stays.
@@ -376,7 +377,7 @@ TEST_F(StartUp, FramesAreDrawnAsTheStyleDrawsThemWithoutLoadingImagePlugins)
 TEST(QtTexts, SpeakItalian)
 {
     QTranslator translator;
-    ASSERT_TRUE(app::installQtItalian(translator)) << "Qt's Italian translation (qt6-translations-l10n) is missing";
+    ASSERT_TRUE(job::installQtItalian(translator)) << "Qt's Italian translation (qt6-translations-l10n) is missing";
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Sì"));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&No"), QStringLiteral("&No"));
     QCoreApplication::removeTranslator(&translator);
@@ -386,7 +387,7 @@ TEST(QtTexts, SpeakItalian)
 // own (Linux a DejaVu face, Windows Arial), and the page would differ between them.
 TEST(FontSubstitutes, TheCreditIsDrawnInArialOrItsMetricTwinOnEverySystem)
 {
-    app::installFontSubstitutes();
+    job::installFontSubstitutes();
     const QString face = QFontInfo(QFont(QString::fromUtf8(printing::kCreditTypeface))).family();
     EXPECT_TRUE(face == QStringLiteral("Arial") || face == QStringLiteral("Liberation Sans")) << face.toStdString();
 }

@@ -25,8 +25,9 @@ using namespace Qt::Literals::StringLiterals;
 
 // The QPainter surface the page is printed on, made before the surface that watches it.
 struct OnPrinter {
-    explicit OnPrinter(QPrinter& printer) : real(printer) {}
+    explicit OnPrinter(QPrinter& printer) : onPrinter(real, printer) {}
     printing::QtPrinterSurface real;
+    printing::QtPrinterSurface::DrawingOn onPrinter;
 };
 
 // Passes every call to the QPainter surface and notes each printed text with where it

@@ -36,7 +36,7 @@ TEST(PageFit, TheMeasuredPageIsThePageThatIsDrawn)
     for (const auto& [R, C] : {std::pair{6.0, 2.0}, {1.0, 1.0}, {3.0, 2.0}}) {
         SCOPED_TRACE(testing::Message() << R << " x " << C);
         test_support::RecordingSurface measured;
-        const printing::MeasuredPage page = printing::measurePage(measured, R, C, everyField(), art.art());
+        const printing::MeasuredPage page = printing::measurePage(measured, {everyField(), R, C, art.art()});
         for (const auto& call : measured.calls()) {
             using Op = test_support::RecordingSurface::Op;
             EXPECT_TRUE(call.op != Op::Print && call.op != Op::Line && call.op != Op::PaintPicture &&
@@ -118,8 +118,8 @@ TEST(PageFit, WhatFallsOutsideThePrintableArea)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test_support::RecordingSurface surface;
-        const printing::FitReport report =
-            printing::checkFit(printing::measurePage(surface, c.R, c.C, everyField(), art.art()), c.printable, c.sheet);
+        const printing::MeasuredPage measured = printing::measurePage(surface, {everyField(), c.R, c.C, art.art()});
+        const printing::FitReport report = printing::checkFit(measured, c.printable, c.sheet);
         EXPECT_NEAR(report.beyondRight, c.right, 1e-4);
         EXPECT_NEAR(report.beyondBottom, c.bottom, 1e-4);
         EXPECT_NEAR(report.offRight, c.offRight, 1e-4);

@@ -53,8 +53,8 @@ protected:
     {
         printing::QtPrinterSurface surface;
         printing::Linea linea;
-        const QByteArray bytes = printing::pagePdf(surface, printing::pdfFileLayout(), q("Tessolario"), R, C,
-                                                   everyField(), art(), linea, {});
+        const QByteArray bytes = printing::pagePdf(surface, printing::pdfFileLayout(), q("Tessolario"),
+                                                   {everyField(), R, C, art()}, linea, {});
         ASSERT_FALSE(bytes.isEmpty());
         ASSERT_TRUE(writeBytes(pdf, bytes));
         const test_support::PdfText read = readPdf(pdf);
@@ -182,7 +182,8 @@ TEST_F(PdfPage, SixByTwoTextsSitWhereTheCardDesignPutsThem)
 // The surface's metrics and its limits, on the printer itself.
 TEST_F(PdfPage, MetricsInMillimetresOnThePrinter)
 {
-    printing::QtPrinterSurface surface(printer);
+    printing::QtPrinterSurface surface;
+    const printing::QtPrinterSurface::DrawingOn onPrinter(surface, printer);
     surface.PaperSize(printing::kPaperA4);
     surface.Orientation(printing::kPortrait);
     surface.ScaleMode(printing::kMillimetres);
@@ -212,14 +213,15 @@ TEST_F(PdfPage, MetricsInMillimetresOnThePrinter)
 // printer's PDF file, and draws on its printer again afterwards.
 TEST_F(PdfPage, APageInMemoryIsThePrintersPageAndTheSurfaceReturnsToItsPrinter)
 {
-    printing::QtPrinterSurface surface(printer);
+    printing::QtPrinterSurface surface;
+    const printing::QtPrinterSurface::DrawingOn onPrinter(surface, printer);
     printing::Linea linea;
     ASSERT_TRUE(printing::printCards(surface, 3, 1, everyField(), art(), linea, {}));
     const std::vector<Word> onThePrinter = readPdf(pdf).words;
     ASSERT_TRUE(QFile::remove(pdf));
 
     const QByteArray inMemory =
-        printing::pagePdf(surface, printing::pdfFileLayout(), q("Tessolario"), 3, 1, everyField(), art(), linea, {});
+        printing::pagePdf(surface, printing::pdfFileLayout(), q("Tessolario"), {everyField(), 3, 1, art()}, linea, {});
     EXPECT_FALSE(QFileInfo::exists(pdf)) << "nothing reached the printer";
     const QString memoryPdf = dir.filePath(q("memoria.pdf"));
     ASSERT_TRUE(writeBytes(memoryPdf, inMemory));
@@ -239,15 +241,16 @@ TEST_F(PdfPage, APageInMemoryIsThePrintersPageAndTheSurfaceReturnsToItsPrinter)
 
     // Rows that cannot be printed: no document at all, the card lines as they were.
     const printing::Linea before = linea;
-    EXPECT_TRUE(printing::pagePdf(surface, printing::pdfFileLayout(), q("T"), 0, 1, everyField(), art(), linea, {})
-                    .isEmpty());
+    const printing::CardPage noRows{everyField(), 0, 1, art()};
+    EXPECT_TRUE(printing::pagePdf(surface, printing::pdfFileLayout(), q("T"), noRows, linea, {}).isEmpty());
     EXPECT_EQ(linea, before);
 }
 
 TEST_F(PdfPage, AFileThatCannotBeWrittenIsReported)
 {
     printer.setOutputFileName(dir.filePath(QStringLiteral("manca/biglietti.pdf")));
-    printing::QtPrinterSurface surface(printer);
+    printing::QtPrinterSurface surface;
+    const printing::QtPrinterSurface::DrawingOn onPrinter(surface, printer);
     printing::Linea linea;
     EXPECT_TRUE(printing::printCards(surface, 1, 1, everyField(), {cg, cn, q("x")}, linea, {}));
     EXPECT_TRUE(surface.lastDocumentFailed());

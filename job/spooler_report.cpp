@@ -1,12 +1,11 @@
 #include "spooler_report.h"
 
-#include "keep_responsive.h"
-#include "window_texts.h"
+#include "job_texts.h"
 
 #include <QStringList>
 #include <QTime>
 
-namespace app {
+namespace job {
 
 namespace {
 
@@ -119,13 +118,6 @@ QString noSpoolerText(const Presence& presence)
            texts::text(texts::kNoSpoolerQuestion);
 }
 
-Presence probeResponsively()
-{
-    Presence presence;
-    keepResponsiveWhile([&presence] { presence = printing::spooler::probe(); });
-    return presence;
-}
-
 QString jobReportText(const JobReport& report, const QString& printer)
 {
     const QString cut = QStringLiteral("\r\r");
@@ -156,4 +148,4 @@ QString jobReportText(const JobReport& report, const QString& printer)
     return {};
 }
 
-}  // namespace app
+}  // namespace job

@@ -6,7 +6,7 @@
 // The program's own words on the terminal it was started from, and the words it
 // was started with. On Windows the program file is a window program: it has no
 // console of its own, so these are the only places that speak to Windows itself.
-namespace app::terminal {
+namespace command_line::terminal {
 
 enum class Stream { Output, Error };
 
@@ -26,4 +26,4 @@ bool someoneReads(Stream stream);
 QStringList arguments();
 #endif
 
-}  // namespace app::terminal
+}  // namespace command_line::terminal

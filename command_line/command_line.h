@@ -1,11 +1,11 @@
 #pragma once
 
-#include "print_job.h"
-
 #include <QString>
 #include <QStringList>
 
-namespace app {
+// The command line: what the program was asked to do, and the runs that open no
+// window (help, version, --pdf and --print).
+namespace command_line {
 
 // What the program was asked to do on its command line. Read before any
 // application object exists, so that a run that opens no window needs no display.
@@ -63,22 +63,13 @@ struct CommandResult {
     QString err;  // standard error
 };
 
-// Runs a mode that opens no window. The default data file is found as the window
-// finds it (beside the program in `programFolder`, or in `userFolder`) and only
-// read. Pdf needs a QGuiApplication (fonts, pictures, the PDF writer).
+// Runs a mode that opens no window: help, version, a wrong command line, Pdf and
+// Print. The default data file is found as the window finds it (beside the program
+// in `programFolder`, or in `userFolder`) and only read. Pdf and Print need a
+// QGuiApplication (fonts, pictures, the PDF writer): printWithoutWindow makes one.
 CommandResult runCommand(const CommandLine& command, const QString& programFolder, const QString& userFolder);
 
-// The page of cards for the data in `dataFile`, exactly as the print command draws
-// it, into the PDF file `pdf`: the print job of the window's Stampa with "Stampa su
-// file (PDF)". The file appears whole or not at all, and never in place of one of
-// `dataFiles` or of a file that is no PDF (pdfRefusal); on failure the message says
-// why (lines broken by CR), and is empty when the PDF is in place.
-QString printToPdf(const QString& dataFile, const QString& pdf, const QStringList& dataFiles);
+// What a run printed, on standard output and standard error.
+void writeResult(const CommandResult& result);
 
-// The same page on the printer `printerName` (empty: the system's default), with
-// no dialog and no question. `failure` says what kept the page from the printer,
-// the spooler's refusal included; `warning`, for a page that was sent, what of it
-// the printer cannot print.
-PrintOutcome printToPrinter(const QString& dataFile, const QString& printerName);
-
-}  // namespace app
+}  // namespace command_line

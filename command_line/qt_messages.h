@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-namespace app {
+namespace command_line {
 
 // What Qt itself writes on standard error, filtered for the user: a note that is
 // no news is left out (Qt's own runtime folder when XDG_RUNTIME_DIR is not set),
@@ -17,4 +17,4 @@ void filterQtMessages(const char* program);
 // Italian, unless `quietly`, and answers false. After filterQtMessages().
 bool displayAvailable(const QStringList& qtOptions = {}, bool quietly = false);
 
-}  // namespace app
+}  // namespace command_line

@@ -1,26 +1,15 @@
 #include "command_line.h"
 
-#include "card_print.h"
-#include "data_file.h"
 #include "default_file.h"
-#include "main_window.h"
-#include "print_job.h"
+#include "job_texts.h"
+#include "print_without_window.h"
 #include "program_info.h"
-#include "qt_printer_surface.h"
-#include "spooler_report.h"
 #include "terminal.h"
-#include "window_texts.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
-#include <QDir>
-#include <QFileInfo>
-#include <QImage>
-#include <QPrinter>
 
-#include <memory>
-
-namespace app {
+namespace command_line {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -352,26 +341,20 @@ QString helpText()
 
 QString versionText()
 {
-    return texts::programTitle() + u' ' + QString::fromLatin1(program_info::kVersion) + u'\n' + u"by "_s +
-           QString::fromUtf8(program_info::kAuthorCredit) + u'\n' + QString::fromUtf8(texts::kCopyrightNotice) +
+    return job::texts::programTitle() + u' ' + QString::fromLatin1(program_info::kVersion) + u'\n' + u"by "_s +
+           QString::fromUtf8(program_info::kAuthorCredit) + u'\n' + QString::fromUtf8(program_info::kCopyrightNotice) +
            u'\n';
 }
 
 CommandResult runCommand(const CommandLine& command, const QString& programFolder, const QString& userFolder)
 {
-    switch (command.mode) {
-    case CommandLine::Mode::Help:
+    if (command.mode == CommandLine::Mode::Help)
         return {kExitDone, helpText(), {}};
-    case CommandLine::Mode::Version:
+    if (command.mode == CommandLine::Mode::Version)
         return {kExitDone, versionText(), {}};
-    case CommandLine::Mode::Wrong:
+    if (command.mode == CommandLine::Mode::Wrong)
         return {kExitUsage, {}, command.problem + u"\n\n"_s + helpText()};
-    case CommandLine::Mode::Window:
-        return {kExitUsage, {}, u"La finestra non si apre da qui.\n"_s};
-    case CommandLine::Mode::Pdf:
-    case CommandLine::Mode::Print:
-        break;
-    }
+    Q_ASSERT(needsPrinting(command));
 
     // What the window would show at start-up; nothing is made or written.
     const data::DefaultDataFile place = data::locateDefaultDataFile(programFolder, userFolder);
@@ -382,10 +365,10 @@ CommandResult runCommand(const CommandLine& command, const QString& programFolde
             return {kExitFailed, {}, u"Il file dei dati non esiste:\n"_s + place.path + u'\n'};
     }
     if (command.mode == CommandLine::Mode::Print) {
-        const PrintOutcome printed = printToPrinter(source, command.printer);
+        const job::PrintOutcome printed = printToPrinter(source, command.printer);
         // A page the spooler holds is neither printed nor lost: a second run would
         // print it twice once the queue goes on.
-        if (printed.status == PrintOutcome::Status::Waiting)
+        if (printed.status == job::PrintOutcome::Status::Waiting)
             return {kExitWaiting, {}, terminalText(printed.warning.isEmpty() ? printed.failure
                                                                             : printed.warning + u"\r\r"_s + printed.failure)};
         if (!printed.failure.isEmpty())
@@ -399,93 +382,10 @@ CommandResult runCommand(const CommandLine& command, const QString& programFolde
     return {};
 }
 
-namespace {
-
-// The page of the data in `dataFile`, or in `problem` what keeps it from being printed.
-std::optional<CardPage> readPage(const QString& dataFile, QString& problem)
+void writeResult(const CommandResult& result)
 {
-    const QFileInfo data(dataFile);
-    if (!data.exists()) {
-        problem = u"Il file dei dati non esiste:\r"_s + QDir::toNativeSeparators(data.absoluteFilePath());
-        return std::nullopt;
-    }
-    data::NumberedFiles files;
-    data::Linea linea;
-    data::PersonalData values;  // a short file keeps the window's first layout, 6 by 2
-    if (const data::Outcome read = data::CaricaDatiDiDefault(files, dataFile, linea, values); !read) {
-        problem = read.message;
-        return std::nullopt;
-    }
-    return cardPage(values, problem);
+    terminal::write(terminal::Stream::Output, result.out);
+    terminal::write(terminal::Stream::Error, result.err);
 }
 
-// What every card carries besides its lines, as the window shows it.
-// Held where it is made: the card's art refers to the pictures, so it is neither
-// copied nor moved.
-struct Art {
-    Art() = default;
-    Art(const Art&) = delete;
-    Art& operator=(const Art&) = delete;
-
-    QImage pictureCG{u":/assets/logo_cg.ico"_s};
-    QImage pictureCN{u":/assets/tessolario.ico"_s};
-    printing::CardArt card{pictureCG, pictureCN, QString::fromUtf8(program_info::kAuthorCredit)};
-};
-
-}  // namespace
-
-QString printToPdf(const QString& dataFile, const QString& pdf, const QStringList& dataFiles)
-{
-    QString problem;
-    const std::optional<CardPage> page = readPage(dataFile, problem);
-    if (!page)
-        return problem;
-    installFontSubstitutes();
-    const Art art;
-    printing::QtPrinterSurface surface;
-    data::Linea linea;
-    return printPage(surface, {nullptr, pdf, false, dataFiles}, *page, art.card, linea, {}, {}).failure;
-}
-
-PrintOutcome printToPrinter(const QString& dataFile, const QString& printerName)
-{
-    QString problem;
-    const std::optional<CardPage> page = readPage(dataFile, problem);
-    if (!page)
-        return {PrintOutcome::Status::Failed, problem, {}};
-    // Qt's printer list waits for the spooler as long as it takes: the spooler is
-    // asked for its printers directly, within its time limit, and a silence is said
-    // with which spooler it is.
-    const printing::spooler::Queues queues = printing::spooler::queues();
-    if (const QString silent = spoolerSilence(queues.presence, true); !silent.isEmpty())
-        return {PrintOutcome::Status::Failed, silent, {}};
-    const QString name = printerName.isEmpty() ? queues.defaultName : printerName;
-    if (name.isEmpty())
-        return {PrintOutcome::Status::Failed, u"Nessuna stampante predefinita: indicarne una con --printer NOME."_s, {}};
-    // Qt falls back to a PDF file for a name it does not know: say so instead.
-    if (!queues.names.contains(name))
-        return {PrintOutcome::Status::Failed,
-                u"La stampante \"%1\" non esiste.\rStampanti disponibili: %2"_s.arg(name, queues.names.join(u", "_s)),
-                {}};
-
-    installFontSubstitutes();
-    // Qt's printer object asks the spooler for the printer's papers and margins.
-    std::unique_ptr<QPrinter> printer;
-    // In two steps: once Qt's waits gave up, each of its further questions still
-    // costs a moment.
-    if (!printing::spooler::withinTimeLimit([&] { printer = std::make_unique<QPrinter>(QPrinter::HighResolution); }) ||
-        !printing::spooler::withinTimeLimit([&] {
-            printer->setDocName(texts::programTitle());
-            printer->setPrinterName(name);
-        }))
-        return {PrintOutcome::Status::Failed, spoolerSilence({printing::spooler::Presence::Reach::Silent,
-                                                             queues.presence.where}, true), {}};
-    const Art art;
-    printing::QtPrinterSurface surface;
-    data::Linea linea;
-    // Nobody is there to answer the window's question: the page goes, as Yes would
-    // send it, and what the printer cannot print is said.
-    return printPage(surface, {printer.get(), {}, false, {}, false}, *page, art.card, linea, {}, {});
-}
-
-}  // namespace app
+}  // namespace command_line

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace app {
+namespace command_line {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -87,4 +87,4 @@ bool displayAvailable(const QStringList& qtOptions, bool quietly)
     return true;
 }
 
-}  // namespace app
+}  // namespace command_line

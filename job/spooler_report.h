@@ -4,9 +4,10 @@
 
 #include <QString>
 
-namespace app {
+namespace job {
 
-// What the user is told of the spooler, as the window says it (lines broken by CR).
+// What the user is told of the spooler, in the window and on the command line alike
+// (lines broken by CR).
 
 // The spooler as the user knows it: this computer's, or a print server by name.
 QString spoolerName(const printing::spooler::Place& place);
@@ -18,9 +19,6 @@ QString spoolerSilence(const printing::spooler::Presence& presence, bool absentT
 // That there is no spooler, and the page can only go into a PDF file.
 QString noSpoolerText(const printing::spooler::Presence& presence);
 
-// The probe, with the window kept responsive while it waits.
-printing::spooler::Presence probeResponsively();
-
 // A reason keyword the spooler gives, in Italian words; a keyword the program
 // does not know in a plain sentence that names it.
 QString reasonWords(const QString& keyword);
@@ -29,4 +27,4 @@ QString reasonWords(const QString& keyword);
 // otherwise the refusal, the failure or the wait with the spooler's own words.
 QString jobReportText(const printing::spooler::JobReport& report, const QString& printer);
 
-}  // namespace app
+}  // namespace job

@@ -11,7 +11,7 @@
 #include <unistd.h>
 #endif
 
-namespace app::terminal {
+namespace command_line::terminal {
 
 #if defined(Q_OS_WIN)
 
@@ -137,4 +137,4 @@ bool someoneReads(Stream stream)
 
 #endif
 
-}  // namespace app::terminal
+}  // namespace command_line::terminal
