@@ -66,7 +66,7 @@ constexpr FieldRow kFieldRows[data::kFieldCount] = {
 };
 
 // lblDesc(0) to lblDesc(9): all 750 x 220 and right-aligned, but for "Cell.".
-constexpr Rect kLabelRects[10] = {
+constexpr Rect kLabelRects[kDescLabelCount] = {
     {70, 320, 750, 220},  {70, 743, 750, 220},  {70, 1161, 750, 220}, {70, 2002, 750, 220},
     {70, 2420, 750, 220}, {70, 1579, 750, 220}, {70, 2838, 750, 220}, {2300, 2849, 315, 180},
     {70, 3256, 750, 220}, {70, 3680, 750, 220},
@@ -122,6 +122,13 @@ QPoint centredOnScreen(QSize screen, QSize outer, int dpi)
     const float top = float(screen.height()) * twipsPerPixel / 2 - float(outer.height()) * twipsPerPixel / 2;
     const float left = float(screen.width()) * twipsPerPixel / 2 - float(outer.width()) * twipsPerPixel / 2;
     return {qRound(left / twipsPerPixel), qRound(top / twipsPerPixel)};
+}
+
+int titleWidth(int outerWidth, int dpi)
+{
+    const float twipsPerPixel = 1440.0f / float(dpi);
+    const int outerWidthTwips = qRound(float(outerWidth) * twipsPerPixel);
+    return qRound((outerWidthTwips - 210) * dpi / 1440.0);
 }
 
 MainWindow::MainWindow(UserInterface& ui, QString programFolder, QWidget* parent)
@@ -215,8 +222,9 @@ void MainWindow::createControls()
         field->setCharacterRule([this, i](char32_t c, const QString& text) { return txtCampo_KeyPress(i, c, text); });
         txtCampo[i] = field;
     }
-    for (int i = 0; i < int(lblDesc.size()); ++i) {
-        const Qt::Alignment alignment = i == 7 ? Qt::AlignLeft : Qt::AlignRight;
+    static_assert(std::size(texts::kLabelCaptions) == kDescLabelCount);
+    for (int i = 0; i < kDescLabelCount; ++i) {
+        const Qt::Alignment alignment = i == kCellLabel ? Qt::AlignLeft : Qt::AlignRight;
         lblDesc[i] = label(frmDati, QStringLiteral("lblDesc_%1").arg(i), kLabelRects[i], texts::kLabelCaptions[i],
                            alignment);
     }
@@ -303,7 +311,7 @@ void MainWindow::createControls()
           << imgCG;
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
-    txtCampo[0]->setFocus();
+    txtCampo[data::kTitle]->setFocus();
 }
 
 QString MainWindow::creditText() const
@@ -322,16 +330,13 @@ void MainWindow::form_load()
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize outer = frameGeometry().size();
     move(centredOnScreen(screen ? screen->geometry().size() : QSize(), outer, logicalDpiX()));
-    const float twipsPerPixel = 1440.0f / float(logicalDpiX());
 
     // From here on relative names resolve in the program's folder.
     QDir::setCurrent(m_programFolder);
 
     lblTitolo->setText(title);
-    const int outerWidthTwips = qRound(float(outer.width()) * twipsPerPixel);
-    // The window's outer width less 210 twips, written by the design as 3.5 times the
-    // left of frmDati (60).
-    lblTitolo->resize(twips(outerWidthTwips - 210), lblTitolo->height());
+    // By the outer width known now; widened by the frame once it is known (event()).
+    lblTitolo->resize(titleWidth(outer.width(), logicalDpiX()), lblTitolo->height());
     lblTitolo->move(frmDati->x(), lblTitolo->y());
 
     lblCopyright->setText(displayText(creditText()));
@@ -403,13 +408,15 @@ bool MainWindow::event(QEvent* event)
 {
     // The window manager gives the window its frame once it is shown, and the
     // window reads the frame's size a moment later: from then on the outer size is
-    // known, and the window is centred by it, once. No frame, nothing to mend.
+    // known, and the window is centred by it, once, and the title label takes its
+    // width from it. No frame, nothing to mend.
     if (!m_centredByFrame && isVisible() &&
         (event->type() == QEvent::Show || event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
         frameGeometry().size() != size()) {
         m_centredByFrame = true;
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             move(centredOnScreen(screen->geometry().size(), frameGeometry().size(), logicalDpiX()));
+        lblTitolo->resize(titleWidth(frameGeometry().width(), logicalDpiX()), lblTitolo->height());
     }
     return QWidget::event(event);
 }

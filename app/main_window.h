@@ -30,6 +30,11 @@ namespace app {
 
 class UserInterface;
 
+// The labels lblDesc(0) to lblDesc(9) beside the fields; lblDesc(7), "Cell.", is
+// the one of a size and an alignment of its own.
+inline constexpr int kDescLabelCount = 10;
+inline constexpr int kCellLabel = 7;
+
 // Where the window's outer top-left goes to centre it on a screen of `screen`
 // pixels, its outer size (frame and title bar included) being `outer`, at `dpi`
 // dots an inch: half the screen less half the window, in twips, in single
@@ -37,7 +42,12 @@ class UserInterface;
 // negative positions.
 QPoint centredOnScreen(QSize screen, QSize outer, int dpi);
 
-// The key filter of the postcode (5), landline (7) and mobile (8) fields: whether
+// The title label's width in pixels for a window whose outer width (frame included)
+// is `outerWidth` pixels at `dpi` dots an inch: the outer width less 210 twips,
+// written by the design as 3.5 times the left of frmDati (60).
+int titleWidth(int outerWidth, int dpi);
+
+// The key filter of the postcode, landline and mobile fields: whether
 // character `c` typed into txtCampo(`index`) goes in, `text` being the field's whole
 // text before it. Every other field takes every character.
 bool keyAccepted(int index, char32_t c, const QString& text);
@@ -133,14 +143,14 @@ private:
 #endif
     bool m_busy = false;                  // a command is running (the page loop lets events in)
     std::vector<void (MainWindow::*)()> m_afterPrinting;  // Esci and ? pressed meanwhile
-    bool m_centredByFrame = false;        // centred again once the frame's size was known
+    bool m_centredByFrame = false;        // centred, title widened, once the frame's size was known
 
     printing::CardArt m_art;  // the logos it shows are the cards' own
 
     QLabel* lblTitolo = nullptr;
     QGroupBox* frmDati = nullptr;
     std::array<QLineEdit*, data::kFieldCount> txtCampo{};
-    std::array<QLabel*, 10> lblDesc{};
+    std::array<QLabel*, kDescLabelCount> lblDesc{};
     QPushButton* cmdCarica = nullptr;
     QPushButton* cmdSalva = nullptr;
     QPushButton* cmdHelp = nullptr;

@@ -3,6 +3,7 @@
 #include "job_texts.h"
 #include "pdf_page.h"
 #include "qt_printer_surface.h"
+#include "sheet.h"
 #include "spooler.h"
 #include "spooler_report.h"
 
@@ -77,8 +78,8 @@ std::optional<QString> missingA4(const QPrinter& printer, const SpoolerWait& wai
     }
     const QPrinterInfo info(printer);
     const QList<QPageSize> sizes = info.supportedPageSizes();
-    if (info.isNull() || sizes.isEmpty() ||
-        std::any_of(sizes.begin(), sizes.end(), [](const QPageSize& size) { return size.id() == QPageSize::A4; }))
+    const auto isA4 = [](const QPageSize& size) { return size.id() == printing::a4::kPageSizeId; };
+    if (info.isNull() || sizes.isEmpty() || std::any_of(sizes.begin(), sizes.end(), isA4))
         return std::nullopt;
     return info.defaultPageSize().isValid() ? info.defaultPageSize().name() : sizes.front().name();
 }

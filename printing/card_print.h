@@ -37,9 +37,26 @@ bool acceptedLayoutValue(double value);
 // Spaces (character 32 only) taken off both ends.
 QString trimSpaces(const QString& text);
 
+// The card lines by their Linea entry.
+enum CardLine : int {
+    kSplitNameLine,  // title and first names, only after a name split
+    kNameLine,       // title, first names and surname; the surname alone after a split
+    kRoleLine,
+    kStreetLine,
+    kCityLine,  // postcode and city
+    kLandlineLine,
+    kMobileLine,
+    kEmailLine,
+    kWebLine,
+};
+inline constexpr int kLastCardLine = kWebLine;
+// Each card reads Linea down to here: the entries past the last card line are
+// always empty while a page is drawn, and print nothing.
+inline constexpr int kLastDrawnEntry = 10;
+
 // Entry 1 of the card lines before any name split: title, first names, surname.
 QString fullName(const Fields& campi);
-// The card lines in Linea entries 0 to 8, every other entry empty. A name split
+// The card lines in Linea entries 0 to 8 (kLastCardLine), every other entry empty. A name split
 // moves title and first names to entry 0 and leaves the surname in entry 1.
 Linea cardLines(const Fields& campi, bool nameSplit);
 

@@ -1,6 +1,8 @@
 #include "spooler.h"
 #include "spooler_relay.h"
 
+#include "sheet.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLibrary>
@@ -548,12 +550,6 @@ QSizeF mediaSize(Cups& c, ipp_t* size)
     return QSizeF(c.ippGetInteger(x, 0) / 100.0, c.ippGetInteger(y, 0) / 100.0);
 }
 
-bool isA4(const QSizeF& size)
-{
-    // The spooler gives sizes to a hundredth of a millimetre, rounded from points.
-    return std::abs(size.width() - 210) < 1 && std::abs(size.height() - 297) < 1;
-}
-
 // Where the job stands, or nothing when it may still change by itself.
 bool settled(JobReport& report)
 {
@@ -788,7 +784,7 @@ Papers papersOf(const QString& printer)
     if (sizes) {
         papers.known = true;
         for (int i = 0; i < c.ippGetCount(sizes); ++i)
-            papers.a4 = papers.a4 || isA4(mediaSize(c, c.ippGetCollection(sizes, i)));
+            papers.a4 = papers.a4 || a4::isA4(mediaSize(c, c.ippGetCollection(sizes, i)));
         if (ipp_attribute_t* media = c.ippFindAttribute(response, "media-col-default", IPP_TAG_BEGIN_COLLECTION)) {
             ipp_attribute_t* size =
                 c.ippFindAttribute(c.ippGetCollection(media, 0), "media-size", IPP_TAG_BEGIN_COLLECTION);

@@ -1,5 +1,7 @@
 #include "spooler.h"
 
+#include "sheet.h"
+
 #include <QPrintEngine>
 #include <QPrinter>
 
@@ -36,7 +38,7 @@ constexpr auto kPlacing = std::to_array<std::string_view>({
 // "fit to this share of the sheet", so no value of theirs is neutral, and
 // print-scaling=none wins over both.)
 constexpr std::pair<const char*, const char*> kNeutral[] = {
-    {"media", "A4"},
+    {"media", a4::kName},
     {"orientation-requested", "3"},  // portrait
     {"landscape", "false"},
     {"number-up", "1"},

@@ -1,4 +1,6 @@
 #include "spooler.h"
+
+#include "sheet.h"
 #include "spooler_windows.h"
 
 #include <QPrintEngine>
@@ -255,9 +257,7 @@ std::vector<BYTE> defaultDevMode(PrinterHandle& printer)
 
 bool isA4(const POINT& tenthsOfMillimetre)
 {
-    const LONG shorter = std::min(tenthsOfMillimetre.x, tenthsOfMillimetre.y);
-    const LONG longer = std::max(tenthsOfMillimetre.x, tenthsOfMillimetre.y);
-    return std::abs(shorter - 2100) <= 10 && std::abs(longer - 2970) <= 10;
+    return a4::isA4(QSizeF(tenthsOfMillimetre.x / 10.0, tenthsOfMillimetre.y / 10.0));
 }
 
 QSizeF upright(double a, double b)
@@ -384,7 +384,7 @@ void holdToOneA4Page(DEVMODEW& devMode)
     devMode.dmPaperSize = DMPAPER_A4;
     devMode.dmPaperLength = 0;
     devMode.dmPaperWidth = 0;
-    std::wcsncpy(devMode.dmFormName, L"A4", CCHFORMNAME);
+    std::wcsncpy(devMode.dmFormName, QString::fromLatin1(a4::kName).toStdWString().c_str(), CCHFORMNAME);
     devMode.dmOrientation = DMORIENT_PORTRAIT;
     devMode.dmScale = 100;
     // The spooler puts no other page on the sheet (DMNUP_SYSTEM would leave that to

@@ -408,7 +408,9 @@ TEST_F(OnTheDesktop, OrcaHearsEveryFieldWholeTabbingThroughTheWindow)
         {u"E-mail: text."_s, {}},                          {u"Sito: text."_s, {}},
         {u"Formato della pagina: read only text."_s, u"A4 selected."_s},
     };
-    for (const auto& [announced, text] : fields) {
+    for (const auto& field : fields) {
+        const QString& announced = field.first;
+        const QString& text = field.second;
         SCOPED_TRACE(announced.toStdString());
         const qsizetype before = said().size();
         ASSERT_TRUE(m_desktop.xdotool({u"key"_s, u"Tab"_s}));

@@ -38,6 +38,7 @@ namespace {
 
 const auto mario = test_support::marioToPrint;
 
+using printing::spooler::JobState;
 using test_support::q;
 
 const QString kTitle = q("Tessolario");
@@ -428,7 +429,7 @@ TEST_F(Spooler, APageTheSpoolerHoldsIsSaidToWaitWithTheReason)
 
     const auto held = jobs(kStopped);
     ASSERT_EQ(held.size(), 2u);
-    EXPECT_EQ(held[0].state, 3) << "pending";
+    EXPECT_EQ(held[0].state, int(JobState::Pending));
     EXPECT_FALSE(QFileInfo::exists(spooler->output(kStopped)));
     ASSERT_TRUE(spooler->run(q("cupsenable"), {kStopped}));
     EXPECT_TRUE(spooler->waitUntilCompleted(kStopped, held[1].id));
@@ -447,7 +448,7 @@ TEST_F(Spooler, APageTheSpoolerHoldsIsSaidToWaitWithTheReason)
                 "stamparla di nuovo.")
                   .arg(jobs(kWhole)[0].id)
                   .toStdString());
-    EXPECT_EQ(jobs(kWhole)[0].state, 4) << "held";
+    EXPECT_EQ(jobs(kWhole)[0].state, int(JobState::Held));
 }
 
 // The spooler took the page and then could not print it: a device it cannot open,
@@ -915,7 +916,8 @@ TEST_F(Spooler, APrinterOutOfReachIsSaidAndThePageWaitsForIt)
     EXPECT_EQ(ran.status, 3);
     expectSaid(ran.err.trimmed().replace(u'\n', u'\r'));
     for (const PrivateSpooler::Job& job : jobs(kAway))
-        EXPECT_TRUE(job.state == 3 || job.state == 5) << "still in the queue: " << job.state;
+        EXPECT_TRUE(job.state == int(JobState::Pending) || job.state == int(JobState::Processing))
+            << "still in the queue: " << job.state;
 }
 
 // A printer out of paper: the page waits in the queue behind it and prints once
@@ -1126,7 +1128,7 @@ TEST(SpoolerWords, AHeldJobSaysWhenItPrints)
 {
     printing::spooler::JobReport report;
     report.outcome = printing::spooler::JobReport::Outcome::Waiting;
-    report.jobState = printing::spooler::JobState::Held;
+    report.jobState = JobState::Held;
     report.job = 7;
     const std::pair<const char*, const char*> cases[] = {
         {"indefinite", "Sarà stampata solo quando qualcuno la rilascerà dalla coda di stampa (lavoro 7): "

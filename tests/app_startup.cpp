@@ -75,15 +75,45 @@ TEST_F(StartUp, SetsTitleCreditDefaultFileAndCurrentFolder)
                                    QStringLiteral("Tessola.ini"));
     EXPECT_EQ(QFileInfo(QDir::currentPath()), QFileInfo(m_program.path()));
 
-    // Before it is first shown the window has no frame: its outer width is the client
-    // area's 6915 twips, and the title spans 210 twips less, 6705, from frmDati's left.
+    EXPECT_EQ(child<QLabel>("lblTitolo")->x(), child<QGroupBox>("frmDati")->x());
+}
+
+TEST(TitleWidth, TheOuterWidthLess210Twips)
+{
+    struct Case {
+        int outerWidth, dpi, width;
+    };
+    const Case cases[] = {
+        {461, 96, 447},   // no frame: the client area's 6915 twips, less 210
+        {463, 96, 449},   // a frame of 1 pixel at each side
+        {477, 96, 463},   // a thick frame of 8 pixels
+        {577, 120, 560},  // 125 %: 12 twips a pixel
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(app::titleWidth(c.outerWidth, c.dpi), c.width) << c.outerWidth << " at " << c.dpi;
+}
+
+TEST_F(StartUp, TheTitleSpansTheOuterWidthLess210TwipsOnceTheFrameIsKnown)
+{
+    app::MainWindow& w = start();
     auto* title = child<QLabel>("lblTitolo");
+    const double twipsPerPixel = 1440.0 / w.logicalDpiX();
+    const auto expected = [&] {
+        return qRound((qRound(w.frameGeometry().width() * twipsPerPixel) - 210) / twipsPerPixel);
+    };
+    // Before it is first shown the window has no frame: its outer width is the
+    // client area's 6915 twips, and the title spans 6705 (447 pixels at 96 dots an inch).
     ASSERT_EQ(w.frameGeometry().width(), w.width());
+    const int withoutFrame = qRound(6705 / twipsPerPixel);
+    EXPECT_EQ(title->width(), withoutFrame);
+
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.frameGeometry().width() != w.width(); })) << "no frame here";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return title->width() == expected(); }))
+        << title->width() << " for an outer width of " << w.frameGeometry().width();
+    EXPECT_GT(title->width(), withoutFrame);
     EXPECT_EQ(title->x(), child<QGroupBox>("frmDati")->x());
-    EXPECT_EQ(title->width(), qRound(6705 * w.logicalDpiX() / 1440.0));
-    if (w.logicalDpiX() == 96) {
-        EXPECT_EQ(title->width(), 447);
-    }
 }
 
 TEST(Centring, HalfTheScreenLessHalfTheWindowByItsOuterSize)

@@ -1,4 +1,5 @@
 #include "card_print.h"
+#include "forwarding_surface.h"
 #include "recording_surface.h"
 #include "sample_data.h"
 #include "test_support.h"
@@ -300,47 +301,100 @@ TEST_F(Page, NameSplitPrintsTitleAndFirstNamesFirst)
     EXPECT_FLOAT_EQ(lines[8].bottom(), float(15 + 8 * (27.5 / 9)));
 }
 
+// Widths that depend on the whole style, as a real face's do: a bold text is a
+// tenth wider than a plain one, an italic one a fifth.
+class StyledWidths final : public printing::ForwardingSurface {
+public:
+    using ForwardingSurface::ForwardingSurface;
+    void FontBold(int value) override
+    {
+        m_bold = value != 0;
+        next().FontBold(value);
+    }
+    void FontItalic(int value) override
+    {
+        m_italic = value != 0;
+        next().FontItalic(value);
+    }
+    float TextWidth(const QString& text) override
+    {
+        return next().TextWidth(text) * (m_bold ? 1.1f : 1) * (m_italic ? 1.2f : 1);
+    }
+
+private:
+    bool m_bold = false;
+    bool m_italic = false;
+};
+
 // The full name is measured bold, upright, at the size it is printed in, whatever
 // the previous page left on the surface: the same data give the same page.
-TEST_F(Page, NameSplitMeasuresInThePrintedFontSoTheSameDataGiveTheSamePage)
+TEST(NameSplit, TheSameDataGiveTheSamePageWhateverThePreviousPageLeft)
+{
+    // At four rows the name is 10 points, 1.25 mm a character, bold: 29 characters
+    // are 39.875 mm, 30 are 41.25. Measured plain, or italic, or at another size,
+    // either would come out on the other side of 40 mm.
+    struct Case {
+        const char* firstNames;
+        std::vector<QString> nameLines;
+    };
+    const Case cases[] = {
+        {"Mario Giuseppe An", {q("Dott. Mario Giuseppe An Rossi")}},
+        {"Mario Giuseppe Ant", {q("Dott. Mario Giuseppe Ant"), q("Rossi")}},
+    };
+    struct Left {
+        const char* what;
+        float size;
+        int bold, italic;
+    };
+    const Left previous[] = {
+        {"a fresh surface", 0, 0, 0},
+        {"a page's last line, small and italic", 7, 0, 1},
+        {"a credit, bold italic 2 points", 2, 1, 1},
+        {"a large plain text", 40, 0, 0},
+    };
+    const QImage art = picture(Qt::red);
+    for (const Case& c : cases) {
+        Fields campi = everyField();
+        campi[data::kFirstNames] = q(c.firstNames);
+        std::vector<std::vector<QString>> pages;
+        for (const Left& left : previous) {
+            SCOPED_TRACE(testing::Message() << c.firstNames << ", after " << left.what);
+            RecordingSurface recorder;
+            StyledWidths surface(recorder);
+            if (left.size > 0) {
+                surface.FontSize(left.size);
+                surface.FontBold(left.bold);
+                surface.FontItalic(left.italic);
+            }
+            Linea linea;
+            ASSERT_TRUE(printing::printCards(surface, 4, 2, campi, {art, art, q("Tessolario Lab")}, linea, {}));
+            std::vector<QString> page;
+            for (const auto& printed : recorder.printed())
+                page.push_back(printed.text + u'@' + QString::number(printed.x) + u',' + QString::number(printed.y));
+            pages.push_back(page);
+            // The first card's lines after its credit: the name on one line or two.
+            const auto& printed = recorder.printed();
+            ASSERT_GE(printed.size(), c.nameLines.size() + 1);
+            for (std::size_t k = 0; k < c.nameLines.size(); ++k)
+                EXPECT_EQ(printed[k + 1].text, c.nameLines[k]);
+            EXPECT_NE(printed[c.nameLines.size() + 1].text, q("Rossi"));
+        }
+        for (std::size_t k = 1; k < pages.size(); ++k)
+            EXPECT_EQ(pages[k], pages[0]) << c.firstNames << ", after " << previous[k].what;
+    }
+}
+
+TEST_F(Page, ANameOfExactly40MillimetresStaysOnOneLine)
 {
     Fields campi = everyField();
-    campi[1] = q("Mario Giuseppe Anton");  // full name 32 characters: 40 mm at 10 points, 36 at 9
-    struct Case {
-        double R;
-        double nameSize;
-    };
-    for (const auto& [R, nameSize] : {Case{4, 10}, Case{6, 9}}) {
-        SCOPED_TRACE(R);
-        surface.clearRecord();
-        print(R, 2, campi);
-        const auto first = surface.calls();
-        surface.clearRecord();
-        print(R, 2, campi);
-        EXPECT_EQ(surface.calls(), first);
-
-        const auto& calls = surface.calls();
-        const auto measured = std::find_if(calls.begin(), calls.end(),
-                                           [](const auto& call) { return call.op == Op::TextWidth; });
-        ASSERT_NE(measured, calls.end());
-        ASSERT_GE(measured - calls.begin(), 4);
-        EXPECT_EQ(measured->text, q("Dott. Mario Giuseppe Anton Rossi"));
-        EXPECT_EQ(measured[-4].op, Op::FontName);
-        EXPECT_EQ(measured[-4].text, q("Times new roman"));
-        EXPECT_EQ(measured[-3].op, Op::FontBold);
-        EXPECT_EQ(measured[-3].values[0], 1);
-        EXPECT_EQ(measured[-2].op, Op::FontItalic);
-        EXPECT_EQ(measured[-2].values[0], 0);
-        EXPECT_EQ(measured[-1].op, Op::FontSize);
-        EXPECT_EQ(measured[-1].values[0], nameSize);
-    }
-    // Exactly 40 mm (four rows, 10 points) stays on one line; at six rows it is 36 mm.
-    EXPECT_TRUE(linea[0].isEmpty());
-    EXPECT_EQ(linea[1], q("Dott. Mario Giuseppe Anton Rossi"));
-    campi[1] = q("Mario Giuseppe Antoni");  // one character more: 41.25 mm at 10 points
+    campi[data::kFirstNames] = q("Mario Giuseppe Anton");  // full name 32 characters: 40 mm at 10 points
     print(4, 2, campi);
-    EXPECT_EQ(linea[0], q("Dott. Mario Giuseppe Antoni"));
-    EXPECT_EQ(linea[1], q("Rossi"));
+    EXPECT_TRUE(linea[printing::kSplitNameLine].isEmpty());
+    EXPECT_EQ(linea[printing::kNameLine], q("Dott. Mario Giuseppe Anton Rossi"));
+    campi[data::kFirstNames] = q("Mario Giuseppe Antoni");  // one character more: 41.25 mm at 10 points
+    print(4, 2, campi);
+    EXPECT_EQ(linea[printing::kSplitNameLine], q("Dott. Mario Giuseppe Antoni"));
+    EXPECT_EQ(linea[printing::kNameLine], q("Rossi"));
 }
 
 TEST_F(Page, SetUpAndDrawingOrderOfTheFirstCard)

@@ -44,7 +44,7 @@ public:
     struct Job {
         int id = 0;
         QString queue;
-        int state = 0;  // IPP job-state: 3 pending, 4 held, 5 processing, 9 completed
+        int state = 0;  // IPP job-state, as printing::spooler::JobState numbers it
         int copies = 1;
         QStringList reasons;  // job-state-reasons
         QString sides;
