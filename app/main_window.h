@@ -24,7 +24,7 @@ class QPushButton;
 namespace printing {
 class QtPrinterSurface;
 struct CardPage;
-}
+}  // namespace printing
 
 namespace app {
 
@@ -112,14 +112,13 @@ private:
     bool mayLoad(const QString& chosen);
     // The end of both commands once a name is chosen: the copy, the chosen file
     // read back, then the confirmation, or the failure said.
-    void copyAndConfirm(const QString& source, const QString& target, const QString& chosen,
-                        const char* confirmation);
+    void copyAndConfirm(const QString& source, const QString& target, const QString& chosen, const char* confirmation);
     // The data-file procedures over the controls; a failure comes back to the caller.
     data::Outcome MemorizzaDati();
     data::Outcome CaricaDatiDiDefault(const QString& FileDaCaricare);
     void reportFailure(const data::Outcome& outcome);  // message box "Tessolario"
     QString creditText() const;                        // three lines: by, release, copyright
-    int twips(int value) const;  // twips to pixels at the screen's logical resolution
+    int twips(int value) const;                        // twips to pixels at the screen's logical resolution
     // While the spooler works on a page: the commands that cannot wait disabled,
     // the wait cursor.
     void showPrinting(bool printing);
@@ -141,9 +140,9 @@ private:
 #if defined(Q_OS_WIN)
     QString m_askedPdf;  // the PDF file printIntoAskedPdf made last
 #endif
-    bool m_busy = false;                  // a command is running (the page loop lets events in)
+    bool m_busy = false;                                  // a command is running (the page loop lets events in)
     std::vector<void (MainWindow::*)()> m_afterPrinting;  // Esci and ? pressed meanwhile
-    bool m_centredByFrame = false;        // centred, title widened, once the frame's size was known
+    bool m_centredByFrame = false;                        // centred, title widened, once the frame's size was known
 
     printing::CardArt m_art;  // the logos it shows are the cards' own
 

@@ -31,7 +31,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-
 // How long a reader or a writer waits for another one's lock: a rewrite takes a
 // fraction of a millisecond, so only a stuck program holds it this long. A reader
 // then reads all the same (a data file unread would be saved over as empty); a

@@ -18,9 +18,9 @@
 #include <cerrno>
 #include <string>
 
+#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 
 #include <aclapi.h>
 

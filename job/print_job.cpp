@@ -114,19 +114,19 @@ PrintOutcome sendToSpooler(printing::QtPrinterSurface& surface, QPrinter& printe
         printing::QtPrinterSurface::FontSettings font;
     };
     const auto drawn = std::make_shared<Drawn>();
-    const printing::spooler::DrawPage draw = [drawn, page, font = surface.fontSettings()](
-                                                 QPrinter& own, const std::function<void()>& betweenCards) {
-        printing::QtPrinterSurface onOwn;
-        const printing::QtPrinterSurface::DrawingOn drawing(onOwn, own);
-        onOwn.setFontSettings(font);
-        data::Linea lines;
-        printing::printCards(onOwn, page.R, page.C, page.campi, page.art, lines, betweenCards);
-        const std::lock_guard lock(drawn->mutex);
-        drawn->done = true;
-        drawn->linea = lines;
-        drawn->font = onOwn.fontSettings();
-        return !onOwn.lastDocumentFailed();
-    };
+    const printing::spooler::DrawPage draw =
+        [drawn, page, font = surface.fontSettings()](QPrinter& own, const std::function<void()>& betweenCards) {
+            printing::QtPrinterSurface onOwn;
+            const printing::QtPrinterSurface::DrawingOn drawing(onOwn, own);
+            onOwn.setFontSettings(font);
+            data::Linea lines;
+            printing::printCards(onOwn, page.R, page.C, page.campi, page.art, lines, betweenCards);
+            const std::lock_guard lock(drawn->mutex);
+            drawn->done = true;
+            drawn->linea = lines;
+            drawn->font = onOwn.fontSettings();
+            return !onOwn.lastDocumentFailed();
+        };
     const QString name = printer.printerName();
     printing::spooler::JobReport report;
     whileSpooler(whileSpoolerWorks, [&] { report = printing::spooler::printDrawn(printer, draw); });
@@ -175,9 +175,9 @@ PrintTarget PrintTarget::chosenOn(QPrinter& printer)
     return {&printer, {}, grey};
 }
 
-PrintOutcome printPage(printing::QtPrinterSurface& surface, const PrintTarget& target,
-                       const printing::CardPage& page, data::Linea& linea, const FitQuestion& fits,
-                       const std::function<void()>& betweenCards, const SpoolerWait& whileSpoolerWorks)
+PrintOutcome printPage(printing::QtPrinterSurface& surface, const PrintTarget& target, const printing::CardPage& page,
+                       data::Linea& linea, const FitQuestion& fits, const std::function<void()>& betweenCards,
+                       const SpoolerWait& whileSpoolerWorks)
 {
     // A PDF file holds the whole sheet: nothing of the page is lost there.
     const printing::CardPage shown = shownPage(page, target.grey);

@@ -31,8 +31,8 @@ constexpr double kLogoBand = 20;          // logos start this far above the cell
 constexpr double kCreditRise = 10;        // the credit ends this far above the cell's bottom
 constexpr double kCreditSpan = 10;        // and is centred over the first 10 mm of the cell
 constexpr double kSecondLogoShift = 10;
-constexpr double kTextIndent = 44;        // ordinary lines keep clear of the logos
-constexpr double kSplitWidth = 40;        // a wider full name goes on two lines
+constexpr double kTextIndent = 44;  // ordinary lines keep clear of the logos
+constexpr double kSplitWidth = 40;  // a wider full name goes on two lines
 // The lines' right limit: three left margins and 2 mm more in from the card's right
 // edge. The margin is the card's own, so one column's limit lies 92 mm in.
 constexpr double kRightLimitMargins = 3;
@@ -216,8 +216,8 @@ PageLayout pageLayout(double R, double C, int s, const Linea& linea)
     return layout;
 }
 
-void StampaTesto(PrinterSurface& surface, const QString& Txt, double RigaStampaVerticale, double daOrizz,
-                 double aOrizz, int Grassetto, int Corsivo, double Size, int Allineato)
+void StampaTesto(PrinterSurface& surface, const QString& Txt, double RigaStampaVerticale, double daOrizz, double aOrizz,
+                 int Grassetto, int Corsivo, double Size, int Allineato)
 {
     QString text = trimSpaces(Txt);
     if (text.isEmpty())
@@ -318,8 +318,8 @@ void drawCardPart(PrinterSurface& surface, CardPart part, const PageLayout& layo
     }
     case CardPart::Credit:
         surface.FontName(QString::fromUtf8(kCreditTypeface));
-        StampaTesto(surface, QStringLiteral("by ") + art.credit, cell.top + layout.cardHeight - kCreditRise,
-                    cell.left, cell.left + kCreditSpan, 1, 1, 2, 1);
+        StampaTesto(surface, QStringLiteral("by ") + art.credit, cell.top + layout.cardHeight - kCreditRise, cell.left,
+                    cell.left + kCreditSpan, 1, 1, 2, 1);
         return;
     case CardPart::Lines: {
         surface.FontName(QString::fromUtf8(kTypeface));

@@ -18,7 +18,7 @@ namespace printing {
 using Fields = data::Fields;
 using Linea = data::Linea;
 
-inline constexpr char kTypeface[] = "Times new roman";    // the card lines
+inline constexpr char kTypeface[] = "Times new roman";      // the card lines
 inline constexpr char kCreditTypeface[] = "Arial special";  // the author credit
 
 // The number at the start of a text, as the print command reads the rows and
@@ -93,8 +93,8 @@ PageLayout pageLayout(double R, double C, int s, const Linea& linea);
 // `Allineato` puts it at x 0), with its line box ending at `RigaStampaVerticale`.
 // A blank text changes nothing on the surface. Sets bold, italic and size, never
 // the typeface.
-void StampaTesto(PrinterSurface& surface, const QString& Txt, double RigaStampaVerticale, double daOrizz,
-                 double aOrizz, int Grassetto, int Corsivo, double Size, int Allineato);
+void StampaTesto(PrinterSurface& surface, const QString& Txt, double RigaStampaVerticale, double daOrizz, double aOrizz,
+                 int Grassetto, int Corsivo, double Size, int Allineato);
 
 // The first half of the print command, after the printer dialog: an A4 portrait
 // page in millimetres in "Times new roman", the card lines written to `linea`

@@ -15,15 +15,14 @@
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QLabel>
 #include <QPixmapCache>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTranslator>
 #include <QWindow>
-
 
 #if defined(Q_OS_UNIX)
 #include <unistd.h>
@@ -71,8 +70,8 @@ TEST_F(StartUp, SetsTitleCreditDefaultFileAndCurrentFolder)
     EXPECT_EQ(child<QLabel>("lblTitolo")->text(), QStringLiteral("Tessolario"));
     EXPECT_EQ(child<QLabel>("lblCopyright")->text(), QString::fromUtf8(kCredit).replace('\r', '\n'));
     EXPECT_EQ(QFileInfo(w.FileDefault()), QFileInfo(dataFile()));
-    EXPECT_EQ(w.FileDefault(), QDir::toNativeSeparators(m_program.path()) + QDir::separator() +
-                                   QStringLiteral("Tessola.ini"));
+    EXPECT_EQ(w.FileDefault(),
+              QDir::toNativeSeparators(m_program.path()) + QDir::separator() + QStringLiteral("Tessola.ini"));
     EXPECT_EQ(QFileInfo(QDir::currentPath()), QFileInfo(m_program.path()));
 
     EXPECT_EQ(child<QLabel>("lblTitolo")->x(), child<QGroupBox>("frmDati")->x());
@@ -124,10 +123,10 @@ TEST(Centring, HalfTheScreenLessHalfTheWindowByItsOuterSize)
         QPoint topLeft;
     };
     const Case cases[] = {
-        {{1024, 768}, {463, 322}, 96, {281, 223}},   // a frame of 1 pixel and a title bar of 20
-        {{1024, 768}, {461, 301}, 96, {282, 234}},   // no frame at all: the client area
-        {{1920, 1080}, {577, 376}, 120, {672, 352}}, // 125 %: 12 twips a pixel
-        {{640, 480}, {700, 500}, 96, {-30, -10}},    // a screen smaller than the window
+        {{1024, 768}, {463, 322}, 96, {281, 223}},    // a frame of 1 pixel and a title bar of 20
+        {{1024, 768}, {461, 301}, 96, {282, 234}},    // no frame at all: the client area
+        {{1920, 1080}, {577, 376}, 120, {672, 352}},  // 125 %: 12 twips a pixel
+        {{640, 480}, {700, 500}, 96, {-30, -10}},     // a screen smaller than the window
     };
     for (const Case& c : cases)
         EXPECT_EQ(app::centredOnScreen(c.screen, c.outer, c.dpi), c.topLeft)
@@ -144,7 +143,8 @@ TEST_F(StartUp, OnceShownTheWindowIsCentredByItsFrame)
     ASSERT_NE(w.frameGeometry().size(), w.size()) << "no frame here to centre by";
     EXPECT_TRUE(QTest::qWaitFor([&] {
         return w.frameGeometry().topLeft() == app::centredOnScreen(screen, w.frameGeometry().size(), w.logicalDpiX());
-    })) << w.frameGeometry().x() << "," << w.frameGeometry().y();
+    })) << w.frameGeometry().x()
+        << "," << w.frameGeometry().y();
 
     // Once: where the user puts the window, it stays, once the window has been told
     // of the move (its platform window reports it back) and has answered it.
@@ -158,8 +158,8 @@ TEST_F(StartUp, OnceShownTheWindowIsCentredByItsFrame)
 TEST_F(StartUp, FolderEndingInASeparatorGetsNoSecondOne)
 {
     app::MainWindow& w = start(m_program.path() + QLatin1Char('/'));
-    EXPECT_EQ(w.FileDefault(), QDir::toNativeSeparators(m_program.path()) + QDir::separator() +
-                                   QStringLiteral("Tessola.ini"));
+    EXPECT_EQ(w.FileDefault(),
+              QDir::toNativeSeparators(m_program.path()) + QDir::separator() + QStringLiteral("Tessola.ini"));
 }
 
 TEST_F(StartUp, ExistingDataFileFillsTheWindowSilently)
@@ -183,8 +183,8 @@ TEST_F(StartUp, ClearsWhatASaveEndedHalfWayLeftAndNothingElse)
     const qint64 gone = maxPid.open(QIODevice::ReadOnly) ? maxPid.readAll().trimmed().toLongLong() + 1 : 99999999;
     const QString ended = QStringLiteral(".tessolario-%1-a1B2c3.tmp").arg(gone);
     const QStringList kept = {
-        QStringLiteral(".tessolario-1-a1B2c3.tmp"),                   // a save under way elsewhere
-        QStringLiteral(".tessolario-%1-a1B2c3.tmp.bak").arg(gone),    // not a name of the program's
+        QStringLiteral(".tessolario-1-a1B2c3.tmp"),                 // a save under way elsewhere
+        QStringLiteral(".tessolario-%1-a1B2c3.tmp.bak").arg(gone),  // not a name of the program's
         QStringLiteral(".tessolario-%1-a1B.tmp").arg(gone),
         QStringLiteral("Tessola.ini.a1B2c3"),
         QStringLiteral("appunti.tmp"),
@@ -301,7 +301,8 @@ TEST_F(StartUp, CaptionsFitTheirControlsWithTheSubstituteFaces)
         const QStringList lines = label->text().split(QLatin1Char('\n'));
         const QRect room = label->contentsRect();
         for (const QString& line : lines)
-            EXPECT_LE(fm.horizontalAdvance(line), room.width()) << label->objectName().toStdString() << ": " << line.toStdString();
+            EXPECT_LE(fm.horizontalAdvance(line), room.width())
+                << label->objectName().toStdString() << ": " << line.toStdString();
         const int height = lines.size() == 1 ? fm.tightBoundingRect(lines[0]).height()
                                              : fm.lineSpacing() * int(lines.size() - 1) + fm.height();
         EXPECT_LE(height, room.height()) << label->objectName().toStdString();
@@ -311,7 +312,8 @@ TEST_F(StartUp, CaptionsFitTheirControlsWithTheSubstituteFaces)
         EXPECT_LE(needed + 4, button->width()) << button->objectName().toStdString();
     }
     for (QGroupBox* box : w.findChildren<QGroupBox*>())
-        EXPECT_LE(box->fontMetrics().horizontalAdvance(box->title()) + 16, box->width()) << box->objectName().toStdString();
+        EXPECT_LE(box->fontMetrics().horizontalAdvance(box->title()) + 16, box->width())
+            << box->objectName().toStdString();
 }
 
 // Where the system has a face of the window, the window asks for it; where it lacks
@@ -327,11 +329,13 @@ TEST(WindowFaces, TheFaceWhereTheSystemHasItElseTheFirstSubstituteItHas)
     };
     const Case cases[] = {
         {{QStringLiteral("DejaVu Sans"), QStringLiteral("faccia prova"), QStringLiteral("Seconda")},
-         QStringLiteral("faccia prova"), false},
+         QStringLiteral("faccia prova"),
+         false},
         {{QStringLiteral("Terza"), QStringLiteral("Seconda")}, QStringLiteral("Seconda"), true},
         {{QStringLiteral("DejaVu Sans"), QStringLiteral("Terza [Fonderia]")}, QStringLiteral("Terza"), true},
         // A family whose name only begins like a substitute is another family.
-        {{QStringLiteral("Seconda Stretta"), QStringLiteral("Faccia Prova Nuova")}, QStringLiteral("Faccia Prova"),
+        {{QStringLiteral("Seconda Stretta"), QStringLiteral("Faccia Prova Nuova")},
+         QStringLiteral("Faccia Prova"),
          true},
         {{}, QStringLiteral("Faccia Prova"), true},
     };

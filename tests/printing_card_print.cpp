@@ -244,9 +244,9 @@ TEST_F(Page, EveryFieldEmptyStillGivesMarksLogosAndCredits)
 TEST_F(Page, EmptyLinesLeaveNoGap)
 {
     Fields campi = everyField();
-    campi[3].clear();        // role
-    campi[7] = q("   ");     // landline of spaces
-    campi[9].clear();        // e-mail
+    campi[3].clear();     // role
+    campi[7] = q("   ");  // landline of spaces
+    campi[9].clear();     // e-mail
     print(6, 2, campi);
 
     const auto lines = cardLines(0);
@@ -433,11 +433,9 @@ TEST_F(Page, MarksFollowTheFixedPatternWhateverTheColumns)
                                       {5, 95, 7, 95}, {194, 95, 196, 95}, {5, 190, 7, 190}, {194, 190, 196, 190}}));
     surface.clearRecord();
     print(2, 3, everyField());
-    EXPECT_EQ(surface.segments(), (std::vector<RecordingSurface::Segment>{
-                                      {5, 142.5, 7, 142.5},
-                                      {194, 142.5, 196, 142.5},
-                                      {99, 142.5, 101, 142.5},
-                                      {100, 141.5, 100, 143.5}}));
+    EXPECT_EQ(surface.segments(),
+              (std::vector<RecordingSurface::Segment>{
+                  {5, 142.5, 7, 142.5}, {194, 142.5, 196, 142.5}, {99, 142.5, 101, 142.5}, {100, 141.5, 100, 143.5}}));
     EXPECT_EQ(credits().size(), 6u);
 }
 
@@ -502,7 +500,12 @@ TEST(CardLines, AsComposedFromTheFields)
         {"no title", with({{1, "Mario"}, {2, "Rossi"}}), {"", "Mario Rossi", "", "", "", "", "", "", ""}, 1, 1},
         {"no first name", with({{0, "Dott."}, {2, "Rossi"}}), {"", "Dott.  Rossi", "", "", "", "", "", "", ""}, 1, 1},
         {"spaces at the ends of every part",
-         with({{0, " Dott. "}, {1, " Mario "}, {2, " Rossi "}, {3, "  Socio  "}, {4, " Via Po "}, {5, " 10100 "},
+         with({{0, " Dott. "},
+               {1, " Mario "},
+               {2, " Rossi "},
+               {3, "  Socio  "},
+               {4, " Via Po "},
+               {5, " 10100 "},
                {6, " Torino "}}),
          {"", "Dott.   Mario   Rossi", "Socio", "Via Po", "10100   Torino", "", "", "", ""},
          1,
@@ -597,11 +600,17 @@ TEST(PageLayout, PitchAndOffsetForEveryListedRowsValueAndLineCount)
         {1, 285, {8, 8, 8, 8, 8, 8, 8, 8, 8}, {138.5, 134.5, 130.5, 126.5, 122.5, 118.5, 114.5, 110.5, 106.5}},
         {2, 142.5, {7, 7, 7, 7, 7, 7, 7, 7, 7}, {67.75, 64.25, 60.75, 57.25, 53.75, 50.25, 46.75, 43.25, 39.75}},
         {3, 95, {6, 6, 6, 6, 6, 6, 6, 6, 6}, {44.5, 41.5, 38.5, 35.5, 32.5, 29.5, 26.5, 23.5, 20.5}},
-        {4, 71.25, {5.2, 5.2, 5.2, 5.2, 5.2, 5.2, 5.2, 5.2, 5.2},
+        {4,
+         71.25,
+         {5.2, 5.2, 5.2, 5.2, 5.2, 5.2, 5.2, 5.2, 5.2},
          {33.025, 30.425, 27.825, 25.225, 22.625, 20.025, 17.425, 14.825, 12.225}},
-        {5, 57, {4.5, 4.5, 4.5, 4.5, 4.5, 4.5, 4.5, 4.5, 37.0 / 9},
+        {5,
+         57,
+         {4.5, 4.5, 4.5, 4.5, 4.5, 4.5, 4.5, 4.5, 37.0 / 9},
          {26.25, 24, 21.75, 19.5, 17.25, 15, 12.75, 10.5, 10}},
-        {6, 47.5, {4, 4, 4, 4, 4, 4, 27.5 / 7, 3.4375, 27.5 / 9},
+        {6,
+         47.5,
+         {4, 4, 4, 4, 4, 4, 27.5 / 7, 3.4375, 27.5 / 9},
          {21.75, 19.75, 17.75, 15.75, 13.75, 11.75, 10, 10, 10}},
     };
     for (const Rows& rows : table) {
@@ -667,11 +676,34 @@ TEST(LeadingNumber, ReadsTheNumberAtTheStart)
 {
     const double infinity = std::numeric_limits<double>::infinity();
     const std::pair<const char*, double> cases[] = {
-        {"6", 6},       {"  2", 2},     {" 3x", 3},      {"2,5", 2},      {"2.5", 2.5},   {".5", 0.5},
-        {"5.", 5},      {"+4", 4},      {"-3", -3},      {"abc", 0},      {"", 0},        {"   ", 0},
-        {"-", 0},       {".", 0},       {"x6", 0},       {"0x10", 0},     {"1e9", 1e9},   {"1E2", 100},
-        {"2d1", 2},    {"1e+2", 100},  {"5e-1", 0.5},   {"1e", 1},       {"1e+", 1},     {"3 4", 3},
-        {"\t6", 0},     {"1e-999", 0},  {"1e999", infinity}, {"-1e999", -infinity},
+        {"6", 6},
+        {"  2", 2},
+        {" 3x", 3},
+        {"2,5", 2},
+        {"2.5", 2.5},
+        {".5", 0.5},
+        {"5.", 5},
+        {"+4", 4},
+        {"-3", -3},
+        {"abc", 0},
+        {"", 0},
+        {"   ", 0},
+        {"-", 0},
+        {".", 0},
+        {"x6", 0},
+        {"0x10", 0},
+        {"1e9", 1e9},
+        {"1E2", 100},
+        {"2d1", 2},
+        {"1e+2", 100},
+        {"5e-1", 0.5},
+        {"1e", 1},
+        {"1e+", 1},
+        {"3 4", 3},
+        {"\t6", 0},
+        {"1e-999", 0},
+        {"1e999", infinity},
+        {"-1e999", -infinity},
         {"٦", 0},  // a digit of another script is not a number here
     };
     for (const auto& [text, value] : cases)
@@ -690,7 +722,8 @@ TEST(LeadingNumber, ReadsTheNumberAtTheStart)
         {u"1e99999999999999999999999"_s, infinity},
     };
     for (const auto& [text, value] : far)
-        EXPECT_EQ(printing::leadingNumber(text), value) << text.left(8).toStdString() << "... (" << text.size() << " characters)";
+        EXPECT_EQ(printing::leadingNumber(text), value)
+            << text.left(8).toStdString() << "... (" << text.size() << " characters)";
 }
 
 TEST(LeadingNumber, AcceptedValuesAreFromOneUpToAHundred)

@@ -8,8 +8,8 @@
 
 namespace {
 
-using test_support::RecordingSurface;
 using printing::StampaTesto;
+using test_support::RecordingSurface;
 using Op = RecordingSurface::Op;
 
 using test_support::q;
@@ -53,9 +53,9 @@ TEST(StampaTesto, FitsPlacesAndPrintsInTheStyleItIsGiven)
         float x;
     };
     const Case cases[] = {
-        {1, 1, 2, 90 - 30 - 3},  // right-aligned: 3 mm short of the span's end
-        {0, 0, 0, 10},           // left-aligned at the span's start
-        {7, -2, 1, 50 - 15 - 1}, // centred; any flag that is not 0 is passed on as given
+        {1, 1, 2, 90 - 30 - 3},   // right-aligned: 3 mm short of the span's end
+        {0, 0, 0, 10},            // left-aligned at the span's start
+        {7, -2, 1, 50 - 15 - 1},  // centred; any flag that is not 0 is passed on as given
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "bold " << c.Grassetto << ", alignment " << c.Allineato);
@@ -105,7 +105,7 @@ TEST(StampaTesto, TheLimitIsTwoMillimetresBeyondTheSpanAndExclusive)
         const char* printed;
     };
     const Case cases[] = {
-        {"abcdefghijk", 16, 10, 30, "abcdefghij"},     // exactly 22 mm: the last character goes
+        {"abcdefghijk", 16, 10, 30, "abcdefghij"},      // exactly 22 mm: the last character goes
         {"abcdefghijk", 15.9f, 10, 30, "abcdefghijk"},  // 21.86 mm: printed whole
         {"a", 8, 10, 10, "a"},                          // 1 mm in a span of 0 mm: never cut
         {"abc defgh", 16, 0, 7, "abc "},                // the space a cut leaves stays
@@ -176,7 +176,7 @@ TEST(StampaTesto, SpanOfMinusTwoOrLessEndsOnTheEmptyText)
 TEST(StampaTesto, ACutNeverSplitsACharacterInTwo)
 {
     RecordingSurface surface;
-    const QString text = q("ab\U0001F600");  // a character beyond 16 bits is two code units
+    const QString text = q("ab\U0001F600");              // a character beyond 16 bits is two code units
     StampaTesto(surface, text, 50, 0, 0.5, 0, 0, 8, 0);  // limit 2.5 mm: four code units are 4 mm
     ASSERT_EQ(surface.printed().size(), 1u);
     EXPECT_EQ(surface.printed()[0].text, q("ab"));
