@@ -1,11 +1,13 @@
 # make run   - install what is missing, build, start the program
 # make test  - install what is missing, build, run every test
 # make bench - build and run the benchmarks
+# WERROR=ON  - with any of them, every compiler warning is an error (as in CI)
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+WERROR ?= OFF
 SOURCE_DIR := $(patsubst %/,%,$(dir $(abspath $(lastword $(MAKEFILE_LIST)))))
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench clean format check-format
 
 all: build
 
@@ -13,7 +15,7 @@ deps:
 	@scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSOLARIO_WERROR=$(WERROR) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -30,6 +32,23 @@ bench: build
 			"$$b" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true || exit 1; \
 		fi; \
 	done
+
+# make format       - every C++ file of the project laid out as .clang-format says
+# make check-format - names the files that are not, and fails if there is one
+# The files are those git knows, new ones not yet added included. Debian 12's
+# clang-format (14) is the one the layout is kept with: another version may lay
+# some lines out otherwise.
+FORMATTED_FILES = $(shell cd $(SOURCE_DIR) && git ls-files --cached --others --exclude-standard '*.cpp' '*.h')
+
+format: deps
+	@cd $(SOURCE_DIR) && clang-format -i --style=file $(FORMATTED_FILES)
+
+check-format: deps
+	@cd $(SOURCE_DIR) && unformatted=$$(for f in $(FORMATTED_FILES); do \
+		clang-format --style=file "$$f" | cmp -s "$$f" - || echo "$$f"; done) && \
+	if [ -n "$$unformatted" ]; then \
+		echo "Not laid out as .clang-format says (make format mends them):"; echo "$$unformatted"; exit 1; \
+	fi
 
 # What the build makes in BUILD, and nothing else, is what `make clean` removes: the
 # files of CMake and its tests at the top, a folder for each folder of the sources
@@ -70,13 +89,14 @@ check: check-tests fuzz-build
 	fuzz/run $(FUZZ_BUILD) $(CHECK_FUZZ_SECONDS)
 
 check-tests: deps
-	@cmake -S . -B $(CHECK_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSOLARIO_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(CHECK_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSOLARIO_SANITIZE=ON \
+		-DTESSOLARIO_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(CHECK_BUILD) -j $(JOBS)
 	cd $(CHECK_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
 fuzz-build: deps
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-		-DTESSOLARIO_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+		-DTESSOLARIO_FUZZ=ON -DBUILD_TESTING=OFF -DTESSOLARIO_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 
 fuzz: fuzz-build
@@ -108,7 +128,7 @@ windows-configure: windows-deps
 	   ! grep -qxF "Qt6_DIR:PATH=$$qt/lib/cmake/Qt6" $(WINDOWS_BUILD)/CMakeCache.txt; then \
 		rm -rf $(WINDOWS_BUILD)/CMakeCache.txt $(WINDOWS_BUILD)/CMakeFiles; \
 	fi && \
-	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSOLARIO_WERROR=$(WERROR) \
 		-DCMAKE_TOOLCHAIN_FILE="$$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
 		-DQT_ADDITIONAL_PACKAGES_PREFIX_PATH="$$(echo "$$prefixes" | head -n 1)" \
 		"-DCMAKE_CROSSCOMPILING_EMULATOR=$(CURDIR)/scripts/windows-wine;$(WINDOWS_WINE)" >/dev/null

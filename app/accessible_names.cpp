@@ -1,6 +1,7 @@
 #include "accessible_names.h"
 
 #include "data_file.h"
+#include "main_window.h"
 #include "window_texts.h"
 
 #include <QAbstractItemView>
@@ -25,7 +26,10 @@ constexpr const char* kFieldNames[data::kFieldCount] = {
 // screen reader says a linked label instead of the field's name, and both fields
 // would be "Cap/Città:", or one of them.
 constexpr int kNoField = -1;
-constexpr int kLabelledField[10] = {0, 1, 2, 4, kNoField, 3, 7, 8, 9, 10};
+constexpr int kLabelledField[kDescLabelCount] = {
+    data::kTitle, data::kFirstNames, data::kSurname, data::kStreetAddress, kNoField,
+    data::kRole,  data::kLandline,   data::kMobile,  data::kEmail,         data::kWebSite,
+};
 
 template <typename T = QWidget>
 T* control(QWidget& window, const QString& name)
@@ -63,7 +67,7 @@ void describeForScreenReaders(QWidget& window)
     for (int i = 0; i < data::kFieldCount; ++i)
         name(control(window, QStringLiteral("txtCampo_%1").arg(i)), QString::fromUtf8(kFieldNames[i]),
              QString::fromUtf8(texts::kFieldHints[i]));
-    for (int label = 0; label < 10; ++label) {
+    for (int label = 0; label < kDescLabelCount; ++label) {
         if (kLabelledField[label] != kNoField)
             link(window, QStringLiteral("lblDesc_%1").arg(label),
                  control(window, QStringLiteral("txtCampo_%1").arg(kLabelledField[label])));

@@ -46,8 +46,7 @@ public:
         std::wstring name(size_t(longest) + 1, L'\0');
         for (DWORD index = 0;; ++index) {
             DWORD length = DWORD(name.size());
-            if (RegEnumValueW(m_key, index, name.data(), &length, nullptr, nullptr, nullptr, nullptr) !=
-                ERROR_SUCCESS)
+            if (RegEnumValueW(m_key, index, name.data(), &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
                 break;
             names.emplace_back(name.data(), length);
         }

@@ -10,7 +10,7 @@ namespace app {
 
 namespace {
 
-constexpr int kWidth = 2;           // pixels, all round the control, just outside it
+constexpr int kWidth = 2;  // pixels, all round the control, just outside it
 
 class ColouredFocusFrame final : public QFocusFrame {
 public:

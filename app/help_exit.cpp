@@ -29,8 +29,7 @@ void MainWindow::cmdHelp_Click()
         afterPrinting(&MainWindow::cmdHelp_Click);
         return;
     }
-    m_ui.showMessage(this, QString::fromUtf8(texts::kHelpTitlePrefix) + texts::programTitle(),
-                     helpText());
+    m_ui.showMessage(this, QString::fromUtf8(texts::kHelpTitlePrefix) + texts::programTitle(), helpText());
 }
 
 void MainWindow::cmdEsci_Click()

@@ -9,8 +9,8 @@ namespace app {
 
 bool keyAccepted(int index, char32_t c, const QString& text)
 {
-    // Only the postcode (5), the landline (7) and the mobile (8) are guarded.
-    if (index != 5 && index != 7 && index != 8)
+    // Only the postcode, the landline and the mobile are guarded.
+    if (index != data::kPostcode && index != data::kLandline && index != data::kMobile)
         return true;
     // Control codes pass: backspace, enter, and Ctrl+C, Ctrl+X, Ctrl+V. A paste
     // therefore reaches the field unfiltered, and so does text set by the program.
@@ -18,7 +18,7 @@ bool keyAccepted(int index, char32_t c, const QString& text)
         return true;
     const bool plus = c == U'+';
     const bool accepted = c < 0x80 && QLatin1String(texts::kAcceptedPhoneKeys).contains(QLatin1Char(char(c)));
-    if ((index == 5 && plus) || !accepted)
+    if ((index == data::kPostcode && plus) || !accepted)
         return false;
     // "+" only into an empty field: the whole text counts, not the caret or the
     // selection, so a "+" typed over a selected "123" is swallowed too.

@@ -81,8 +81,8 @@ bool MainWindow::mayLoad(const QString& chosen)
     if (!data::holdsBinaryData(chosen))
         return true;
     const QString question = QString::fromUtf8(texts::kOverwriteBefore) + QStringLiteral("\r\r") + chosen +
-                             QStringLiteral("\r\r") + QString::fromUtf8(texts::kNotADataFile) +
-                             QStringLiteral("\r\r") + QString::fromUtf8(texts::kLoadAnyway);
+                             QStringLiteral("\r\r") + QString::fromUtf8(texts::kNotADataFile) + QStringLiteral("\r\r") +
+                             QString::fromUtf8(texts::kLoadAnyway);
     return m_ui.askYesNo(this, texts::programTitle(), question);
 }
 

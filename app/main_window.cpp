@@ -6,9 +6,9 @@
 #include "card_art.h"
 #include "card_print.h"
 #include "default_file.h"
+#include "file_replace.h"
 #include "focus_frame.h"
 #include "frame_picture.h"
-#include "file_replace.h"
 #include "line_field.h"
 #include "program_info.h"
 #include "qt_printer_surface.h"  // complete where the window is made and destroyed
@@ -21,8 +21,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
-#include <QFontDatabase>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -52,24 +52,18 @@ struct FieldRow {
     Qt::Alignment alignment;
 };
 constexpr FieldRow kFieldRows[data::kFieldCount] = {
-    {{850, 235, 1000, 300}, Qt::AlignLeft},
-    {{850, 655, 3285, 300}, Qt::AlignLeft},
-    {{850, 1075, 3285, 300}, Qt::AlignLeft},
-    {{850, 1495, 3285, 300}, Qt::AlignLeft},
-    {{840, 1920, 3285, 300}, Qt::AlignLeft},
-    {{850, 2335, 765, 300}, Qt::AlignHCenter},
-    {{1700, 2360, 2445, 300}, Qt::AlignLeft},
-    {{850, 2755, 1365, 300}, Qt::AlignRight},
-    {{2660, 2775, 1485, 300}, Qt::AlignRight},
-    {{850, 3175, 3285, 300}, Qt::AlignLeft},
+    {{850, 235, 1000, 300}, Qt::AlignLeft},    {{850, 655, 3285, 300}, Qt::AlignLeft},
+    {{850, 1075, 3285, 300}, Qt::AlignLeft},   {{850, 1495, 3285, 300}, Qt::AlignLeft},
+    {{840, 1920, 3285, 300}, Qt::AlignLeft},   {{850, 2335, 765, 300}, Qt::AlignHCenter},
+    {{1700, 2360, 2445, 300}, Qt::AlignLeft},  {{850, 2755, 1365, 300}, Qt::AlignRight},
+    {{2660, 2775, 1485, 300}, Qt::AlignRight}, {{850, 3175, 3285, 300}, Qt::AlignLeft},
     {{850, 3600, 3285, 300}, Qt::AlignLeft},
 };
 
 // lblDesc(0) to lblDesc(9): all 750 x 220 and right-aligned, but for "Cell.".
-constexpr Rect kLabelRects[10] = {
-    {70, 320, 750, 220},  {70, 743, 750, 220},  {70, 1161, 750, 220}, {70, 2002, 750, 220},
-    {70, 2420, 750, 220}, {70, 1579, 750, 220}, {70, 2838, 750, 220}, {2300, 2849, 315, 180},
-    {70, 3256, 750, 220}, {70, 3680, 750, 220},
+constexpr Rect kLabelRects[kDescLabelCount] = {
+    {70, 320, 750, 220},  {70, 743, 750, 220},  {70, 1161, 750, 220},   {70, 2002, 750, 220}, {70, 2420, 750, 220},
+    {70, 1579, 750, 220}, {70, 2838, 750, 220}, {2300, 2849, 315, 180}, {70, 3256, 750, 220}, {70, 3680, 750, 220},
 };
 
 // The window's two faces as this system has them, decided once, from the list of
@@ -124,13 +118,17 @@ QPoint centredOnScreen(QSize screen, QSize outer, int dpi)
     return {qRound(left / twipsPerPixel), qRound(top / twipsPerPixel)};
 }
 
+int titleWidth(int outerWidth, int dpi)
+{
+    const float twipsPerPixel = 1440.0f / float(dpi);
+    const int outerWidthTwips = qRound(float(outerWidth) * twipsPerPixel);
+    return qRound((outerWidthTwips - 210) * dpi / 1440.0);
+}
+
 MainWindow::MainWindow(UserInterface& ui, QString programFolder, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      m_ui(ui),
-      m_programFolder(std::move(programFolder)),
-      m_cdbOpenSave(ui),
-      m_art(job::cardArt())
+      m_ui(ui), m_programFolder(std::move(programFolder)), m_cdbOpenSave(ui), m_art(job::cardArt())
 {
     installAccessibleControls();  // before the first control: a screen reader asks from the start
     setObjectName(QStringLiteral("frmTessolario"));
@@ -215,10 +213,11 @@ void MainWindow::createControls()
         field->setCharacterRule([this, i](char32_t c, const QString& text) { return txtCampo_KeyPress(i, c, text); });
         txtCampo[i] = field;
     }
-    for (int i = 0; i < int(lblDesc.size()); ++i) {
-        const Qt::Alignment alignment = i == 7 ? Qt::AlignLeft : Qt::AlignRight;
-        lblDesc[i] = label(frmDati, QStringLiteral("lblDesc_%1").arg(i), kLabelRects[i], texts::kLabelCaptions[i],
-                           alignment);
+    static_assert(std::size(texts::kLabelCaptions) == kDescLabelCount);
+    for (int i = 0; i < kDescLabelCount; ++i) {
+        const Qt::Alignment alignment = i == kCellLabel ? Qt::AlignLeft : Qt::AlignRight;
+        lblDesc[i] =
+            label(frmDati, QStringLiteral("lblDesc_%1").arg(i), kLabelRects[i], texts::kLabelCaptions[i], alignment);
     }
     cmdCarica = button(frmDati, "cmdCarica", {2160, 220, 750, 375}, texts::kCarica, texts::kCaricaHint, false);
     cmdSalva = button(frmDati, "cmdSalva", {3005, 220, 750, 375}, texts::kSalva, texts::kSalvaHint, false);
@@ -226,8 +225,7 @@ void MainWindow::createControls()
 
     frmPagina = frame(this, "frmPagina", {4350, 480, 2500, 1430}, texts::kFramePagina);
     frmPagina->setToolTip(QString::fromUtf8(texts::kFramePaginaHint));
-    lblFormato = label(frmPagina, QStringLiteral("lblFormato"), {120, 300, 1640, 255}, texts::kFormato,
-                       Qt::AlignLeft);
+    lblFormato = label(frmPagina, QStringLiteral("lblFormato"), {120, 300, 1640, 255}, texts::kFormato, Qt::AlignLeft);
     txta4 = new LineField(QString::fromUtf8(texts::kA4), frmPagina);
     txta4->setObjectName(QStringLiteral("txta4"));
     place(txta4, {2005, 220, 350, 285});
@@ -242,7 +240,7 @@ void MainWindow::createControls()
         c->setObjectName(QLatin1String(name));
         place(c, r);
         c->setEditable(true);
-        c->setLineEdit(new LineField(c));  // a pasted line break stays out of the layout texts too
+        c->setLineEdit(new LineField(c));         // a pasted line break stays out of the layout texts too
         c->setInsertPolicy(QComboBox::NoInsert);  // the list is fixed; typed text stays in the edit part
         c->setCompleter(nullptr);
         c->lineEdit()->setMaxLength(data::kLayoutTextLimit);  // as much as a data file keeps of them
@@ -255,8 +253,7 @@ void MainWindow::createControls()
     };
     lblRighe = label(frmPagina, QStringLiteral("lblRighe"), {120, 700, 1640, 255}, texts::kRighe, Qt::AlignLeft);
     cmbRighe = combo("cmbRighe", {1860, 585, 495, 315}, 6, "6", texts::kRigheHint);
-    lblColonne = label(frmPagina, QStringLiteral("lblColonne"), {120, 1100, 1640, 255}, texts::kColonne,
-                       Qt::AlignLeft);
+    lblColonne = label(frmPagina, QStringLiteral("lblColonne"), {120, 1100, 1640, 255}, texts::kColonne, Qt::AlignLeft);
     cmbColonne = combo("cmbColonne", {1860, 980, 495, 315}, 2, "2", texts::kColonneHint);
 
     frmcomandi = frame(this, "frmcomandi", {4350, 1900, 2500, 2570}, nullptr);
@@ -303,7 +300,7 @@ void MainWindow::createControls()
           << imgCG;
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
-    txtCampo[0]->setFocus();
+    txtCampo[data::kTitle]->setFocus();
 }
 
 QString MainWindow::creditText() const
@@ -322,24 +319,21 @@ void MainWindow::form_load()
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize outer = frameGeometry().size();
     move(centredOnScreen(screen ? screen->geometry().size() : QSize(), outer, logicalDpiX()));
-    const float twipsPerPixel = 1440.0f / float(logicalDpiX());
 
     // From here on relative names resolve in the program's folder.
     QDir::setCurrent(m_programFolder);
 
     lblTitolo->setText(title);
-    const int outerWidthTwips = qRound(float(outer.width()) * twipsPerPixel);
-    // The window's outer width less 210 twips, written by the design as 3.5 times the
-    // left of frmDati (60).
-    lblTitolo->resize(twips(outerWidthTwips - 210), lblTitolo->height());
+    // By the outer width known now; widened by the frame once it is known (event()).
+    lblTitolo->resize(titleWidth(outer.width(), logicalDpiX()), lblTitolo->height());
     lblTitolo->move(frmDati->x(), lblTitolo->y());
 
     lblCopyright->setText(displayText(creditText()));
 
     // Beside the program, or in this user's own data folder when the program's
     // folder cannot keep it (installed for every user).
-    const data::DefaultDataFile place = data::locateDefaultDataFile(
-        m_programFolder, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    const data::DefaultDataFile place =
+        data::locateDefaultDataFile(m_programFolder, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     m_fileDefault = place.path;
     if (place.perUser)
         (void)data::makeFolderFor(m_fileDefault);  // a folder that cannot be made: the first save says so
@@ -403,13 +397,15 @@ bool MainWindow::event(QEvent* event)
 {
     // The window manager gives the window its frame once it is shown, and the
     // window reads the frame's size a moment later: from then on the outer size is
-    // known, and the window is centred by it, once. No frame, nothing to mend.
+    // known, and the window is centred by it, once, and the title label takes its
+    // width from it. No frame, nothing to mend.
     if (!m_centredByFrame && isVisible() &&
         (event->type() == QEvent::Show || event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
         frameGeometry().size() != size()) {
         m_centredByFrame = true;
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             move(centredOnScreen(screen->geometry().size(), frameGeometry().size(), logicalDpiX()));
+        lblTitolo->resize(titleWidth(frameGeometry().width(), logicalDpiX()), lblTitolo->height());
     }
     return QWidget::event(event);
 }

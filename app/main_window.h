@@ -24,11 +24,16 @@ class QPushButton;
 namespace printing {
 class QtPrinterSurface;
 struct CardPage;
-}
+}  // namespace printing
 
 namespace app {
 
 class UserInterface;
+
+// The labels lblDesc(0) to lblDesc(9) beside the fields; lblDesc(7), "Cell.", is
+// the one of a size and an alignment of its own.
+inline constexpr int kDescLabelCount = 10;
+inline constexpr int kCellLabel = 7;
 
 // Where the window's outer top-left goes to centre it on a screen of `screen`
 // pixels, its outer size (frame and title bar included) being `outer`, at `dpi`
@@ -37,7 +42,12 @@ class UserInterface;
 // negative positions.
 QPoint centredOnScreen(QSize screen, QSize outer, int dpi);
 
-// The key filter of the postcode (5), landline (7) and mobile (8) fields: whether
+// The title label's width in pixels for a window whose outer width (frame included)
+// is `outerWidth` pixels at `dpi` dots an inch: the outer width less 210 twips,
+// written by the design as 3.5 times the left of frmDati (60).
+int titleWidth(int outerWidth, int dpi);
+
+// The key filter of the postcode, landline and mobile fields: whether
 // character `c` typed into txtCampo(`index`) goes in, `text` being the field's whole
 // text before it. Every other field takes every character.
 bool keyAccepted(int index, char32_t c, const QString& text);
@@ -102,14 +112,13 @@ private:
     bool mayLoad(const QString& chosen);
     // The end of both commands once a name is chosen: the copy, the chosen file
     // read back, then the confirmation, or the failure said.
-    void copyAndConfirm(const QString& source, const QString& target, const QString& chosen,
-                        const char* confirmation);
+    void copyAndConfirm(const QString& source, const QString& target, const QString& chosen, const char* confirmation);
     // The data-file procedures over the controls; a failure comes back to the caller.
     data::Outcome MemorizzaDati();
     data::Outcome CaricaDatiDiDefault(const QString& FileDaCaricare);
     void reportFailure(const data::Outcome& outcome);  // message box "Tessolario"
     QString creditText() const;                        // three lines: by, release, copyright
-    int twips(int value) const;  // twips to pixels at the screen's logical resolution
+    int twips(int value) const;                        // twips to pixels at the screen's logical resolution
     // While the spooler works on a page: the commands that cannot wait disabled,
     // the wait cursor.
     void showPrinting(bool printing);
@@ -131,16 +140,16 @@ private:
 #if defined(Q_OS_WIN)
     QString m_askedPdf;  // the PDF file printIntoAskedPdf made last
 #endif
-    bool m_busy = false;                  // a command is running (the page loop lets events in)
+    bool m_busy = false;                                  // a command is running (the page loop lets events in)
     std::vector<void (MainWindow::*)()> m_afterPrinting;  // Esci and ? pressed meanwhile
-    bool m_centredByFrame = false;        // centred again once the frame's size was known
+    bool m_centredByFrame = false;                        // centred, title widened, once the frame's size was known
 
     printing::CardArt m_art;  // the logos it shows are the cards' own
 
     QLabel* lblTitolo = nullptr;
     QGroupBox* frmDati = nullptr;
     std::array<QLineEdit*, data::kFieldCount> txtCampo{};
-    std::array<QLabel*, 10> lblDesc{};
+    std::array<QLabel*, kDescLabelCount> lblDesc{};
     QPushButton* cmdCarica = nullptr;
     QPushButton* cmdSalva = nullptr;
     QPushButton* cmdHelp = nullptr;

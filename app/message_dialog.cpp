@@ -69,8 +69,7 @@ MessageDialog::MessageDialog(QWidget* parent, const QString& title, const QStrin
     if (!screen)
         return;
     const QMargins margins = layout->contentsMargins();
-    const int room =
-        screen->availableGeometry().width() - margins.left() - margins.right() - 2 * kFrameAllowance;
+    const int room = screen->availableGeometry().width() - margins.left() - margins.right() - 2 * kFrameAllowance;
     if (m_label->sizeHint().width() > room) {
         m_label->setWordWrap(true);
         m_label->setFixedWidth(room);

@@ -21,7 +21,6 @@ extern "C" {
 // refused and said on standard error, the same in a message box. Returns the exit
 // status. Plain C types only: the program and the module share nothing else.
 TESSOLARIO_WINDOW_ENTRY int tessolario_window_main(int argc, char* argv[]);
-
 }
 
 // The entry's name, as the program asks the module for it.

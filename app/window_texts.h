@@ -61,8 +61,7 @@ inline constexpr const char* kFieldHints[] = {
 
 // Captions of lblDesc(0) to lblDesc(9).
 inline constexpr const char* kLabelCaptions[] = {
-    "Titolo:", "Nome:", "Cognome:", "Indirizzo:", "Cap/Città:",
-    "Incarico:", "Telefono:", "Cell.", "E-mail:", "Sito:",
+    "Titolo:", "Nome:", "Cognome:", "Indirizzo:", "Cap/Città:", "Incarico:", "Telefono:", "Cell.", "E-mail:", "Sito:",
 };
 
 inline constexpr char kWelcomeThanks[] = "Grazie per aver scelto questo programma!!!";
@@ -70,7 +69,7 @@ inline constexpr char kWelcomeFreeware[] = "Versione freeware!";
 
 // Load and save.
 inline constexpr char kFileFilter[] = "File parametri (*.tsl)";  // Qt reads the mask in the parentheses
-inline constexpr char kAllFilesFilter[] = "Tutti i file (*)";     // Carica's second: a file saved without ".tsl"
+inline constexpr char kAllFilesFilter[] = "Tutti i file (*)";    // Carica's second: a file saved without ".tsl"
 inline constexpr char kOverwriteBefore[] = "Il file:";
 inline constexpr char kOverwriteAfter[] = "esiste già: sovrascrivo?";
 inline constexpr char kConfirmBefore[] = "Il file ";
@@ -113,7 +112,10 @@ inline constexpr char kExitQuestion[] = "Vuoi uscire dal programma?";
 // "Rel. 1.0.0": the release of the version record, no spaces around the numbers.
 inline QString releaseText()
 {
-    return QStringLiteral("Rel. %1.%2.%3").arg(program_info::kMajor).arg(program_info::kMinor).arg(program_info::kRevision);
+    return QStringLiteral("Rel. %1.%2.%3")
+        .arg(program_info::kMajor)
+        .arg(program_info::kMinor)
+        .arg(program_info::kRevision);
 }
 
 // The file asked for when the offer of a PDF file is taken where the print dialog

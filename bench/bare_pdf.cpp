@@ -34,9 +34,7 @@ struct Face {
 constexpr Face kFaces[] = {
     {"Arial special", 2, true, true},     // the credit
     {"Times new roman", 9, true, false},  // the name
-    {"Times new roman", 7, false, false},
-    {"Times new roman", 7, false, true},
-    {"Times new roman", 7, true, false},
+    {"Times new roman", 7, false, false}, {"Times new roman", 7, false, true}, {"Times new roman", 7, true, false},
 };
 
 constexpr Text kTexts[] = {

@@ -106,12 +106,12 @@ double runOn(bool window, Data data, QTemporaryDir& dir)
     if (!writeDataFile(dataFile, data))
         return -1;
     if (window) {
-        return peakOf(WINDOW_START_PROGRAM, {QFile::encodeName(dir.path())}, dir.path(),
-                      {"QT_QPA_PLATFORM=offscreen"});
+        return peakOf(WINDOW_START_PROGRAM, {QFile::encodeName(dir.path())}, dir.path(), {"QT_QPA_PLATFORM=offscreen"});
     }
-    return peakOf(TESSOLARIO_PROGRAM, {"--pdf", QFile::encodeName(dir.filePath(QStringLiteral("biglietti.pdf"))),
-                                       QFile::encodeName(dataFile)},
-                  dir.path(), {});
+    return peakOf(
+        TESSOLARIO_PROGRAM,
+        {"--pdf", QFile::encodeName(dir.filePath(QStringLiteral("biglietti.pdf"))), QFile::encodeName(dataFile)},
+        dir.path(), {});
 }
 
 // The peak with `data`, and with an ordinary data file in the same turns, so that a

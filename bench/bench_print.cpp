@@ -3,8 +3,8 @@
 // PDF, with no surface and no layout. BM_PdfFile is the way the program writes a
 // PDF file: the page in memory, then the file replaced in one step.
 #include "card_print.h"
-#include "forwarding_surface.h"
 #include "file_replace.h"
+#include "forwarding_surface.h"
 #include "pdf_page.h"
 #include "program_info.h"
 #include "qt_printer_surface.h"
@@ -34,9 +34,17 @@ QString q(const char* text)
 // Every field filled; the full name is wider than 40 mm, so it is split.
 printing::Fields everyField()
 {
-    return {q("Dott."),      q("Mario Giuseppe"), q("Rossi Bianchi"),  q("Presidente del circolo"),
-            q("Via Roma 1"), q("00100"),          q("Roma"),           q("06 123 456"),
-            q("+39 333 1234567"), q("Mario.Rossi@Example.org"), q("WWW.Example.org")};
+    return {q("Dott."),
+            q("Mario Giuseppe"),
+            q("Rossi Bianchi"),
+            q("Presidente del circolo"),
+            q("Via Roma 1"),
+            q("00100"),
+            q("Roma"),
+            q("06 123 456"),
+            q("+39 333 1234567"),
+            q("Mario.Rossi@Example.org"),
+            q("WWW.Example.org")};
 }
 
 struct Pictures {

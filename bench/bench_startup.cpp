@@ -54,9 +54,10 @@ protected:
 data::PersonalData mario()
 {
     data::PersonalData values;
-    values.campi = {u"Dott."_s,       u"Mario"_s,      u"Rossi"_s,       u"Presidente del circolo"_s,
-                    u"Via Roma 1"_s,  u"00100"_s,      u"Roma"_s,        u"06 123 456"_s,
-                    u"+39 333 1234567"_s, u"mario.rossi@example.org"_s, u"www.example.org"_s};
+    values.campi = {
+        u"Dott."_s,          u"Mario"_s, u"Rossi"_s,      u"Presidente del circolo"_s, u"Via Roma 1"_s,
+        u"00100"_s,          u"Roma"_s,  u"06 123 456"_s, u"+39 333 1234567"_s,        u"mario.rossi@example.org"_s,
+        u"www.example.org"_s};
     return values;
 }
 

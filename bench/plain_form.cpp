@@ -52,7 +52,8 @@ int main(int argc, char* argv[])
     logos->setGeometry(436, 296, 196, 74);
     for (int i = 0; i < 2; ++i) {
         auto* logo = new QLabel(logos);
-        logo->setPixmap(QPixmap(i == 0 ? QStringLiteral(":/assets/logo_cg.ico") : QStringLiteral(":/assets/tessolario.ico")));
+        logo->setPixmap(
+            QPixmap(i == 0 ? QStringLiteral(":/assets/logo_cg.ico") : QStringLiteral(":/assets/tessolario.ico")));
         logo->setGeometry(8 + i * 150, 20, 32, 32);
     }
     (new QLabel(QStringLiteral("by Autore\nRel. 1.0.0"), logos))->setGeometry(44, 10, 100, 50);

@@ -75,10 +75,10 @@ bool PrivateScreen::start(QString& problem)
 
     // The display nobody uses, told by the server once it takes connections.
     m_xvfb.setStandardErrorFile(QProcess::nullDevice());
-    m_xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                          QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-dpi"),
-                                          QStringLiteral("96"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                          QStringLiteral("-noreset")});
+    m_xvfb.start(QStringLiteral("Xvfb"),
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                  QStringLiteral("1024x768x24"), QStringLiteral("-dpi"), QStringLiteral("96"),
+                  QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
     const QString number = firstLine(m_xvfb);
     if (number.isEmpty()) {
         problem = QStringLiteral("Xvfb did not start (xvfb)");
@@ -95,9 +95,8 @@ bool PrivateScreen::start(QString& problem)
     }
     file.close();
     m_bus.setStandardErrorFile(QProcess::nullDevice());
-    m_bus.start(QStringLiteral("dbus-daemon"),
-                {QStringLiteral("--nofork"), QStringLiteral("--print-address"),
-                 QStringLiteral("--config-file=") + config});
+    m_bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--nofork"), QStringLiteral("--print-address"),
+                                                QStringLiteral("--config-file=") + config});
     m_busAddress = firstLine(m_bus);
     if (m_busAddress.isEmpty()) {
         problem = QStringLiteral("dbus-daemon did not start (dbus-daemon)");
@@ -237,7 +236,7 @@ QByteArray PrivateScreen::pixels(const QRect& area)
 }
 
 std::optional<Clock::time_point> PrivateScreen::waitForPixels(const QRect& area, const QByteArray& expected,
-                                                               Clock::time_point deadline)
+                                                              Clock::time_point deadline)
 {
     for (;;) {
         drain();
@@ -270,8 +269,7 @@ bool PrivateScreen::quiet(std::chrono::milliseconds quiet, bool afterDrawing, Cl
     }
 }
 
-QByteArray PrivateScreen::settledPixels(const QRect& area, std::chrono::milliseconds quiet,
-                                        Clock::time_point deadline)
+QByteArray PrivateScreen::settledPixels(const QRect& area, std::chrono::milliseconds quiet, Clock::time_point deadline)
 {
     return this->quiet(quiet, true, deadline) ? pixels(area) : QByteArray();
 }

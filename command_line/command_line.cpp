@@ -29,12 +29,17 @@ const QList<OptionText>& optionTexts()
     static const QList<OptionText> options = {
         {{u"h"_s, u"help"_s}, {}, u"Mostra questo aiuto ed esce."_s, {}},
         {{u"v"_s, u"version"_s}, {}, u"Mostra la versione del programma ed esce."_s, {}},
-        {{u"pdf"_s}, u"FILE.pdf"_s,
+        {{u"pdf"_s},
+         u"FILE.pdf"_s,
          u"Stampa la pagina di biglietti nel file PDF indicato, senza aprire la finestra."_s,
          u"Manca il nome del file PDF dopo --pdf."_s},
-        {{u"print"_s}, {}, u"Stampa la pagina di biglietti sulla stampante predefinita, senza aprire la finestra."_s,
+        {{u"print"_s},
+         {},
+         u"Stampa la pagina di biglietti sulla stampante predefinita, senza aprire la finestra."_s,
          {}},
-        {{u"printer"_s}, u"NOME"_s, u"Con --print: la stampante (coda di stampa) da usare."_s,
+        {{u"printer"_s},
+         u"NOME"_s,
+         u"Con --print: la stampante (coda di stampa) da usare."_s,
          u"Manca il nome della stampante dopo --printer."_s},
     };
     return options;
@@ -129,9 +134,11 @@ QString shownBytes(const QByteArray& bytes)
     QString shown;
     for (qsizetype i = 0; i < bytes.size();) {
         const auto lead = static_cast<unsigned char>(bytes[i]);
-        const qsizetype length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                 : lead >= 0xF0 && lead <= 0xF4                   ? 4
-                                                                                  : 0;
+        const qsizetype length = lead < 0x80                    ? 1
+                                 : lead >= 0xC2 && lead <= 0xDF ? 2
+                                 : lead >= 0xE0 && lead <= 0xEF ? 3
+                                 : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                                : 0;
         const QByteArray piece = bytes.mid(i, length);
         const QString character = QString::fromUtf8(piece);
         if (length > 0 && piece.size() == length && character.toUtf8() == piece && lead >= 0x20 && lead != 0x7F) {
@@ -226,9 +233,10 @@ CommandLine readCommandLine(const QStringList& allArguments)
             last && !last->valueName.isEmpty() && !arguments.constLast().contains(u'='))
             return wrong(last->noValue);
         for (const QString& argument : arguments.mid(1)) {
-            if (const OptionText* named = optionNamed(argument); named && named->valueName.isEmpty() &&
-                                                                argument.contains(u'='))
-                return wrong(u"L'opzione "_s + dashed(named->names.constLast()) + u" non vuole un valore: "_s + argument);
+            if (const OptionText* named = optionNamed(argument);
+                named && named->valueName.isEmpty() && argument.contains(u'='))
+                return wrong(u"L'opzione "_s + dashed(named->names.constLast()) + u" non vuole un valore: "_s +
+                             argument);
         }
         return wrong(parser.errorText());
     }
@@ -270,8 +278,9 @@ CommandLine readCommandLine(const QStringList& allArguments)
         // "--pdf --print" takes "--print" for the file's name: an option forgotten
         // is far likelier than a file of that name, which "./--print" still names.
         if (value.startsWith(u"--"_s) || optionNamed(value))
-            return wrong(option(name).noValue.chopped(1) + u": \""_s + value + u"\" è un'opzione."_s +
-                         (name == u"pdf"_s ? u" Un file con questo nome si indica come ./"_s + value + u'.' : QString()));
+            return wrong(
+                option(name).noValue.chopped(1) + u": \""_s + value + u"\" è un'opzione."_s +
+                (name == u"pdf"_s ? u" Un file con questo nome si indica come ./"_s + value + u'.' : QString()));
     }
     if (rest.size() > 1)
         return wrong(u"Un solo file di dati, non "_s + QString::number(rest.size()) + u": "_s + rest.join(u' '));

@@ -19,10 +19,10 @@ struct CommandLine {
         Wrong,    // an unknown option, a missing value, an argument too many, a name that is not text
     };
     Mode mode = Mode::Window;
-    QString pdf;       // Pdf: the PDF file to write
-    QString printer;   // Print: the queue; empty for the default printer
-    QString dataFile;  // Pdf, Print: the personal-data file; empty for the default data file.
-                       // Window: the file to load as Carica loads it; empty for none
+    QString pdf;            // Pdf: the PDF file to write
+    QString printer;        // Print: the queue; empty for the default printer
+    QString dataFile;       // Pdf, Print: the personal-data file; empty for the default data file.
+                            // Window: the file to load as Carica loads it; empty for none
     QStringList qtOptions;  // Window: Qt's own options (-style Fusion, -reverse ...), as given
     QString problem;        // Wrong: what is wrong, in Italian
 };

@@ -59,8 +59,7 @@ bool writeBytes(HANDLE handle, const QByteArray& bytes)
     qsizetype done = 0;
     while (done < bytes.size()) {
         DWORD written = 0;
-        if (!WriteFile(handle, bytes.constData() + done, DWORD(bytes.size() - done), &written, nullptr) ||
-            written == 0)
+        if (!WriteFile(handle, bytes.constData() + done, DWORD(bytes.size() - done), &written, nullptr) || written == 0)
             return false;
         done += written;
     }
@@ -92,8 +91,8 @@ void write(Stream stream, const QString& text)
 bool someoneReads(Stream stream)
 {
     const HANDLE handle = GetStdHandle(stream == Stream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
-    if (usable(handle) && (isConsole(handle) || GetFileType(handle) == FILE_TYPE_DISK ||
-                           GetFileType(handle) == FILE_TYPE_PIPE))
+    if (usable(handle) &&
+        (isConsole(handle) || GetFileType(handle) == FILE_TYPE_DISK || GetFileType(handle) == FILE_TYPE_PIPE))
         return true;
     // Started from cmd.exe or PowerShell without a redirection: their console.
     return usable(parentConsole());

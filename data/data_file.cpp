@@ -17,7 +17,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr int kFile = 1;  // the data file is always file number 1
+constexpr int kFile = 1;                       // the data file is always file number 1
 constexpr int kRigheLine = kFieldCount;        // Linea(11)
 constexpr int kColonneLine = kFieldCount + 1;  // Linea(12)
 
@@ -96,8 +96,7 @@ Outcome MemorizzaDati(NumberedFiles& files, const QString& fileDefault, const Pe
     return files.close(kFile);
 }
 
-Outcome CaricaDatiDiDefault(NumberedFiles& files, const QString& fileDaCaricare, Linea& linea,
-                            PersonalData& values)
+Outcome CaricaDatiDiDefault(NumberedFiles& files, const QString& fileDaCaricare, Linea& linea, PersonalData& values)
 {
     if (Outcome opened = files.openInput(kFile, fileDaCaricare); !opened)
         return opened;
@@ -140,7 +139,7 @@ Outcome copyDataFile(NumberedFiles& files, const QString& source, const QString&
         return opened;
     if (Outcome created = files.openOutput(kTarget, target); !created) {
         (void)files.close(kSource);  // an input closes without fail
-        return created;  // SameFile when the target is the source under another name
+        return created;              // SameFile when the target is the source under another name
     }
     if (Outcome copied = copyLines(files, kSource, kTarget); !copied) {
         files.discard(kTarget);

@@ -33,8 +33,7 @@ Outcome MemorizzaDati(NumberedFiles& files, const QString& fileDefault, const Pe
 // of long lines takes no more memory than a short one. A field that has no line in
 // this file is emptied; a combo text with no line keeps its value. On failure
 // `values` is unchanged and no file is left open. File number 1.
-Outcome CaricaDatiDiDefault(NumberedFiles& files, const QString& fileDaCaricare, Linea& linea,
-                            PersonalData& values);
+Outcome CaricaDatiDiDefault(NumberedFiles& files, const QString& fileDaCaricare, Linea& linea, PersonalData& values);
 
 // Copies every line of input number `from` to output number `to`, each ended by
 // CR LF whatever ended it in the source. Both numbers must be open; closes neither,

@@ -25,9 +25,10 @@ enum class InPlace { Never, WhenFolderRefuses };
 
 // `bytes` become the file `path` in one step. They are written to a new file
 // beside it that only this user can read while they are written (created
-// exclusively, never through a link), given the group and the mode of the file they
-// replace (or the mode a new file gets), flushed to the disk and renamed over it: a
-// program ended at any moment leaves the old file or the new, each with its rights.
+// exclusively, never through a link); once they are all in it, it gets the group and
+// the mode of the file it replaces (or the mode a new file gets), then it is flushed
+// to the disk and renamed over the file: a program ended at any moment leaves the old
+// file or the new, each with its rights.
 // A link to the file that this user made is followed; one that another user planted
 // is not. The temporary file's name is short whatever the target's, so every name
 // the system allows can be written. What saves ended half-way left in that folder

@@ -5,6 +5,7 @@
 
 #include "file_replace.h"
 #include "system_reason.h"
+#include "temporary_names.h"
 
 #include "text_lines.h"
 
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QThread>
 
 #include <dirent.h>
@@ -30,7 +30,6 @@ namespace data {
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
 
 // How long a reader or a writer waits for another one's lock: a rewrite takes a
 // fraction of a millisecond, so only a stuck program holds it this long. A reader
@@ -149,20 +148,6 @@ QByteArray resolvedTarget(const QString& path)
     return target;
 }
 
-// The program's temporary files: ".tessolario-PID-XXXXXX.tmp", short whatever the
-// target's name, and telling which process made them.
-const QByteArray kTemporaryPrefix = QByteArrayLiteral(".tessolario-");
-const QByteArray kTemporarySuffix = QByteArrayLiteral(".tmp");
-
-QByteArray temporaryName()
-{
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QByteArray name = kTemporaryPrefix + QByteArray::number(qint64(::getpid())) + '-';
-    for (int i = 0; i < 6; ++i)
-        name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
-    return name + kTemporarySuffix;
-}
-
 // Whether a file may be created in `folder`: 0, or the system's reason why not. An
 // unnamed file (O_TMPFILE) asks the folder itself and vanishes with its descriptor,
 // even when the program is killed; where the file system has none, access() asks.
@@ -217,7 +202,7 @@ bool giveName(int fd, const QByteArray& folder, QByteArray& name)
 {
     const QByteArray open = "/proc/self/fd/" + QByteArray::number(fd);
     for (int attempt = 0; attempt < 16; ++attempt) {
-        name = folder + '/' + temporaryName();
+        name = folder + '/' + temporaryName().toLatin1();
         if (::linkat(AT_FDCWD, open.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
             return true;
         if (errno != EEXIST)
@@ -287,9 +272,10 @@ Outcome rewriteInPlace(const QByteArray& target, QByteArrayView bytes, const QSt
     // A full disk must refuse before the first byte of the old text is touched.
     if (newSize > oldSize) {
         if (const int refused = reserve(fd.get(), oldSize, newSize - oldSize); refused != 0) {
-            if (::ftruncate(fd.get(), oldSize) != 0) {
-                // Whatever the reservation added past the old text is no line of it.
-            }
+            // Whatever the reservation added past the old text is no line of it. Should
+            // the cut fail too, only zeros follow the old text: the refusal is what the
+            // save says.
+            [[maybe_unused]] const int cut = ::ftruncate(fd.get(), oldSize);
             return writeFailure(shownPath, systemReason(refused));
         }
     }
@@ -315,18 +301,8 @@ void clearLeftoversIn(const QByteArray& folder)
         return;
     const int folderFd = ::dirfd(listing);
     while (const dirent* entry = ::readdir(listing)) {
-        const QByteArrayView name(entry->d_name);
-        if (!name.startsWith(kTemporaryPrefix) || !name.endsWith(kTemporarySuffix))
-            continue;
-        // ".tessolario-PID-XXXXXX.tmp": the process that made it, and six letters.
-        const QByteArrayView middle =
-            name.sliced(kTemporaryPrefix.size(), name.size() - kTemporaryPrefix.size() - kTemporarySuffix.size());
-        const qsizetype dash = middle.indexOf('-');
-        if (dash <= 0 || middle.size() - dash - 1 != 6)
-            continue;
-        bool isNumber = false;
-        const qint64 pid = middle.first(dash).toLongLong(&isNumber);
-        if (!isNumber || pid <= 0 || pid == ::getpid())
+        const qint64 pid = temporaryNameOwner(QString::fromLatin1(entry->d_name));
+        if (pid <= 0 || pid == ::getpid())
             continue;
         struct stat file;
         if (::fstatat(folderFd, entry->d_name, &file, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(file.st_mode) ||
@@ -386,7 +362,7 @@ Outcome replaceFile(const QString& path, QByteArrayView bytes, InPlace inPlace)
     }
 #endif
     for (int attempt = 0; attempt < 16 && !fd; ++attempt) {
-        temporary = folder + '/' + temporaryName();
+        temporary = folder + '/' + temporaryName().toLatin1();
         fd.reset(openFile(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, S_IRUSR | S_IWUSR));
         if (!fd && errno != EEXIST)
             break;
@@ -411,8 +387,9 @@ Outcome replaceFile(const QString& path, QByteArrayView bytes, InPlace inPlace)
     // it, and its mode (or the mode a new file of this user gets): the file takes the
     // target's place with its rights, whenever the program ends.
     const bool keepsMode = exists && S_ISREG(existing.st_mode);
-    if (keepsMode && existing.st_gid != ::getegid() && ::fchown(fd.get(), uid_t(-1), existing.st_gid) != 0) {
-        // A group this user is not in: the file becomes theirs, as any new file.
+    // A group this user is not in is refused: the file then gets this user's, as any new file.
+    if (keepsMode && existing.st_gid != ::getegid()) {
+        [[maybe_unused]] const int regrouped = ::fchown(fd.get(), uid_t(-1), existing.st_gid);
     }
     // A file system without modes (a FAT memory stick) refuses: the file has the rights
     // it gives every file there.

@@ -7,20 +7,20 @@
 #include "file_replace.h"
 
 #include "system_reason.h"
+#include "temporary_names.h"
 #include "text_lines.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <string>
 
+#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 
 #include <aclapi.h>
 
@@ -138,19 +138,6 @@ std::wstring nativeFolder(const QString& folder)
 std::wstring fileIn(const std::wstring& folder, const std::wstring& name)
 {
     return longForm(folder + name);
-}
-
-// The program's temporary files: ".tessolario-PID-XXXXXX.tmp", as on every system.
-const QString kTemporaryPrefix = u".tessolario-"_s;
-const QString kTemporarySuffix = u".tmp"_s;
-
-std::wstring temporaryName()
-{
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QString name = kTemporaryPrefix + QString::number(GetCurrentProcessId()) + u'-';
-    for (int i = 0; i < 6; ++i)
-        name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))]);
-    return (name + kTemporarySuffix).toStdWString();
 }
 
 // Whether `error` says that another program holds the file for now. Opening a file
@@ -336,7 +323,8 @@ Outcome findTarget(const QString& path, Target& target)
 DWORD creationRefusal(const std::wstring& folder)
 {
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const Handle probe(CreateFileW(fileIn(folder, temporaryName()).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        const std::wstring probed = fileIn(folder, temporaryName().toStdWString());
+        const Handle probe(CreateFileW(probed.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                        FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
         if (probe)
             return ERROR_SUCCESS;
@@ -396,9 +384,10 @@ Outcome rewriteInPlace(const std::wstring& target, QByteArrayView bytes, const Q
         DWORD refused = reserve(file.get(), newSize);
         if (refused == ERROR_NOT_SUPPORTED) {
             refused = writeAll(file.get(), paddedWithEmptyLines({}, newSize - oldSize), oldSize);
-            if (refused != ERROR_SUCCESS && cutAt(file.get(), oldSize) != ERROR_SUCCESS) {
-                // The old text is whole; only empty lines may follow it.
-            }
+            // Should the cut fail too, the old text is whole and only empty lines follow
+            // it: the refusal is what the save says.
+            if (refused != ERROR_SUCCESS)
+                (void)cutAt(file.get(), oldSize);
         }
         if (refused != ERROR_SUCCESS)
             return writeFailure(shownPath, windowsReason(refused));
@@ -499,26 +488,15 @@ bool madeByThisUser(HANDLE file)
 void clearLeftoversIn(const std::wstring& inFolder)
 {
     WIN32_FIND_DATAW found;
-    const HANDLE search =
-        FindFirstFileExW(fileIn(inFolder, (kTemporaryPrefix + u'*' + kTemporarySuffix).toStdWString()).c_str(),
-                         FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    const HANDLE search = FindFirstFileExW(fileIn(inFolder, temporaryNamePattern().toStdWString()).c_str(),
+                                           FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE)
         return;
     do {
         if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
             continue;
-        const QString name = QString::fromWCharArray(found.cFileName);
-        if (!name.startsWith(kTemporaryPrefix) || !name.endsWith(kTemporarySuffix))
-            continue;
-        // ".tessolario-PID-XXXXXX.tmp": the process that made it, and six letters.
-        const QStringView middle = QStringView(name).sliced(
-            kTemporaryPrefix.size(), name.size() - kTemporaryPrefix.size() - kTemporarySuffix.size());
-        const qsizetype dash = middle.indexOf(u'-');
-        if (dash <= 0 || middle.size() - dash - 1 != 6)
-            continue;
-        bool isNumber = false;
-        const qulonglong pid = middle.first(dash).toULongLong(&isNumber);
-        if (!isNumber || pid == 0 || pid > MAXDWORD || pid == GetCurrentProcessId())
+        const qint64 pid = temporaryNameOwner(QString::fromWCharArray(found.cFileName));
+        if (pid <= 0 || pid > MAXDWORD || DWORD(pid) == GetCurrentProcessId())
             continue;
         // A save still under way in another copy of the program keeps its file.
         if (stillRunning(DWORD(pid)))
@@ -580,7 +558,7 @@ Outcome replaceFile(const QString& path, QByteArrayView bytes, InPlace inPlace)
     Handle file;
     DWORD refused = ERROR_SUCCESS;
     for (int attempt = 0; attempt < 16 && !file; ++attempt) {
-        temporary = fileIn(folder, temporaryName());
+        temporary = fileIn(folder, temporaryName().toStdWString());
         file.reset(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, target.security.memory ? &security : nullptr,
                                CREATE_NEW, kept ? kept : FILE_ATTRIBUTE_NORMAL, nullptr));
         refused = file ? ERROR_SUCCESS : GetLastError();

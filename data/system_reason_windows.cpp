@@ -76,9 +76,9 @@ QString windowsReason(unsigned long error)
         return inUseReason();
     // Windows' own words, in the language of Windows, and the code to look it up by.
     wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-        reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     const QString words = length > 0 ? QString::fromWCharArray(text, int(length)).trimmed() : QString();
     LocalFree(text);
     const QString code = u"codice %1"_s.arg(error);

@@ -39,9 +39,7 @@ bool fileFailed(const QIODevice& device)
 LineReader::LineReader(QByteArray bytes) : m_block(std::move(bytes)) {}
 
 LineReader::LineReader(QIODevice& device, QString shownPath, qint64 limit)
-    : m_device(&device),
-      m_shownPath(std::move(shownPath)),
-      m_limit(limit)
+    : m_device(&device), m_shownPath(std::move(shownPath)), m_limit(limit)
 {
 }
 

@@ -249,7 +249,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                 fuzz::check(at < printed.size(), "every card line is printed");
                 const auto& shown = printed[at++];
                 const QString& line = expected[entry];
-                const bool whole = line.contains(QStringLiteral("Internet:")) || line.contains(QStringLiteral("e-mail"));
+                const bool whole =
+                    line.contains(QStringLiteral("Internet:")) || line.contains(QStringLiteral("e-mail"));
                 const double left = whole ? L : L + 44;
                 fuzz::check(shown.font == QStringLiteral("Times new roman"), "card lines in Times new roman");
                 fuzz::check(shown.size == float(entry <= 1 ? nameSize : nameSize - 2), "the size of the line");

@@ -33,12 +33,12 @@ inline std::vector<QByteArray> expectedLines(const QByteArray& bytes)
 {
     std::vector<QByteArray> lines;
     QByteArray current;
-    bool open = false;       // a line has started and not yet ended
-    bool afterCr = false;    // the previous byte ended a line with a CR
+    bool open = false;     // a line has started and not yet ended
+    bool afterCr = false;  // the previous byte ended a line with a CR
     for (const char byte : bytes) {
         if (afterCr && byte == '\n') {
             afterCr = false;
-            continue;        // the LF of a CR LF
+            continue;  // the LF of a CR LF
         }
         afterCr = false;
         if (byte == '\r') {

@@ -3,6 +3,7 @@
 #include "job_texts.h"
 #include "pdf_page.h"
 #include "qt_printer_surface.h"
+#include "sheet.h"
 #include "spooler.h"
 #include "spooler_report.h"
 
@@ -77,8 +78,8 @@ std::optional<QString> missingA4(const QPrinter& printer, const SpoolerWait& wai
     }
     const QPrinterInfo info(printer);
     const QList<QPageSize> sizes = info.supportedPageSizes();
-    if (info.isNull() || sizes.isEmpty() ||
-        std::any_of(sizes.begin(), sizes.end(), [](const QPageSize& size) { return size.id() == QPageSize::A4; }))
+    const auto isA4 = [](const QPageSize& size) { return size.id() == printing::a4::kPageSizeId; };
+    if (info.isNull() || sizes.isEmpty() || std::any_of(sizes.begin(), sizes.end(), isA4))
         return std::nullopt;
     return info.defaultPageSize().isValid() ? info.defaultPageSize().name() : sizes.front().name();
 }
@@ -113,19 +114,19 @@ PrintOutcome sendToSpooler(printing::QtPrinterSurface& surface, QPrinter& printe
         printing::QtPrinterSurface::FontSettings font;
     };
     const auto drawn = std::make_shared<Drawn>();
-    const printing::spooler::DrawPage draw = [drawn, page, font = surface.fontSettings()](
-                                                 QPrinter& own, const std::function<void()>& betweenCards) {
-        printing::QtPrinterSurface onOwn;
-        const printing::QtPrinterSurface::DrawingOn drawing(onOwn, own);
-        onOwn.setFontSettings(font);
-        data::Linea lines;
-        printing::printCards(onOwn, page.R, page.C, page.campi, page.art, lines, betweenCards);
-        const std::lock_guard lock(drawn->mutex);
-        drawn->done = true;
-        drawn->linea = lines;
-        drawn->font = onOwn.fontSettings();
-        return !onOwn.lastDocumentFailed();
-    };
+    const printing::spooler::DrawPage draw =
+        [drawn, page, font = surface.fontSettings()](QPrinter& own, const std::function<void()>& betweenCards) {
+            printing::QtPrinterSurface onOwn;
+            const printing::QtPrinterSurface::DrawingOn drawing(onOwn, own);
+            onOwn.setFontSettings(font);
+            data::Linea lines;
+            printing::printCards(onOwn, page.R, page.C, page.campi, page.art, lines, betweenCards);
+            const std::lock_guard lock(drawn->mutex);
+            drawn->done = true;
+            drawn->linea = lines;
+            drawn->font = onOwn.fontSettings();
+            return !onOwn.lastDocumentFailed();
+        };
     const QString name = printer.printerName();
     printing::spooler::JobReport report;
     whileSpooler(whileSpoolerWorks, [&] { report = printing::spooler::printDrawn(printer, draw); });
@@ -174,9 +175,9 @@ PrintTarget PrintTarget::chosenOn(QPrinter& printer)
     return {&printer, {}, grey};
 }
 
-PrintOutcome printPage(printing::QtPrinterSurface& surface, const PrintTarget& target,
-                       const printing::CardPage& page, data::Linea& linea, const FitQuestion& fits,
-                       const std::function<void()>& betweenCards, const SpoolerWait& whileSpoolerWorks)
+PrintOutcome printPage(printing::QtPrinterSurface& surface, const PrintTarget& target, const printing::CardPage& page,
+                       data::Linea& linea, const FitQuestion& fits, const std::function<void()>& betweenCards,
+                       const SpoolerWait& whileSpoolerWorks)
 {
     // A PDF file holds the whole sheet: nothing of the page is lost there.
     const printing::CardPage shown = shownPage(page, target.grey);

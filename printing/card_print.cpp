@@ -1,5 +1,7 @@
 #include "card_print.h"
 
+#include "sheet.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -29,19 +31,12 @@ constexpr double kLogoBand = 20;          // logos start this far above the cell
 constexpr double kCreditRise = 10;        // the credit ends this far above the cell's bottom
 constexpr double kCreditSpan = 10;        // and is centred over the first 10 mm of the cell
 constexpr double kSecondLogoShift = 10;
-constexpr double kTextIndent = 44;        // ordinary lines keep clear of the logos
-constexpr double kSplitWidth = 40;        // a wider full name goes on two lines
+constexpr double kTextIndent = 44;  // ordinary lines keep clear of the logos
+constexpr double kSplitWidth = 40;  // a wider full name goes on two lines
 // The lines' right limit: three left margins and 2 mm more in from the card's right
 // edge. The margin is the card's own, so one column's limit lies 92 mm in.
 constexpr double kRightLimitMargins = 3;
 constexpr double kRightLimitInset = 2;
-// Cut marks, on the same spots whatever the columns: a 2 mm tick at each side of
-// the sheet, and a cross 2 mm wide and high about x 100 between the first two columns.
-constexpr double kTickLength = 2;
-constexpr double kLeftTickX = 5;
-constexpr double kRightTickX = 194;
-constexpr double kCrossX = 100;
-constexpr double kCrossArm = 1;
 
 }  // namespace
 
@@ -133,47 +128,50 @@ QString trimSpaces(const QString& text)
 
 QString fullName(const Fields& campi)
 {
-    return trimSpaces(campi[0] + u' ' + campi[1] + u' ' + campi[2]);
+    return trimSpaces(campi[data::kTitle] + u' ' + campi[data::kFirstNames] + u' ' + campi[data::kSurname]);
 }
 
 Linea cardLines(const Fields& campi, bool nameSplit)
 {
+    using enum data::Field;
     Linea linea;
     if (nameSplit) {
-        linea[0] = trimSpaces(campi[0] + u' ' + campi[1]);
-        linea[1] = trimSpaces(campi[2]);
+        linea[kSplitNameLine] = trimSpaces(campi[kTitle] + u' ' + campi[kFirstNames]);
+        linea[kNameLine] = trimSpaces(campi[kSurname]);
     } else {
-        linea[1] = fullName(campi);
+        linea[kNameLine] = fullName(campi);
     }
-    linea[2] = trimSpaces(campi[3]);
-    linea[3] = trimSpaces(campi[4]);
-    linea[4] = trimSpaces(campi[5] + u' ' + campi[6]);
-    auto labelled = [&](int entry, const char* label, const QString& value) {
+    linea[kRoleLine] = trimSpaces(campi[kRole]);
+    linea[kStreetLine] = trimSpaces(campi[kStreetAddress]);
+    linea[kCityLine] = trimSpaces(campi[kPostcode] + u' ' + campi[kCity]);
+    auto labelled = [&](CardLine entry, const char* label, const QString& value) {
         if (!value.isEmpty())
             linea[entry] = QString::fromUtf8(label) + value;
     };
-    labelled(5, "Tel.: ", trimSpaces(campi[7]));
-    labelled(6, "Cell.: ", trimSpaces(campi[8]));
+    labelled(kLandlineLine, "Tel.: ", trimSpaces(campi[kLandline]));
+    labelled(kMobileLine, "Cell.: ", trimSpaces(campi[kMobile]));
     // Addresses are printed in lower case whatever was typed.
-    labelled(7, "e-mail: ", trimSpaces(campi[9].toLower()));
-    labelled(8, "Internet: ", trimSpaces(campi[10].toLower()));
+    labelled(kEmailLine, "e-mail: ", trimSpaces(campi[kEmail].toLower()));
+    labelled(kWebLine, "Internet: ", trimSpaces(campi[kWebSite].toLower()));
     return linea;
 }
 
 double lineSize(int entry, double R)
 {
     const double nameSize = 12 - std::floor(R / 2);
-    return entry <= 1 ? nameSize : nameSize - 2;
+    return entry <= kNameLine ? nameSize : nameSize - 2;
 }
 
 int lineBold(int entry)
 {
-    return entry == 0 || entry == 1 || entry == 4 ? 1 : 0;
+    return entry == kSplitNameLine || entry == kNameLine || entry == kCityLine ? 1 : 0;
 }
 
 int lineItalic(int entry)
 {
-    return entry == 3 || entry > 6 ? 1 : 0;
+    // The street address, and everything below the mobile: the addresses and the
+    // empty entries past them.
+    return entry == kStreetLine || entry > kMobileLine ? 1 : 0;
 }
 
 bool spansWholeCard(const QString& line)
@@ -201,7 +199,7 @@ PageLayout pageLayout(double R, double C, int s, const Linea& linea)
     layout.cardHeight = kPrintableHeight / R;  // H = 285 / R
     layout.firstEntry = s;
     int n = 0;
-    for (int entry = s; entry <= 8; ++entry) {
+    for (int entry = s; entry <= kLastCardLine; ++entry) {
         if (!linea[entry].isEmpty())
             ++n;
     }
@@ -218,8 +216,8 @@ PageLayout pageLayout(double R, double C, int s, const Linea& linea)
     return layout;
 }
 
-void StampaTesto(PrinterSurface& surface, const QString& Txt, double RigaStampaVerticale, double daOrizz,
-                 double aOrizz, int Grassetto, int Corsivo, double Size, int Allineato)
+void StampaTesto(PrinterSurface& surface, const QString& Txt, double RigaStampaVerticale, double daOrizz, double aOrizz,
+                 int Grassetto, int Corsivo, double Size, int Allineato)
 {
     QString text = trimSpaces(Txt);
     if (text.isEmpty())
@@ -269,14 +267,14 @@ PageLayout setUpPage(PrinterSurface& surface, double R, double C, const Fields& 
     // The full name is measured in the style it is printed in, so the same data
     // always give the same page, whatever the previous page left on the surface.
     linea.fill(QString());
-    linea[1] = fullName(campi);
-    surface.FontBold(lineBold(1));
-    surface.FontItalic(lineItalic(1));
-    surface.FontSize(float(lineSize(1, R)));
-    const bool nameSplit = surface.TextWidth(linea[1]) > kSplitWidth;
+    linea[kNameLine] = fullName(campi);
+    surface.FontBold(lineBold(kNameLine));
+    surface.FontItalic(lineItalic(kNameLine));
+    surface.FontSize(float(lineSize(kNameLine, R)));
+    const bool nameSplit = surface.TextWidth(linea[kNameLine]) > kSplitWidth;
 
     linea = cardLines(campi, nameSplit);
-    return pageLayout(R, C, nameSplit ? 0 : 1, linea);
+    return pageLayout(R, C, nameSplit ? kSplitNameLine : kNameLine, linea);
 }
 
 std::vector<Cell> pageGrid(const PageLayout& layout)
@@ -302,6 +300,7 @@ void drawCardPart(PrinterSurface& surface, CardPart part, const PageLayout& layo
         if (cell.row == 0)
             return;
         const double boundary = cell.top - kPageTop;
+        using namespace marks;
         if (cell.column == 0) {
             surface.Line(float(kLeftTickX), float(boundary), float(kLeftTickX + kTickLength), float(boundary));
             surface.Line(float(kRightTickX), float(boundary), float(kRightTickX + kTickLength), float(boundary));
@@ -319,15 +318,15 @@ void drawCardPart(PrinterSurface& surface, CardPart part, const PageLayout& layo
     }
     case CardPart::Credit:
         surface.FontName(QString::fromUtf8(kCreditTypeface));
-        StampaTesto(surface, QStringLiteral("by ") + art.credit, cell.top + layout.cardHeight - kCreditRise,
-                    cell.left, cell.left + kCreditSpan, 1, 1, 2, 1);
+        StampaTesto(surface, QStringLiteral("by ") + art.credit, cell.top + layout.cardHeight - kCreditRise, cell.left,
+                    cell.left + kCreditSpan, 1, 1, 2, 1);
         return;
     case CardPart::Lines: {
         surface.FontName(QString::fromUtf8(kTypeface));
         double y = cell.top + layout.firstLineOffset;
         // The right limit: L + W - 3 * m - 2.
         const double right = cell.left + layout.cardWidth - kRightLimitMargins * layout.leftMargin - kRightLimitInset;
-        for (int entry = layout.firstEntry; entry <= 10; ++entry) {
+        for (int entry = layout.firstEntry; entry <= kLastDrawnEntry; ++entry) {
             const QString& line = linea[entry];
             if (line.isEmpty())
                 continue;  // no gap: the next line takes its place

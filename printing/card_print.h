@@ -18,7 +18,7 @@ namespace printing {
 using Fields = data::Fields;
 using Linea = data::Linea;
 
-inline constexpr char kTypeface[] = "Times new roman";    // the card lines
+inline constexpr char kTypeface[] = "Times new roman";      // the card lines
 inline constexpr char kCreditTypeface[] = "Arial special";  // the author credit
 
 // The number at the start of a text, as the print command reads the rows and
@@ -37,9 +37,26 @@ bool acceptedLayoutValue(double value);
 // Spaces (character 32 only) taken off both ends.
 QString trimSpaces(const QString& text);
 
+// The card lines by their Linea entry.
+enum CardLine : int {
+    kSplitNameLine,  // title and first names, only after a name split
+    kNameLine,       // title, first names and surname; the surname alone after a split
+    kRoleLine,
+    kStreetLine,
+    kCityLine,  // postcode and city
+    kLandlineLine,
+    kMobileLine,
+    kEmailLine,
+    kWebLine,
+};
+inline constexpr int kLastCardLine = kWebLine;
+// Each card reads Linea down to here: the entries past the last card line are
+// always empty while a page is drawn, and print nothing.
+inline constexpr int kLastDrawnEntry = 10;
+
 // Entry 1 of the card lines before any name split: title, first names, surname.
 QString fullName(const Fields& campi);
-// The card lines in Linea entries 0 to 8, every other entry empty. A name split
+// The card lines in Linea entries 0 to 8 (kLastCardLine), every other entry empty. A name split
 // moves title and first names to entry 0 and leaves the surname in entry 1.
 Linea cardLines(const Fields& campi, bool nameSplit);
 
@@ -76,8 +93,8 @@ PageLayout pageLayout(double R, double C, int s, const Linea& linea);
 // `Allineato` puts it at x 0), with its line box ending at `RigaStampaVerticale`.
 // A blank text changes nothing on the surface. Sets bold, italic and size, never
 // the typeface.
-void StampaTesto(PrinterSurface& surface, const QString& Txt, double RigaStampaVerticale, double daOrizz,
-                 double aOrizz, int Grassetto, int Corsivo, double Size, int Allineato);
+void StampaTesto(PrinterSurface& surface, const QString& Txt, double RigaStampaVerticale, double daOrizz, double aOrizz,
+                 int Grassetto, int Corsivo, double Size, int Allineato);
 
 // The first half of the print command, after the printer dialog: an A4 portrait
 // page in millimetres in "Times new roman", the card lines written to `linea`

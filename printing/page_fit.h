@@ -17,7 +17,7 @@ namespace printing {
 struct Ink {
     enum class Kind { CardLine, Logo, Credit, CutMark };
     Kind kind;
-    QRectF box;  // a text's whole line box, a picture at natural size, a segment
+    QRectF box;   // a text's whole line box, a picture at natural size, a segment
     int row = 0;  // the card's row and column, from 0; a cut mark marks the top of its row
     int column = 0;
 };

@@ -1,6 +1,7 @@
 #include "pdf_page.h"
 
 #include "qt_printer_surface.h"
+#include "sheet.h"
 
 #include <QBuffer>
 #include <QPageSize>
@@ -18,7 +19,7 @@ constexpr int kPdfDotsPerInch = 1200;
 
 QPageLayout pdfFileLayout()
 {
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Point);
+    return QPageLayout(a4::pageSize(), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Point);
 }
 
 QByteArray pagePdf(QtPrinterSurface& surface, const QPageLayout& layout, const QString& title, const CardPage& page,

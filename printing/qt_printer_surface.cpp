@@ -1,5 +1,7 @@
 #include "qt_printer_surface.h"
 
+#include "sheet.h"
+
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
@@ -121,7 +123,7 @@ double QtPrinterSurface::millimetres(double pixels) const
 void QtPrinterSurface::PaperSize(int code)
 {
     if (code == kPaperA4)
-        m_device->setPageSize(QPageSize(QPageSize::A4));
+        m_device->setPageSize(a4::pageSize());
     // No other paper is ever asked for; any other code leaves the paper as it is.
 }
 

@@ -45,7 +45,7 @@ void setTimeLimits(const TimeLimits& limits);
 // print server elsewhere, by the name it was given.
 struct Place {
     bool thisComputer = true;
-    QString host;  // the server's host name, when it is not this computer
+    QString host;    // the server's host name, when it is not this computer
     QString detail;  // how it was reached (a socket file, host and port): for a log, not the user
 };
 
@@ -67,9 +67,9 @@ Presence probe();
 // within the time limit; instead of Qt's printer list, which waits as long as the
 // spooler takes.
 struct Queues {
-    Presence presence;     // Answers when the list below is the spooler's
-    QStringList names;     // as Qt names them
-    QString defaultName;   // empty when there is no default
+    Presence presence;    // Answers when the list below is the spooler's
+    QStringList names;    // as Qt names them
+    QString defaultName;  // empty when there is no default
 };
 Queues queues();
 
@@ -86,9 +86,9 @@ bool withinTimeLimit(const std::function<void()>& work, const std::function<void
 struct Papers {
     bool answered = true;  // false: the spooler fell silent
     Place where;           // the spooler asked
-    bool known = false;  // false: the spooler did not say (it did not answer, or knows no such queue)
-    bool a4 = false;     // A4 is among them
-    QSizeF defaultSize;  // millimetres, upright: the paper the queue uses unless told otherwise
+    bool known = false;    // false: the spooler did not say (it did not answer, or knows no such queue)
+    bool a4 = false;       // A4 is among them
+    QSizeF defaultSize;    // millimetres, upright: the paper the queue uses unless told otherwise
 };
 Papers papersOf(const QString& printer);
 

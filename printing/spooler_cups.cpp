@@ -1,6 +1,8 @@
 #include "spooler.h"
 #include "spooler_relay.h"
 
+#include "sheet.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLibrary>
@@ -27,56 +29,56 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 // The functions used, resolved from the loaded library by name: each written once here.
-#define TESSOLARIO_CUPS_FUNCTIONS(X) \
-    X(cupsServer) \
-    X(cupsUser) \
-    X(cupsEncryption) \
-    X(ippPort) \
-    X(httpConnect2) \
-    X(httpSetTimeout) \
-    X(httpClose) \
-    X(httpAssembleURIf) \
-    X(ippNewRequest) \
-    X(ippDelete) \
-    X(ippAddString) \
-    X(ippAddStrings) \
-    X(ippAddInteger) \
-    X(ippFindAttribute) \
-    X(ippGetCount) \
-    X(ippGetInteger) \
-    X(ippGetString) \
-    X(ippGetCollection) \
-    X(ippGetStatusCode) \
-    X(ippErrorString) \
-    X(ippLength) \
-    X(cupsWriteRequestData) \
-    X(cupsDoAuthentication) \
-    X(httpUpdate) \
-    X(httpRead2) \
-    X(httpFlush) \
-    X(httpGetState) \
-    X(httpReconnect2) \
-    X(httpEncryption) \
-    X(httpStatus) \
-    X(ippNew) \
-    X(ippReadIO) \
-    X(httpClearFields) \
-    X(httpSetField) \
-    X(httpSetLength) \
-    X(httpPost) \
-    X(httpGetStatus) \
-    X(httpGetAuthString) \
-    X(httpGetFd) \
-    X(ippWrite) \
-    X(ippSetState) \
-    X(cupsSetServer) \
-    X(cupsAddOption) \
-    X(cupsGetOption) \
-    X(cupsFreeOptions) \
-    X(cupsEncodeOptions2) \
-    X(cupsParseOptions) \
-    X(ippFirstAttribute) \
-    X(ippNextAttribute) \
+#define TESSOLARIO_CUPS_FUNCTIONS(X)                                                                                   \
+    X(cupsServer)                                                                                                      \
+    X(cupsUser)                                                                                                        \
+    X(cupsEncryption)                                                                                                  \
+    X(ippPort)                                                                                                         \
+    X(httpConnect2)                                                                                                    \
+    X(httpSetTimeout)                                                                                                  \
+    X(httpClose)                                                                                                       \
+    X(httpAssembleURIf)                                                                                                \
+    X(ippNewRequest)                                                                                                   \
+    X(ippDelete)                                                                                                       \
+    X(ippAddString)                                                                                                    \
+    X(ippAddStrings)                                                                                                   \
+    X(ippAddInteger)                                                                                                   \
+    X(ippFindAttribute)                                                                                                \
+    X(ippGetCount)                                                                                                     \
+    X(ippGetInteger)                                                                                                   \
+    X(ippGetString)                                                                                                    \
+    X(ippGetCollection)                                                                                                \
+    X(ippGetStatusCode)                                                                                                \
+    X(ippErrorString)                                                                                                  \
+    X(ippLength)                                                                                                       \
+    X(cupsWriteRequestData)                                                                                            \
+    X(cupsDoAuthentication)                                                                                            \
+    X(httpUpdate)                                                                                                      \
+    X(httpRead2)                                                                                                       \
+    X(httpFlush)                                                                                                       \
+    X(httpGetState)                                                                                                    \
+    X(httpReconnect2)                                                                                                  \
+    X(httpEncryption)                                                                                                  \
+    X(httpStatus)                                                                                                      \
+    X(ippNew)                                                                                                          \
+    X(ippReadIO)                                                                                                       \
+    X(httpClearFields)                                                                                                 \
+    X(httpSetField)                                                                                                    \
+    X(httpSetLength)                                                                                                   \
+    X(httpPost)                                                                                                        \
+    X(httpGetStatus)                                                                                                   \
+    X(httpGetAuthString)                                                                                               \
+    X(httpGetFd)                                                                                                       \
+    X(ippWrite)                                                                                                        \
+    X(ippSetState)                                                                                                     \
+    X(cupsSetServer)                                                                                                   \
+    X(cupsAddOption)                                                                                                   \
+    X(cupsGetOption)                                                                                                   \
+    X(cupsFreeOptions)                                                                                                 \
+    X(cupsEncodeOptions2)                                                                                              \
+    X(cupsParseOptions)                                                                                                \
+    X(ippFirstAttribute)                                                                                               \
+    X(ippNextAttribute)                                                                                                \
     X(ippGetName)
 
 // The library's default connection of the calling thread, the one Qt's print
@@ -325,8 +327,8 @@ bool failed(ipp_status_t status)
 QString printerUri(Cups& c, const QByteArray& queue)
 {
     char uri[HTTP_MAX_URI];
-    c.httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", c.ippPort(),
-                       "/printers/%s", queue.constData());
+    c.httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", c.ippPort(), "/printers/%s",
+                       queue.constData());
     return QString::fromUtf8(uri);
 }
 
@@ -369,8 +371,11 @@ QString text(Cups& c, ipp_t* response, const char* name)
 }
 
 // Reasons that tell how far a job has come, nothing of what went wrong.
-const QStringList kProgress = {QStringLiteral("none"), QStringLiteral("job-printing"), QStringLiteral("job-incoming"),
-                               QStringLiteral("job-queued"), QStringLiteral("job-transforming"),
+const QStringList kProgress = {QStringLiteral("none"),
+                               QStringLiteral("job-printing"),
+                               QStringLiteral("job-incoming"),
+                               QStringLiteral("job-queued"),
+                               QStringLiteral("job-transforming"),
                                QStringLiteral("processing-to-stop-point"),
                                QStringLiteral("job-completed-successfully")};
 
@@ -524,8 +529,7 @@ bool look(Cups& c, Connection& connection, const QByteArray& queue, JobReport& r
     c.ippDelete(response);
 
     asked = request(c, IPP_OP_GET_PRINTER_ATTRIBUTES, queue);
-    static const char* const printerAttributes[] = {"printer-state", "printer-state-reasons",
-                                                    "printer-state-message"};
+    static const char* const printerAttributes[] = {"printer-state", "printer-state-reasons", "printer-state-message"};
     c.ippAddStrings(asked, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", std::size(printerAttributes),
                     nullptr, printerAttributes);
     response = ask(c, connection, asked);
@@ -546,12 +550,6 @@ QSizeF mediaSize(Cups& c, ipp_t* size)
     if (!x || !y)
         return {};
     return QSizeF(c.ippGetInteger(x, 0) / 100.0, c.ippGetInteger(y, 0) / 100.0);
-}
-
-bool isA4(const QSizeF& size)
-{
-    // The spooler gives sizes to a hundredth of a millimetre, rounded from points.
-    return std::abs(size.width() - 210) < 1 && std::abs(size.height() - 297) < 1;
 }
 
 // Where the job stands, or nothing when it may still change by itself.
@@ -604,13 +602,13 @@ bool settled(JobReport& report)
 // elsewhere is reached directly: there only the default connection is bounded.
 constexpr milliseconds kTick{100};
 struct QtWaits {
-    bool bounded = false;         // withinTimeLimit is running on this thread
-    bool gaveUp = false;          // a wait gave up: the spooler fell silent
-    bool inSilence = false;       // a wait is going on
+    bool bounded = false;    // withinTimeLimit is running on this thread
+    bool gaveUp = false;     // a wait gave up: the spooler fell silent
+    bool inSilence = false;  // a wait is going on
     Clock::time_point silentSince;
     Clock::time_point lastTick;
     std::function<void()> meanwhile;
-    Relay* relay = nullptr;       // the spooler of this computer, reached through it
+    Relay* relay = nullptr;  // the spooler of this computer, reached through it
 };
 thread_local QtWaits t_qtWaits;
 
@@ -783,12 +781,12 @@ Papers papersOf(const QString& printer)
     c.ippAddStrings(asked, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, attributes);
     ipp_t* response = ask(c, connection, asked);
     papers.answered = response != nullptr;
-    ipp_attribute_t* sizes = response ? c.ippFindAttribute(response, "media-size-supported", IPP_TAG_BEGIN_COLLECTION)
-                                      : nullptr;
+    ipp_attribute_t* sizes =
+        response ? c.ippFindAttribute(response, "media-size-supported", IPP_TAG_BEGIN_COLLECTION) : nullptr;
     if (sizes) {
         papers.known = true;
         for (int i = 0; i < c.ippGetCount(sizes); ++i)
-            papers.a4 = papers.a4 || isA4(mediaSize(c, c.ippGetCollection(sizes, i)));
+            papers.a4 = papers.a4 || a4::isA4(mediaSize(c, c.ippGetCollection(sizes, i)));
         if (ipp_attribute_t* media = c.ippFindAttribute(response, "media-col-default", IPP_TAG_BEGIN_COLLECTION)) {
             ipp_attribute_t* size =
                 c.ippFindAttribute(c.ippGetCollection(media, 0), "media-size", IPP_TAG_BEGIN_COLLECTION);

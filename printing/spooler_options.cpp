@@ -1,5 +1,7 @@
 #include "spooler.h"
 
+#include "sheet.h"
+
 #include <QPrintEngine>
 #include <QPrinter>
 
@@ -24,10 +26,12 @@ namespace {
 // What the dialog chose of them is left out; each then gets a value of its own
 // below, so that no default of the queue applies either.
 constexpr auto kPlacing = std::to_array<std::string_view>({
-    "number-up", "number-up-layout", "page-border", "fit-to-page", "fitplot", "print-scaling", "scaling",
-    "natural-scaling", "ppi", "position", "mirror", "page-ranges", "page-set", "landscape", "orientation-requested",
-    "media", "media-col", "PageSize", "PageRegion", "booklet", "page-label", "crop-to-fit", "outputorder",
-    "page-left", "page-right", "page-top", "page-bottom",
+    "number-up",     "number-up-layout", "page-border",     "fit-to-page", "fitplot",
+    "print-scaling", "scaling",          "natural-scaling", "ppi",         "position",
+    "mirror",        "page-ranges",      "page-set",        "landscape",   "orientation-requested",
+    "media",         "media-col",        "PageSize",        "PageRegion",  "booklet",
+    "page-label",    "crop-to-fit",      "outputorder",     "page-left",   "page-right",
+    "page-top",      "page-bottom",
 });
 
 // The value of each that leaves the page as it is: one page of the document,
@@ -36,22 +40,14 @@ constexpr auto kPlacing = std::to_array<std::string_view>({
 // "fit to this share of the sheet", so no value of theirs is neutral, and
 // print-scaling=none wins over both.)
 constexpr std::pair<const char*, const char*> kNeutral[] = {
-    {"media", "A4"},
-    {"orientation-requested", "3"},  // portrait
-    {"landscape", "false"},
-    {"number-up", "1"},
-    {"number-up-layout", "lrtb"},
-    {"page-border", "none"},
-    {"fit-to-page", "false"},
-    {"fitplot", "false"},
-    {"print-scaling", "none"},
-    {"position", "center"},
-    {"mirror", "false"},
-    {"page-set", "all"},
-    {"page-ranges", "1"},
-    {"booklet", "off"},
-    {"page-label", ""},
-    {"crop-to-fit", "false"},
+    {"media", a4::kName},         {"orientation-requested", "3"},  // portrait
+    {"landscape", "false"},       {"number-up", "1"},
+    {"number-up-layout", "lrtb"}, {"page-border", "none"},
+    {"fit-to-page", "false"},     {"fitplot", "false"},
+    {"print-scaling", "none"},    {"position", "center"},
+    {"mirror", "false"},          {"page-set", "all"},
+    {"page-ranges", "1"},         {"booklet", "off"},
+    {"page-label", ""},           {"crop-to-fit", "false"},
     {"outputorder", "normal"},
 };
 
@@ -59,7 +55,8 @@ bool places(const QString& name)
 {
     const QByteArray key = name.toUtf8();
     return std::any_of(kPlacing.begin(), kPlacing.end(), [&](std::string_view placing) {
-        return QByteArray::fromRawData(placing.data(), qsizetype(placing.size())).compare(key, Qt::CaseInsensitive) == 0;
+        return QByteArray::fromRawData(placing.data(), qsizetype(placing.size())).compare(key, Qt::CaseInsensitive) ==
+               0;
     });
 }
 
@@ -85,8 +82,8 @@ std::vector<JobOption> cardPageOptions(QPrinter& printer)
         sides = "two-sided-short-edge";
         break;
     }
-    const QStringList chosen = printer.printEngine() ? printer.printEngine()->property(kCupsOptions).toStringList()
-                                                     : QStringList();
+    const QStringList chosen =
+        printer.printEngine() ? printer.printEngine()->property(kCupsOptions).toStringList() : QStringList();
     return cardPageOptions(chosen, printer.copyCount(), printer.collateCopies(), sides);
 }
 

@@ -1,4 +1,6 @@
 #include "spooler.h"
+
+#include "sheet.h"
 #include "spooler_windows.h"
 
 #include <QPrintEngine>
@@ -42,8 +44,8 @@ milliseconds answerWithin()
 }
 
 // Bits this compiler's SDK does not name yet.
-constexpr std::uint32_t kJobRetained = 0x2000;             // JOB_STATUS_RETAINED: printed, kept in the queue
-constexpr std::uint32_t kJobRenderingLocally = 0x4000;     // JOB_STATUS_RENDERING_LOCALLY
+constexpr std::uint32_t kJobRetained = 0x2000;               // JOB_STATUS_RETAINED: printed, kept in the queue
+constexpr std::uint32_t kJobRenderingLocally = 0x4000;       // JOB_STATUS_RENDERING_LOCALLY
 constexpr std::uint32_t kPrinterServerOffline = 0x02000000;  // PRINTER_STATUS_SERVER_OFFLINE
 
 // An errand to the spooler, run on a thread of its own. The caller waits while the
@@ -255,9 +257,7 @@ std::vector<BYTE> defaultDevMode(PrinterHandle& printer)
 
 bool isA4(const POINT& tenthsOfMillimetre)
 {
-    const LONG shorter = std::min(tenthsOfMillimetre.x, tenthsOfMillimetre.y);
-    const LONG longer = std::max(tenthsOfMillimetre.x, tenthsOfMillimetre.y);
-    return std::abs(shorter - 2100) <= 10 && std::abs(longer - 2970) <= 10;
+    return a4::isA4(QSizeF(tenthsOfMillimetre.x / 10.0, tenthsOfMillimetre.y / 10.0));
 }
 
 QSizeF upright(double a, double b)
@@ -279,8 +279,8 @@ Papers askPapers(const QString& name)
     std::vector<POINT> sizes(static_cast<size_t>(count));
     if (DeviceCapabilitiesW(printer.name(), nullptr, DC_PAPERS, reinterpret_cast<wchar_t*>(ids.data()), nullptr) !=
             count ||
-        DeviceCapabilitiesW(printer.name(), nullptr, DC_PAPERSIZE, reinterpret_cast<wchar_t*>(sizes.data()),
-                            nullptr) != count)
+        DeviceCapabilitiesW(printer.name(), nullptr, DC_PAPERSIZE, reinterpret_cast<wchar_t*>(sizes.data()), nullptr) !=
+            count)
         return papers;
     papers.known = true;
     // A driver may name A4 by a number of its own: its size tells.
@@ -338,8 +338,8 @@ DWORD ourJob(PrinterHandle& printer, const std::set<DWORD>& before, const QStrin
 {
     DWORD found = 0;
     for (const QueuedJob& job : jobsIn(printer)) {
-        if (!before.count(job.id) && job.document == document &&
-            job.user.compare(user, Qt::CaseInsensitive) == 0 && (job.status & JOB_STATUS_SPOOLING))
+        if (!before.count(job.id) && job.document == document && job.user.compare(user, Qt::CaseInsensitive) == 0 &&
+            (job.status & JOB_STATUS_SPOOLING))
             found = std::max(found, job.id);
     }
     return found;
@@ -384,7 +384,7 @@ void holdToOneA4Page(DEVMODEW& devMode)
     devMode.dmPaperSize = DMPAPER_A4;
     devMode.dmPaperLength = 0;
     devMode.dmPaperWidth = 0;
-    std::wcsncpy(devMode.dmFormName, L"A4", CCHFORMNAME);
+    std::wcsncpy(devMode.dmFormName, QString::fromLatin1(a4::kName).toStdWString().c_str(), CCHFORMNAME);
     devMode.dmOrientation = DMORIENT_PORTRAIT;
     devMode.dmScale = 100;
     // The spooler puts no other page on the sheet (DMNUP_SYSTEM would leave that to
@@ -833,9 +833,9 @@ JobReport printDrawn(QPrinter& printer, const DrawPage& draw)
     const auto errand = std::make_shared<Errand>();
     const milliseconds followFor(g_followFor.load());
     int step = kOpening;
-    if (errand->run([errand = errand.get(), report, chosen, draw, followFor] {
-            printAndFollow(*errand, *report, chosen, draw, followFor);
-        }, answerWithin(), step, errand))
+    if (errand->run([errand = errand.get(), report, chosen, draw,
+                     followFor] { printAndFollow(*errand, *report, chosen, draw, followFor); },
+                    answerWithin(), step, errand))
         return *report;
 
     // Silent. Its thread owns what it works on, and reads no more of the report.

@@ -15,9 +15,9 @@ namespace printing::spooler::windows {
 // What one look at the queue found: JOB_INFO_2's Status and pStatus, and
 // PRINTER_INFO_2's Status and Attributes, as the spooler gives them.
 struct Seen {
-    bool jobInQueue = false;    // false: the job has left the queue (or was never found there)
-    std::uint32_t jobStatus = 0;  // JOB_STATUS_* bits
-    QString jobStatusText;      // what the port monitor or the driver last said of the job
+    bool jobInQueue = false;              // false: the job has left the queue (or was never found there)
+    std::uint32_t jobStatus = 0;          // JOB_STATUS_* bits
+    QString jobStatusText;                // what the port monitor or the driver last said of the job
     std::uint32_t printerStatus = 0;      // PRINTER_STATUS_* bits
     std::uint32_t printerAttributes = 0;  // PRINTER_ATTRIBUTE_* bits
 };

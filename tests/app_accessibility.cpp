@@ -356,13 +356,27 @@ QString stateText(const QAccessible::State& s)
 {
     QStringList on;
     const std::pair<const char*, quint64> bits[] = {
-        {"disabled", s.disabled},     {"selected", s.selected},       {"focusable", s.focusable},
-        {"focused", s.focused},       {"pressed", s.pressed},         {"checkable", s.checkable},
-        {"checked", s.checked},       {"readOnly", s.readOnly},       {"defaultButton", s.defaultButton},
-        {"expandable", s.expandable}, {"expanded", s.expanded},       {"collapsed", s.collapsed},
-        {"invisible", s.invisible},   {"offscreen", s.offscreen},     {"editable", s.editable},
-        {"multiLine", s.multiLine},   {"passwordEdit", s.passwordEdit}, {"selectableText", s.selectableText},
-        {"hasPopup", s.hasPopup},     {"active", s.active},           {"searchEdit", s.searchEdit},
+        {"disabled", s.disabled},
+        {"selected", s.selected},
+        {"focusable", s.focusable},
+        {"focused", s.focused},
+        {"pressed", s.pressed},
+        {"checkable", s.checkable},
+        {"checked", s.checked},
+        {"readOnly", s.readOnly},
+        {"defaultButton", s.defaultButton},
+        {"expandable", s.expandable},
+        {"expanded", s.expanded},
+        {"collapsed", s.collapsed},
+        {"invisible", s.invisible},
+        {"offscreen", s.offscreen},
+        {"editable", s.editable},
+        {"multiLine", s.multiLine},
+        {"passwordEdit", s.passwordEdit},
+        {"selectableText", s.selectableText},
+        {"hasPopup", s.hasPopup},
+        {"active", s.active},
+        {"searchEdit", s.searchEdit},
     };
     for (const auto& [name, value] : bits)
         if (value)
@@ -401,8 +415,8 @@ QStringList everythingSaid(QAccessibleInterface* face, QWidget* widget, bool wit
 {
     QStringList lines;
     lines << u"role %1 state %2 children %3"_s.arg(face->role()).arg(stateText(face->state())).arg(face->childCount());
-    for (const QAccessible::Text t : {QAccessible::Name, QAccessible::Description, QAccessible::Value,
-                                      QAccessible::Help, QAccessible::Accelerator})
+    for (const QAccessible::Text t :
+         {QAccessible::Name, QAccessible::Description, QAccessible::Value, QAccessible::Help, QAccessible::Accelerator})
         lines << u"text %1: %2"_s.arg(t).arg(face->text(t));
     lines << u"actions %1"_s.arg(face->actionInterface() ? face->actionInterface()->actionNames().join(u',') : u"-"_s);
     QStringList relations;
@@ -437,9 +451,9 @@ QStringList everythingSaid(QAccessibleInterface* face, QWidget* widget, bool wit
     if (!withWords)
         return lines;
     const std::pair<const char*, QAccessible::TextBoundaryType> boundaries[] = {
-        {"char", QAccessible::CharBoundary},           {"word", QAccessible::WordBoundary},
-        {"sentence", QAccessible::SentenceBoundary},   {"paragraph", QAccessible::ParagraphBoundary},
-        {"line", QAccessible::LineBoundary},           {"none", QAccessible::NoBoundary},
+        {"char", QAccessible::CharBoundary},         {"word", QAccessible::WordBoundary},
+        {"sentence", QAccessible::SentenceBoundary}, {"paragraph", QAccessible::ParagraphBoundary},
+        {"line", QAccessible::LineBoundary},         {"none", QAccessible::NoBoundary},
     };
     const QString all = text->text(0, count);
     for (const auto& [name, boundary] : boundaries) {
@@ -467,23 +481,64 @@ TEST(AccessibleText, ALineEditAnswersEverythingElseAsQtsOwnInterface)
         std::function<void(QLineEdit&)> apply;
     };
     const Setup setups[] = {
-        {"two words, cursor inside", [](QLineEdit& e) { e.setText(u"Mario Rossi"_s); e.setCursorPosition(3); }},
-        {"a selection", [](QLineEdit& e) { e.setText(u"Mario Rossi"_s); e.setSelection(2, 5); }},
-        {"a selection made backwards", [](QLineEdit& e) { e.setText(u"Via Roma 1"_s); e.setSelection(8, -4); }},
+        {"two words, cursor inside",
+         [](QLineEdit& e) {
+             e.setText(u"Mario Rossi"_s);
+             e.setCursorPosition(3);
+         }},
+        {"a selection",
+         [](QLineEdit& e) {
+             e.setText(u"Mario Rossi"_s);
+             e.setSelection(2, 5);
+         }},
+        {"a selection made backwards",
+         [](QLineEdit& e) {
+             e.setText(u"Via Roma 1"_s);
+             e.setSelection(8, -4);
+         }},
         {"sentences and a leading gap",
-         [](QLineEdit& e) { e.setText(u" Via Roma 1. Scala B"_s); e.setCursorPosition(0); }},
+         [](QLineEdit& e) {
+             e.setText(u" Via Roma 1. Scala B"_s);
+             e.setCursorPosition(0);
+         }},
         {"empty", [](QLineEdit& e) { e.clear(); }},
         {"characters of two code units",
-         [](QLineEdit& e) { e.setText(u"é😀 città"_s); e.setCursorPosition(1); }},
-        {"right-aligned", [](QLineEdit& e) { e.setText(u"+39 333"_s); e.setAlignment(Qt::AlignRight); }},
+         [](QLineEdit& e) {
+             e.setText(u"é😀 città"_s);
+             e.setCursorPosition(1);
+         }},
+        {"right-aligned",
+         [](QLineEdit& e) {
+             e.setText(u"+39 333"_s);
+             e.setAlignment(Qt::AlignRight);
+         }},
         {"centred and read-only",
-         [](QLineEdit& e) { e.setText(u"A4"_s); e.setAlignment(Qt::AlignCenter); e.setReadOnly(true); }},
-        {"scrolled", [](QLineEdit& e) { e.setText(u"www.example.org/una/pagina/molto/lunga"_s); e.end(false); }},
+         [](QLineEdit& e) {
+             e.setText(u"A4"_s);
+             e.setAlignment(Qt::AlignCenter);
+             e.setReadOnly(true);
+         }},
+        {"scrolled",
+         [](QLineEdit& e) {
+             e.setText(u"www.example.org/una/pagina/molto/lunga"_s);
+             e.end(false);
+         }},
         {"a placeholder and a hint",
-         [](QLineEdit& e) { e.clear(); e.setPlaceholderText(u"Nome"_s); e.setToolTip(u"Indicare il nome"_s); }},
+         [](QLineEdit& e) {
+             e.clear();
+             e.setPlaceholderText(u"Nome"_s);
+             e.setToolTip(u"Indicare il nome"_s);
+         }},
         {"a name and a description",
-         [](QLineEdit& e) { e.setAccessibleName(u"Cap"_s); e.setAccessibleDescription(u"Indicare il CAP"_s); }},
-        {"a password", [](QLineEdit& e) { e.setText(u"segreto"_s); e.setEchoMode(QLineEdit::Password); }},
+         [](QLineEdit& e) {
+             e.setAccessibleName(u"Cap"_s);
+             e.setAccessibleDescription(u"Indicare il CAP"_s);
+         }},
+        {"a password",
+         [](QLineEdit& e) {
+             e.setText(u"segreto"_s);
+             e.setEchoMode(QLineEdit::Password);
+         }},
     };
     for (const Setup& setup : setups) {
         SCOPED_TRACE(setup.what);
@@ -520,19 +575,22 @@ TEST(AccessibleText, ASpinBoxAnswersItsWordsAndEverythingElseAsQtsOwn)
         std::function<QAbstractSpinBox*(QWidget*)> make;
     };
     const Setup setups[] = {
-        {"whole numbers", [](QWidget* parent) {
+        {"whole numbers",
+         [](QWidget* parent) {
              auto* box = new QSpinBox(parent);
              box->setRange(1, 999);
              box->setValue(12);
              return static_cast<QAbstractSpinBox*>(box);
          }},
-        {"with a suffix", [](QWidget* parent) {
+        {"with a suffix",
+         [](QWidget* parent) {
              auto* box = new QSpinBox(parent);
              box->setSuffix(u" copie"_s);
              box->setValue(3);
              return static_cast<QAbstractSpinBox*>(box);
          }},
-        {"decimals", [](QWidget* parent) {
+        {"decimals",
+         [](QWidget* parent) {
              auto* box = new QDoubleSpinBox(parent);
              box->setDecimals(2);
              box->setSingleStep(0.25);
@@ -546,8 +604,7 @@ TEST(AccessibleText, ASpinBoxAnswersItsWordsAndEverythingElseAsQtsOwn)
         window.setGeometry(40, 40, 200, 100);
         auto* elsewhere = new QPushButton(u"OK"_s, &window);
         QAbstractSpinBox* reference = nullptr;
-        QAccessibleInterface* qts =
-            qtsOwn<QAbstractSpinBox>([&] { return setup.make(&window); }, reference);
+        QAccessibleInterface* qts = qtsOwn<QAbstractSpinBox>([&] { return setup.make(&window); }, reference);
         QAbstractSpinBox* ours = setup.make(&window);
         reference->setGeometry(10, 10, 90, 24);
         ours->setGeometry(10, 50, 90, 24);
@@ -562,10 +619,9 @@ TEST(AccessibleText, ASpinBoxAnswersItsWordsAndEverythingElseAsQtsOwn)
             QAccessibleValueInterface* value = face->valueInterface();
             if (!value)
                 return QStringList{u"no value interface"_s};
-            return QStringList{u"value %1 from %2 to %3 by %4"_s.arg(value->currentValue().toString(),
-                                                                     value->minimumValue().toString(),
-                                                                     value->maximumValue().toString(),
-                                                                     value->minimumStepSize().toString())};
+            return QStringList{u"value %1 from %2 to %3 by %4"_s.arg(
+                value->currentValue().toString(), value->minimumValue().toString(), value->maximumValue().toString(),
+                value->minimumStepSize().toString())};
         };
         {
             Watchdog dog(std::string(setup.what) + ": Qt's own words");
@@ -686,7 +742,7 @@ TEST(AccessibleText, AComboBoxIsNamedByItsNameAndAnswersEverythingElseAsQtsOwn)
         for (int i = -1; i <= face->childCount(); ++i) {
             QAccessibleInterface* child = face->child(i);
             lines << u"child %1: %2 back %3"_s.arg(i)
-                         .arg(child == nullptr                     ? u"none"_s
+                         .arg(child == nullptr                      ? u"none"_s
                               : child->object() == combo.view()     ? u"list"_s
                               : child->object() == combo.lineEdit() ? u"edit"_s
                                                                     : u"other"_s)
@@ -740,7 +796,8 @@ TEST_F(WindowTest, TheReadOnlyPageFormatTakesNoTextFromAnAssistiveTool)
         {"insertText", [](QAccessibleInterface* f) { f->editableTextInterface()->insertText(0, u"3"_s); }},
         {"deleteText", [](QAccessibleInterface* f) { f->editableTextInterface()->deleteText(0, 1); }},
         {"replaceText", [](QAccessibleInterface* f) { f->editableTextInterface()->replaceText(0, 2, u"A3"_s); }},
-        {"setTextContents", [](QAccessibleInterface* f) {
+        {"setTextContents",
+         [](QAccessibleInterface* f) {
              f->editableTextInterface()->replaceText(0, f->textInterface()->characterCount(), u"A3"_s);
          }},
         {"Value", [](QAccessibleInterface* f) { f->setText(QAccessible::Value, u"A3"_s); }},

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDBusArgument>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -17,8 +19,6 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
-#include <QDBusArgument>
-#include <QDBusMetaType>
 #include <QThread>
 
 #include <functional>
@@ -71,8 +71,8 @@ protected:
         m_program->setProcessEnvironment(m_desktop.environment());
         // Standard error of its own (a pipe, a file) unless it is the test's.
         m_program->setProcessChannelMode(errors == Errors::Forwarded || errors == Errors::Socket
-                                            ? QProcess::ForwardedChannels
-                                            : QProcess::ForwardedOutputChannel);
+                                             ? QProcess::ForwardedChannels
+                                             : QProcess::ForwardedOutputChannel);
         if (errors == Errors::NullDevice)
             m_program->setStandardErrorFile(QProcess::nullDevice());
         if (errors == Errors::Socket) {
@@ -166,8 +166,8 @@ protected:
                                        << m_desktop.ended().toStdString();
         ASSERT_TRUE(m_desktop.listenForFocus());
         // The window takes the keyboard as a window manager would give it.
-        ASSERT_TRUE(m_desktop.xdotool(
-            {u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--name"_s, u"^Tessolario$"_s, u"windowfocus"_s, u"--sync"_s}));
+        ASSERT_TRUE(m_desktop.xdotool({u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--name"_s, u"^Tessolario$"_s,
+                                       u"windowfocus"_s, u"--sync"_s}));
         // The program learns of the listener a moment later and says nothing of the
         // focus until then: to Nome and back to Titolo, until it says so.
         bool heardTitolo = false;
@@ -190,8 +190,8 @@ protected:
         QStringList said;
         for (const AtspiObject& label : m_desktop.labels(object)) {
             bool around = false;
-            for (AtspiObject up = m_desktop.parent(object); !around && !up.path.isEmpty() && up.path != u"/org/a11y/atspi/null"_s;
-                 up = m_desktop.parent(up)) {
+            for (AtspiObject up = m_desktop.parent(object);
+                 !around && !up.path.isEmpty() && up.path != u"/org/a11y/atspi/null"_s; up = m_desktop.parent(up)) {
                 around = up == label;
                 if (up == m_application)
                     break;
@@ -255,8 +255,8 @@ TEST_F(ScreenReader, TheWordAtTheCursorAfterTypingComesBackAndTheProgramGoesOn)
 
     constexpr uint kWordStart = 1;  // ATSPI_TEXT_BOUNDARY_WORD_START
     constexpr uint kSentenceStart = 3;
-    const QDBusMessage caret = m_desktop.call(title, u"org.freedesktop.DBus.Properties"_s, u"Get"_s,
-                                              {text, u"CaretOffset"_s});
+    const QDBusMessage caret =
+        m_desktop.call(title, u"org.freedesktop.DBus.Properties"_s, u"Get"_s, {text, u"CaretOffset"_s});
     EXPECT_EQ(caret.arguments().value(0).value<QDBusVariant>().variant().toInt(), 11);
 
     struct Asked {
@@ -401,14 +401,21 @@ TEST_F(OnTheDesktop, OrcaHearsEveryFieldWholeTabbingThroughTheWindow)
 
     // Each field as Orca announces it, and its text as Orca speaks it.
     const std::pair<QString, QString> fields[] = {
-        {u"Nome: text."_s, u"Mario selected."_s},          {u"Cognome: text."_s, u"Rossi selected."_s},
-        {u"Incarico: text."_s, {}},                        {u"Indirizzo: text."_s, {}},
-        {u"Cap text."_s, u"20100 selected."_s},            {u"Città text."_s, u"Milano selected."_s},
-        {u"Telefono: text."_s, {}},                        {u"Cell. text."_s, {}},
-        {u"E-mail: text."_s, {}},                          {u"Sito: text."_s, {}},
+        {u"Nome: text."_s, u"Mario selected."_s},
+        {u"Cognome: text."_s, u"Rossi selected."_s},
+        {u"Incarico: text."_s, {}},
+        {u"Indirizzo: text."_s, {}},
+        {u"Cap text."_s, u"20100 selected."_s},
+        {u"Città text."_s, u"Milano selected."_s},
+        {u"Telefono: text."_s, {}},
+        {u"Cell. text."_s, {}},
+        {u"E-mail: text."_s, {}},
+        {u"Sito: text."_s, {}},
         {u"Formato della pagina: read only text."_s, u"A4 selected."_s},
     };
-    for (const auto& [announced, text] : fields) {
+    for (const auto& field : fields) {
+        const QString& announced = field.first;
+        const QString& text = field.second;
         SCOPED_TRACE(announced.toStdString());
         const qsizetype before = said().size();
         ASSERT_TRUE(m_desktop.xdotool({u"key"_s, u"Tab"_s}));
@@ -430,8 +437,7 @@ TEST_F(OnTheDesktop, ADataFileGivenToTheProgramIsAskedAboutThenShown)
     const QString anna = m_desktop.folder() + u"/anna.tsl"_s;
     const QByteArray annaBytes = "Ing.\r\nAnna Maria\r\nBianchi\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n3\r\n1\r\n";
     ASSERT_TRUE(test_support::writeBytes(anna, annaBytes));
-    startProgram({anna}, "Dott.\r\nMario\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n6\r\n2\r\n",
-                 Errors::NullDevice);
+    startProgram({anna}, "Dott.\r\nMario\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n6\r\n2\r\n", Errors::NullDevice);
     ASSERT_TRUE(findApplication()) << m_desktop.ended().toStdString();
 
     ASSERT_TRUE(answer(u"Caricare i dati di "_s + anna + u" al posto di quelli attuali?"_s, u"Sì"_s));

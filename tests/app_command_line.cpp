@@ -22,13 +22,12 @@
 
 #include <vector>
 
-
 namespace {
 
+using test_support::entries;
 using test_support::kProgram;
 using test_support::PdfText;
 using test_support::Ran;
-using test_support::entries;
 using test_support::readBytes;
 using test_support::readPdf;
 using test_support::runProgram;
@@ -171,7 +170,8 @@ TEST(CommandLineWindow, QtsOptionsAreLeftToQtAndTheFileGoesToTheWindow)
         {{u"vecchio.tsl"_s, u"--stylesheet"_s, u"alto-contrasto.qss"_s, u"-reverse"_s},
          u"vecchio.tsl"_s,
          {u"--stylesheet"_s, u"alto-contrasto.qss"_s, u"-reverse"_s}},
-        {{u"-style=Windows"_s, u"-stylesheet=alto.qss"_s, u"a.tsl"_s}, u"a.tsl"_s,
+        {{u"-style=Windows"_s, u"-stylesheet=alto.qss"_s, u"a.tsl"_s},
+         u"a.tsl"_s,
          {u"-style=Windows"_s, u"-stylesheet=alto.qss"_s}},
         {{u"-qwindowgeometry"_s, u"300x200+10+10"_s, u"-widgetcount"_s, u"-platform"_s, u"offscreen"_s, u"a.tsl"_s},
          u"a.tsl"_s,
@@ -218,7 +218,7 @@ TEST(CommandLineBytes, AnArgumentThatIsNotUtf8IsRefusedAndShownByteForByte)
         {{"--pdf", "x.pdf", "d\xe9ti.tsl"}, "d\\xE9ti.tsl"},
         {{"--print", "--printer", "Uff\xc3"}, "Uff\\xC3"},
         {{"--pdf", "caff\xc3\xa8 \xed\xa0\x80.pdf"}, "caffè \\xED\\xA0\\x80.pdf"},  // a lone surrogate is no text
-        {{"--pdf", "a\x01\xc0\xaf.pdf"}, "a\\x01\\xC0\\xAF.pdf"},               // nor is an overlong slash
+        {{"--pdf", "a\x01\xc0\xaf.pdf"}, "a\\x01\\xC0\\xAF.pdf"},                   // nor is an overlong slash
         {{"--pdf", "caff\xc3\xa8.pdf", "d\xc3\xa0ti.tsl"}, nullptr},
     };
     for (const Case& c : cases) {
@@ -252,8 +252,9 @@ TEST_F(CommandLine, ANameThatIsNotUtf8EndsWithStatusTwoAndWritesNothing)
 {
     ASSERT_TRUE(writeBytes(path(u"anna.tsl"_s), kAnna));
     const auto shell = [&](const QString& script) {
-        const Ran ran = test_support::run(u"/bin/sh"_s, {u"-c"_s, script},
-                                          {.environment = {u"DISPLAY"_s, u"PROGRAM="_s + kProgram}, .folder = m_dir.path()});
+        const Ran ran =
+            test_support::run(u"/bin/sh"_s, {u"-c"_s, script},
+                              {.environment = {u"DISPLAY"_s, u"PROGRAM="_s + kProgram}, .folder = m_dir.path()});
         EXPECT_EQ(ran.end, Ran::End::Exited);
         return ran;
     };
@@ -262,8 +263,8 @@ TEST_F(CommandLine, ANameThatIsNotUtf8EndsWithStatusTwoAndWritesNothing)
     EXPECT_TRUE(pdf.err.startsWith(u"Nome non valido: \"caf\\xE9\\xFF.pdf\"."_s)) << pdf.err.toStdString();
     EXPECT_EQ(entries(m_dir.path()), QStringList{u"anna.tsl"_s}) << "no PDF under any name";
 
-    const Ran data =
-        shell(u"cp anna.tsl \"$(printf 'd\\351ti.tsl')\" && exec \"$PROGRAM\" --pdf x.pdf \"$(printf 'd\\351ti.tsl')\""_s);
+    const Ran data = shell(
+        u"cp anna.tsl \"$(printf 'd\\351ti.tsl')\" && exec \"$PROGRAM\" --pdf x.pdf \"$(printf 'd\\351ti.tsl')\""_s);
     EXPECT_EQ(data.status, 2);
     EXPECT_TRUE(data.err.startsWith(u"Nome non valido: \"d\\xE9ti.tsl\"."_s)) << data.err.toStdString();
     EXPECT_FALSE(data.err.contains(u"non esiste"_s)) << "the file is there: it is not said to be missing";
@@ -391,22 +392,22 @@ TEST_F(CommandLine, FailuresAreSaidInItalianAndLeaveNoPdf)
     // The reasons in Italian on Windows too, whatever the language of Windows.
     const QString aFolder = u"È una cartella"_s;
     const QString noFolder = u"File o cartella non trovati"_s;
-    const Case cases[] = {
-        {"missing data file", path(u"manca.tsl"_s), pdf, u"Il file dei dati non esiste:\n"_s + shown(u"manca.tsl"_s)},
-        {"a folder as data file", path(u"cartella.tsl"_s), pdf,
-         u"Impossibile leggere il file:\n"_s + shown(u"cartella.tsl"_s) + u'\n' + aFolder + u'\n'},
-        {"rows out of range", path(u"righe.tsl"_s), pdf,
-         u"Numero di righe per pagina non valido: \"0\".\nIndicare un numero non inferiore a 1 e non superiore a 100.\n"_s},
-        {"columns not a number", path(u"colonne.tsl"_s), pdf, u"Numero di colonne per pagina non valido: \"due\".\n"_s},
-        {"both too large", path(u"troppe.tsl"_s), pdf,
-         u"Numero di righe per pagina non valido: \"101\".\nNumero di colonne per pagina non valido: \"1e9\".\n"_s},
-        {"PDF in a folder that does not exist", path(u"anna.tsl"_s), path(u"manca/biglietti.pdf"_s),
-         u"Impossibile scrivere il file:\n"_s + shown(u"manca/biglietti.pdf"_s) + u'\n' + noFolder + u'\n'},
-        {"PDF over a folder", path(u"anna.tsl"_s), path(u"cartella.pdf"_s),
-         u"Impossibile scrivere il file:\n"_s + shown(u"cartella.pdf"_s) + u"\nNon è un file ordinario.\n"_s},
+    const Case cases[] =
+    { {"missing data file", path(u"manca.tsl"_s), pdf, u"Il file dei dati non esiste:\n"_s + shown(u"manca.tsl"_s)},
+      {"a folder as data file", path(u"cartella.tsl"_s), pdf,
+       u"Impossibile leggere il file:\n"_s + shown(u"cartella.tsl"_s) + u'\n' + aFolder + u'\n'},
+      {"rows out of range", path(u"righe.tsl"_s), pdf,
+       u"Numero di righe per pagina non valido: \"0\".\nIndicare un numero non inferiore a 1 e non superiore a 100.\n"_s},
+      {"columns not a number", path(u"colonne.tsl"_s), pdf, u"Numero di colonne per pagina non valido: \"due\".\n"_s},
+      {"both too large", path(u"troppe.tsl"_s), pdf,
+       u"Numero di righe per pagina non valido: \"101\".\nNumero di colonne per pagina non valido: \"1e9\".\n"_s},
+      {"PDF in a folder that does not exist", path(u"anna.tsl"_s), path(u"manca/biglietti.pdf"_s),
+       u"Impossibile scrivere il file:\n"_s + shown(u"manca/biglietti.pdf"_s) + u'\n' + noFolder + u'\n'},
+      {"PDF over a folder", path(u"anna.tsl"_s), path(u"cartella.pdf"_s),
+       u"Impossibile scrivere il file:\n"_s + shown(u"cartella.pdf"_s) + u"\nNon è un file ordinario.\n"_s},
 #if defined(Q_OS_UNIX)
-        {"disk full in the middle of the PDF", path(u"anna.tsl"_s), pdf,
-         u"Impossibile scrivere il file:\n"_s + shown(u"vecchio.pdf"_s) + u"\nFile troppo grande\n"_s, 8 * 1024},
+      {"disk full in the middle of the PDF", path(u"anna.tsl"_s), pdf,
+       u"Impossibile scrivere il file:\n"_s + shown(u"vecchio.pdf"_s) + u"\nFile troppo grande\n"_s, 8 * 1024},
 #endif
     };
     const QStringList before = entries(m_dir.path());
@@ -457,9 +458,11 @@ TEST_F(CommandLine, AnOrdinaryUserIsToldTheSystemsReasonsInItalianToo)
         QString says;
     };
     const Case cases[] = {
-        {"a data file nobody may read", {u"--pdf"_s, path(u"x.pdf"_s), path(u"segreto.tsl"_s)},
+        {"a data file nobody may read",
+         {u"--pdf"_s, path(u"x.pdf"_s), path(u"segreto.tsl"_s)},
          u"Impossibile leggere il file:\n"_s + path(u"segreto.tsl"_s) + u"\nPermesso negato\n"_s},
-        {"a PDF in a folder the user cannot write", {u"--pdf"_s, path(u"chiusa/x.pdf"_s), path(u"anna.tsl"_s)},
+        {"a PDF in a folder the user cannot write",
+         {u"--pdf"_s, path(u"chiusa/x.pdf"_s), path(u"anna.tsl"_s)},
          u"Impossibile scrivere il file:\n"_s + path(u"chiusa/x.pdf"_s) + u"\nPermesso negato\n"_s},
     };
     for (const Case& c : cases) {
@@ -507,8 +510,11 @@ TEST_F(CommandLine, WithoutADisplayTheWindowSaysHowToStartItAndEndsWithOne)
         QString first;  // the first line said
     };
     const Case cases[] = {
-        {"no display at all, as over ssh", {}, u"Nessuno schermo: la finestra di Tessolario non si può aprire (DISPLAY non è impostata)."_s},
-        {"a display nobody answers on", {u"DISPLAY=:65000"_s},
+        {"no display at all, as over ssh",
+         {},
+         u"Nessuno schermo: la finestra di Tessolario non si può aprire (DISPLAY non è impostata)."_s},
+        {"a display nobody answers on",
+         {u"DISPLAY=:65000"_s},
          u"Lo schermo \":65000\" non risponde: la finestra di Tessolario non si può aprire."_s},
     };
     for (const Case& c : cases) {
@@ -576,13 +582,16 @@ TEST_F(CommandLine, WithoutAFileInMemoryTheWindowsSideIsSaidToBeUnavailable)
         QString says;
     };
     const Case cases[] = {
-        {"a kernel without memfd_create", kProgram, {},
+        {"a kernel without memfd_create",
+         kProgram,
+         {},
          // Loaded ahead of the sanitizers' library, where the program has them.
          {u"LD_PRELOAD="_s + QStringLiteral(TESSOLARIO_NO_MEMORY_FILES),
           u"ASAN_OPTIONS="_s + sanitizer + (sanitizer.isEmpty() ? u""_s : u":"_s) + u"verify_asan_link_order=0"_s},
          u"Il sistema non permette di creare un file in memoria (memfd_create): Funzione non implementata."_s},
         // A sanitizer reads the process's own maps there: the run would not start.
-        {"no /proc", sanitizer.isEmpty() ? u"unshare"_s : QString(),
+        {"no /proc",
+         sanitizer.isEmpty() ? u"unshare"_s : QString(),
          {u"--user"_s, u"--map-root-user"_s, u"--mount"_s, u"sh"_s, u"-c"_s,
           u"mount -t tmpfs none /proc && exec \"$0\" \"$@\""_s, kProgram},
          {},
@@ -600,15 +609,14 @@ TEST_F(CommandLine, WithoutAFileInMemoryTheWindowsSideIsSaidToBeUnavailable)
             continue;  // no namespaces of the test's own here
         const QString pdf = path(u"biglietti.pdf"_s);
         QFile::remove(pdf);
-        const Ran printed =
-            runProgram(c.before + QStringList{u"--pdf"_s, pdf, u"anna.tsl"_s},
-                       {.environment = c.environment, .folder = m_dir.path()}, c.program);
+        const Ran printed = runProgram(c.before + QStringList{u"--pdf"_s, pdf, u"anna.tsl"_s},
+                                       {.environment = c.environment, .folder = m_dir.path()}, c.program);
         EXPECT_EQ(printed.status, 0) << printed.err.toStdString();
         EXPECT_EQ(readBytes(pdf).left(5), "%PDF-");
         for (const QStringList& arguments : windowSide) {
             SCOPED_TRACE(arguments.join(u' ').toStdString());
-            const Ran r = runProgram(c.before + arguments, {.environment = c.environment, .folder = m_dir.path()},
-                                     c.program);
+            const Ran r =
+                runProgram(c.before + arguments, {.environment = c.environment, .folder = m_dir.path()}, c.program);
             EXPECT_EQ(r.status, 1);
             EXPECT_EQ(r.err, cannot + c.says + u'\n');
         }

@@ -199,8 +199,8 @@ protected:
     QString m_skipped;
 };
 
-#define SKIP_UNLESS(seen)                                         \
-    if (!(seen))                                                  \
+#define SKIP_UNLESS(seen)                                                                                              \
+    if (!(seen))                                                                                                       \
     GTEST_SKIP() << m_skipped.toStdString()
 
 const QString kFileTooLarge = data::systemReason(EFBIG);
@@ -340,7 +340,8 @@ TEST_F(AppFaults, ReadOnlyTargetIsNotReplaced)
     const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", QFile::encodeName(userFile(QStringLiteral("share"))));
     const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", dataHome); });
-    const QString own = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/Tessola.ini");
+    const QString own =
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/Tessola.ini");
     ASSERT_TRUE(QDir().mkpath(QFileInfo(own).path()));
     ASSERT_TRUE(writeBytes(own, fileOf(oldData())));
     ASSERT_TRUE(QFile::setPermissions(own, readOnly));
@@ -421,7 +422,8 @@ TEST_F(AppFaults, ChosenFileThatVanishesAfterTheOverwriteQuestionIsWrittenAnew)
 
     ASSERT_EQ(m_ui.script.shown.size(), 2u);
     EXPECT_TRUE(m_ui.script.shown[0].question);
-    EXPECT_EQ(m_ui.script.shown[1].text, QStringLiteral("Il file ") + native(target) + QStringLiteral(" è stato salvato!"));
+    EXPECT_EQ(m_ui.script.shown[1].text,
+              QStringLiteral("Il file ") + native(target) + QStringLiteral(" è stato salvato!"));
     EXPECT_EQ(readBytes(target), fileOf(annaBianchi()));
 }
 
@@ -491,7 +493,10 @@ TEST_F(AppFaults, BadFilesLoadAsTheirLinesAndSaveBackAsTheWindowHoldsThem)
         QByteArray bytes;
     };
     const Case cases[] = {
-        {"empty", {}}, {"every byte", everyByte}, {"binary", binary}, {"lines over the limits", overLong},
+        {"empty", {}},
+        {"every byte", everyByte},
+        {"binary", binary},
+        {"lines over the limits", overLong},
         {"20 MB, no line break", huge},
     };
     const QString chosen = userFile(QStringLiteral("scelto.tsl"));

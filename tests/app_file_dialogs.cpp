@@ -77,8 +77,8 @@ TEST(FileDialogs, CaricaListsAFileSavedWithoutTheExtensionUnderEveryFile)
         QFile file(folder.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    const app::FileDialog dialog = app::makeFileDialog(
-        nullptr, {u"File parametri (*.tsl);;Tutti i file (*)"_s, {}, folder.path()}, false);
+    const app::FileDialog dialog =
+        app::makeFileDialog(nullptr, {u"File parametri (*.tsl);;Tutti i file (*)"_s, {}, folder.path()}, false);
     EXPECT_EQ(dialog->nameFilters(), (QStringList{u"File parametri (*.tsl)"_s, u"Tutti i file (*)"_s}));
     EXPECT_EQ(dialog->selectedNameFilter(), u"File parametri (*.tsl)"_s) << "the program's files first";
     dialog->show();
@@ -98,8 +98,9 @@ TEST(FileDialogs, CaricaListsAFileSavedWithoutTheExtensionUnderEveryFile)
     EXPECT_TRUE(QTest::qWaitFor([&] { return listed() == QStringList{u"biglietti.tsl"_s}; }))
         << listed().join(u", "_s).toStdString();
     dialog->selectNameFilter(u"Tutti i file (*)"_s);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return listed() == (QStringList{u"biglietti.tsl"_s, u"prova"_s}); }))
-        << listed().join(u", "_s).toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return listed() == (QStringList{u"biglietti.tsl"_s, u"prova"_s});
+    })) << listed().join(u", "_s).toStdString();
 }
 
 }  // namespace

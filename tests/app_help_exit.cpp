@@ -9,7 +9,6 @@
 #include <QRegularExpression>
 #include <QTest>
 
-
 namespace {
 
 const QByteArray kStored = test_support::fileOf(test_support::marioRossi());

@@ -6,16 +6,16 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDropEvent>
-#include <QMenu>
-#include <QMimeData>
 #include <QInputMethodEvent>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QTest>
 
 #include <algorithm>
@@ -82,23 +82,44 @@ TEST(KeyFilter, DecidesFromTheFieldTheCharacterAndTheWholeText)
     };
     const Case cases[] = {
         // Every field but the postcode and the two telephones takes every character.
-        {0, U'a', u"", true},       {4, U'+', u"12", true},      {6, U'x', u"", true},
-        {9, U'\x7f', u"", true},    {10, U'\U0001F600', u"", true}, {3, U'\u0130', u"", true},
+        {0, U'a', u"", true},
+        {4, U'+', u"12", true},
+        {6, U'x', u"", true},
+        {9, U'\x7f', u"", true},
+        {10, U'\U0001F600', u"", true},
+        {3, U'\u0130', u"", true},
         // Digits go into the three guarded fields, whatever they hold.
-        {5, U'0', u"", true},       {5, U'9', u"AB", true},      {7, U'5', u"+39", true},
+        {5, U'0', u"", true},
+        {5, U'9', u"AB", true},
+        {7, U'5', u"+39", true},
         {8, U'1', u"x", true},
         // Control codes pass: backspace, Ctrl+V, the last of them; a space does not.
-        {5, U'\b', u"1", true},     {7, 22, u"", true},           {8, 31, u"", true},
-        {8, U' ', u"", false},      {7, U'\x7f', u"", false},
+        {5, U'\b', u"1", true},
+        {7, 22, u"", true},
+        {8, 31, u"", true},
+        {8, U' ', u"", false},
+        {7, U'\x7f', u"", false},
         // "+" only into an empty telephone field, never into the postcode.
-        {7, U'+', u"", true},       {8, U'+', u"", true},        {7, U'+', u"0", false},
-        {8, U'+', u" ", false},     {5, U'+', u"", false},       {5, U'+', u"1", false},
+        {7, U'+', u"", true},
+        {8, U'+', u"", true},
+        {7, U'+', u"0", false},
+        {8, U'+', u" ", false},
+        {5, U'+', u"", false},
+        {5, U'+', u"1", false},
         // Letters, signs and other scripts are refused, the ones whose low byte is a
         // digit or "+" too ("İ" is U+0130, "ī" U+012B).
-        {5, U'a', u"", false},      {7, U'-', u"", false},       {8, U'/', u"", false},
-        {5, U'\u00E8', u"", false}, {7, U'\u0130', u"", false}, {8, U'\u012B', u"", false},
-        {5, U'\u20AC', u"", false}, {7, U'\u7FFF', u"", false}, {8, U'\u8030', u"", false},
-        {5, U'\uFF10', u"", false}, {7, U'\U0001F630', u"", false}, {8, U'\U0001F600', u"", false},
+        {5, U'a', u"", false},
+        {7, U'-', u"", false},
+        {8, U'/', u"", false},
+        {5, U'\u00E8', u"", false},
+        {7, U'\u0130', u"", false},
+        {8, U'\u012B', u"", false},
+        {5, U'\u20AC', u"", false},
+        {7, U'\u7FFF', u"", false},
+        {8, U'\u8030', u"", false},
+        {5, U'\uFF10', u"", false},
+        {7, U'\U0001F630', u"", false},
+        {8, U'\U0001F600', u"", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(app::keyAccepted(c.field, c.c, QString::fromUtf16(c.text)), c.accepted)
@@ -227,8 +248,8 @@ TEST_F(InputRules, ComposedLettersFollowTheSameRulesAsTypedOnes)
     };
     for (const Case& c : cases) {
         for (int index : c.fields) {
-            SCOPED_TRACE(QStringLiteral("txtCampo(%1), \"%2\" then \"%3\"").arg(index).arg(c.before, c.committed)
-                             .toStdString());
+            SCOPED_TRACE(
+                QStringLiteral("txtCampo(%1), \"%2\" then \"%3\"").arg(index).arg(c.before, c.committed).toStdString());
             QLineEdit* f = field(index);
             f->setFocus();
             f->setText(c.before);
@@ -309,9 +330,10 @@ TEST_F(InputRules, TextPastedOrDroppedKeepsOnlyWhatComesBeforeItsFirstLineBreak)
     for (std::size_t way = 0; way < std::size(ways); ++way) {
         for (const QString& lineBreak : {QStringLiteral("\n"), QStringLiteral("\r\n"), QStringLiteral("\r")}) {
             for (QLineEdit* box : boxes) {
-                SCOPED_TRACE(testing::Message() << names[way] << " into " << box->parentWidget()->objectName().toStdString()
-                                                << "/" << box->objectName().toStdString() << ", break "
-                                                << lineBreak.toUtf8().toHex().toStdString());
+                SCOPED_TRACE(testing::Message()
+                             << names[way] << " into " << box->parentWidget()->objectName().toStdString() << "/"
+                             << box->objectName().toStdString() << ", break "
+                             << lineBreak.toUtf8().toHex().toStdString());
                 box->setFocus();
                 box->setText(QStringLiteral("ab"));
                 box->setCursorPosition(1);

@@ -28,9 +28,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_prefix.isValid());
-        const Ran installed = run(QStringLiteral(TESSOLARIO_CMAKE),
-                                  {u"--install"_s, QStringLiteral(TESSOLARIO_BUILD_DIR), u"--prefix"_s, m_prefix.path()},
-                                  {.seconds = 120});
+        const Ran installed = run(
+            QStringLiteral(TESSOLARIO_CMAKE),
+            {u"--install"_s, QStringLiteral(TESSOLARIO_BUILD_DIR), u"--prefix"_s, m_prefix.path()}, {.seconds = 120});
         ASSERT_TRUE(installed.succeeded()) << installed.out.toStdString() << installed.err.toStdString();
     }
 
@@ -64,8 +64,7 @@ TEST_F(Installed, DesktopEntryIsValidItalianAndNamesTheInstalledProgramAndIcon)
     EXPECT_EQ(desktop.value(u"MimeType"_s).toString(), u"application/x-tessolario"_s);  // QSettings drops the ";"
     // The icon at every size a desktop shows, its own and its data files' (the type's name, with
     // "-" for "/"), as the theme finds them: no size is another one scaled.
-    const QString names[] = {u"apps/"_s + desktop.value(u"Icon"_s).toString(),
-                             u"mimetypes/application-x-tessolario"_s};
+    const QString names[] = {u"apps/"_s + desktop.value(u"Icon"_s).toString(), u"mimetypes/application-x-tessolario"_s};
     for (const int side : {16, 24, 32, 48, 64, 256}) {
         for (const QString& name : names) {
             const QString file = at(u"share/icons/hicolor/%1x%1/"_s.arg(side) + name + u".png"_s);
@@ -88,11 +87,11 @@ TEST_F(Installed, ATslFileIsTheProgramsOwnTypeAndOpensWithIt)
     ASSERT_TRUE(run(u"update-desktop-database"_s, {share + u"/applications"_s}).succeeded());
 
     // As GNOME asks (through GLib), with nothing of the machine's own data folders.
-    const test_support::How desktop{
-        .environment = {u"PATH="_s + qEnvironmentVariable("PATH"), u"HOME="_s + m_prefix.path(),
-                        u"XDG_DATA_HOME="_s + share, u"XDG_DATA_DIRS="_s + share, u"XDG_CURRENT_DESKTOP=GNOME"_s,
-                        u"GIO_USE_VFS=local"_s},
-        .fromScratch = true};
+    const test_support::How desktop{.environment = {u"PATH="_s + qEnvironmentVariable("PATH"),
+                                                    u"HOME="_s + m_prefix.path(), u"XDG_DATA_HOME="_s + share,
+                                                    u"XDG_DATA_DIRS="_s + share, u"XDG_CURRENT_DESKTOP=GNOME"_s,
+                                                    u"GIO_USE_VFS=local"_s},
+                                    .fromScratch = true};
     const QString saved = at(u"vecchio.tsl"_s);
     ASSERT_TRUE(test_support::writeBytes(saved, "Dott.\r\nMario\r\nRossi\r\n"));
     const Ran type = run(u"xdg-mime"_s, {u"query"_s, u"filetype"_s, saved}, desktop);
@@ -117,7 +116,8 @@ TEST_F(Installed, InstalledProgramPrintsWithoutADisplay)
     EXPECT_TRUE(version.out.startsWith(u"Tessolario 1.0.0\n"_s)) << version.out.toStdString();
 
     const QString pdf = at(u"biglietti.pdf"_s);
-    const Ran printed = test_support::runProgram({u"--pdf"_s, pdf, test_support::fixture(u"mario_rossi.tsl"_s)}, {}, program);
+    const Ran printed =
+        test_support::runProgram({u"--pdf"_s, pdf, test_support::fixture(u"mario_rossi.tsl"_s)}, {}, program);
     EXPECT_EQ(printed.status, 0) << printed.err.toStdString();
     EXPECT_GT(QFileInfo(pdf).size(), 1000);
 }
@@ -146,8 +146,8 @@ TEST_F(Installed, TheWindowsSideComesFromTheProgramFileAlone)
         QFile junk(elsewhere.filePath(planted + name));
         ASSERT_TRUE(junk.open(QIODevice::WriteOnly) && junk.write("not a library") > 0) << planted.toStdString();
     }
-    const Ran printed = test_support::runProgram(
-        {u"--print"_s, test_support::fixture(u"mario_rossi.tsl"_s)}, {.folder = elsewhere.path()}, link);
+    const Ran printed = test_support::runProgram({u"--print"_s, test_support::fixture(u"mario_rossi.tsl"_s)},
+                                                 {.folder = elsewhere.path()}, link);
     EXPECT_EQ(printed.status, 1);
     EXPECT_TRUE(printed.err.startsWith(u"Il sistema di stampa non risponde"_s)) << printed.err.toStdString();
 }

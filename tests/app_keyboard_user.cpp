@@ -40,7 +40,7 @@ TEST_F(KeyboardUser, EveryAccessKeyActsWithinItsKeyPress)
         std::function<std::size_t()> acted;  // how many times the button's command has run
     };
     m_ui.onPrinter = [](QPrinter&) { return false; };  // each dialog is cancelled
-    m_ui.takesPdfOffer = true;  // no spooler here: the PDF file offered first is taken
+    m_ui.takesPdfOffer = true;                         // no spooler here: the PDF file offered first is taken
     const Case cases[] = {
         {"cmdCarica", Qt::Key_C, [&] { return m_ui.openRequests.size(); }},
         {"cmdSalva", Qt::Key_L, [&] { return m_ui.saveRequests.size(); }},

@@ -69,8 +69,14 @@ protected:
         EXPECT_FALSE(m_ui.shown[0].text.contains(QStringLiteral("è stato"))) << "no confirmation";
     }
 
-    static QString saved(const QString& path) { return QStringLiteral("Il file ") + native(path) + QStringLiteral(" è stato salvato!"); }
-    static QString loaded(const QString& path) { return QStringLiteral("Il file ") + native(path) + QStringLiteral(" è stato caricato!"); }
+    static QString saved(const QString& path)
+    {
+        return QStringLiteral("Il file ") + native(path) + QStringLiteral(" è stato salvato!");
+    }
+    static QString loaded(const QString& path)
+    {
+        return QStringLiteral("Il file ") + native(path) + QStringLiteral(" è stato caricato!");
+    }
     static QString overwrite(const QString& path)
     {
         return QStringLiteral("Il file:\r\r") + native(path) + QStringLiteral("\r\resiste già: sovrascrivo?");
@@ -231,7 +237,8 @@ TEST_F(LoadSave, AFileThatIsPlainlyNoDataFileIsLoadedOnlyWhenTheUserSaysSo)
 {
     // A PDF chosen by mistake: its bytes hold NULs, which no data file has.
     const QString pdf = userFile(QStringLiteral("biglietti.pdf"));
-    ASSERT_TRUE(writeBytes(pdf, QByteArray("%PDF-1.4\n%\xe2\xe3\n1 0 obj\n<< /Length 4 >>\nstream\n\0\0\x01\x02\r\n", 47)));
+    ASSERT_TRUE(
+        writeBytes(pdf, QByteArray("%PDF-1.4\n%\xe2\xe3\n1 0 obj\n<< /Length 4 >>\nstream\n\0\0\x01\x02\r\n", 47)));
     const QString question = QStringLiteral("Il file:\r\r") + native(pdf) +
                              QStringLiteral("\r\rnon sembra un file di dati personali: contiene caratteri che un "
                                             "testo non ha.\rCaricandolo, prenderebbe il posto dei dati attuali."
@@ -260,8 +267,8 @@ TEST_F(LoadSave, LoadCopiesEveryLineAndEndsEachWithCrLf)
 {
     struct Case {
         const char* fixture;
-        QByteArray copy;   // what the default data file receives
-        int field;         // one field the window shows from the file
+        QByteArray copy;  // what the default data file receives
+        int field;        // one field the window shows from the file
         QString value;
         QString colonne;
     };
@@ -545,11 +552,11 @@ TEST_F(LoadSave, EveryDialogOpensWithTheLastNameChosenInEitherCommandAndCaricaOf
 
     m_ui.saveAnswers = {first, std::nullopt};
     m_ui.openAnswers = {second, std::nullopt};
-    w.cmdSalva_Click();                    // chooses `first`
+    w.cmdSalva_Click();  // chooses `first`
     ASSERT_TRUE(writeBytes(second, fileOf(annaBianchi())));
-    w.cmdCarica_Click();                   // opens on `first`, chooses `second`
-    w.cmdSalva_Click();                    // opens on `second`, cancelled
-    w.cmdCarica_Click();                   // a cancel keeps the name
+    w.cmdCarica_Click();  // opens on `first`, chooses `second`
+    w.cmdSalva_Click();   // opens on `second`, cancelled
+    w.cmdCarica_Click();  // a cancel keeps the name
 
     ASSERT_EQ(m_ui.saveRequests.size(), 2u);
     ASSERT_EQ(m_ui.openRequests.size(), 2u);

@@ -376,10 +376,10 @@ QStringList takeOver(const QString& shared, const QString& notes, bool link, con
                 planted = QFile::link(notes, path);
             } else {
                 QFile file(path);
-                planted = file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.write("mio") == 3 &&
-                          file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                              QFileDevice::WriteGroup | QFileDevice::ReadOther |
-                                              QFileDevice::WriteOther);
+                planted =
+                    file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.write("mio") == 3 &&
+                    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                        QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
             }
             if (planted) {
                 mine.insert(name);
@@ -413,9 +413,8 @@ TEST_F(PdfFile, AnotherUserInASharedFolderCanNeitherRedirectNorReadThePdf)
 
             faults::Child other;
             other.anotherUser = true;
-            faults::Alongside intruder(other, [&](const std::function<bool()>& stop) {
-                return takeOver(m_shared.path(), notes, link, stop);
-            });
+            faults::Alongside intruder(
+                other, [&](const std::function<bool()>& stop) { return takeOver(m_shared.path(), notes, link, stop); });
             const auto waitUntil = std::chrono::steady_clock::now() + std::chrono::seconds(10);
             while (!QFileInfo::exists(m_shared.filePath(u"pronto"_s)) && std::chrono::steady_clock::now() < waitUntil)
                 QThread::msleep(1);

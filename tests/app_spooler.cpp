@@ -5,9 +5,9 @@
 #include "qt_setup.h"
 #include "run_program.h"
 #include "sample_data.h"
+#include "scripted_ui.h"
 #include "spooler.h"
 #include "spooler_report.h"
-#include "scripted_ui.h"
 #include "test_support.h"
 #include "window_test.h"
 
@@ -17,18 +17,18 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
-#include <QPushButton>
-#include <QTabWidget>
-#include <QTranslator>
-#include <QImage>
 #include <QPrintEngine>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTabWidget>
 #include <QTimer>
+#include <QTranslator>
 
 #include <algorithm>
 #include <chrono>
@@ -38,6 +38,7 @@ namespace {
 
 const auto mario = test_support::marioToPrint;
 
+using printing::spooler::JobState;
 using test_support::q;
 
 const QString kTitle = q("Tessolario");
@@ -252,9 +253,14 @@ TEST_F(Spooler, ThePageReachesTheQueueWithItsOriginAtThePrintableArea)
         const test_support::PdfText read = test_support::readPdf(pdf);
         ASSERT_EQ(read.pages.size(), 1u);
         EXPECT_TRUE(test_support::outputOf(q("pdfinfo"), {pdf}).contains(q("pts (A4)")));
-        const QStringList texts = {q("Dott. Mario Rossi"), q("Presidente del circolo"), q("Via Roma 1"),
-                                   q("00100 Roma"), q("Tel.: 06 123 456"), q("Cell.: +39 333 1234567"),
-                                   q("e-mail: mario.rossi@example.org"), q("Internet: www.example.org")};
+        const QStringList texts = {q("Dott. Mario Rossi"),
+                                   q("Presidente del circolo"),
+                                   q("Via Roma 1"),
+                                   q("00100 Roma"),
+                                   q("Tel.: 06 123 456"),
+                                   q("Cell.: +39 333 1234567"),
+                                   q("e-mail: mario.rossi@example.org"),
+                                   q("Internet: www.example.org")};
         const QString credit = q("by ") + QString::fromUtf8(program_info::kAuthorCredit);
         constexpr double kLeadingAllowance = 0.2;  // pdftotext ends a word at the descent, above the line box
         // Qt writes A4 as 595 x 842 points, the PPD's A4 is 595.28 x 841.89, and
@@ -381,7 +387,10 @@ TEST_F(Spooler, ARejectingQueueAndAQueueDeletedAfterTheDialogAreReported)
     };
     const Case cases[] = {
         {kRejecting, {}, "is not accepting jobs"},
-        {kVanishing, [] { ASSERT_TRUE(spooler->run(q("lpadmin"), {q("-x"), kVanishing})); },
+        {kVanishing,
+         [] {
+             ASSERT_TRUE(spooler->run(q("lpadmin"), {q("-x"), kVanishing}));
+         },
          "does not exist"},
     };
     for (const Case& c : cases) {
@@ -428,7 +437,7 @@ TEST_F(Spooler, APageTheSpoolerHoldsIsSaidToWaitWithTheReason)
 
     const auto held = jobs(kStopped);
     ASSERT_EQ(held.size(), 2u);
-    EXPECT_EQ(held[0].state, 3) << "pending";
+    EXPECT_EQ(held[0].state, int(JobState::Pending));
     EXPECT_FALSE(QFileInfo::exists(spooler->output(kStopped)));
     ASSERT_TRUE(spooler->run(q("cupsenable"), {kStopped}));
     EXPECT_TRUE(spooler->waitUntilCompleted(kStopped, held[1].id));
@@ -447,7 +456,7 @@ TEST_F(Spooler, APageTheSpoolerHoldsIsSaidToWaitWithTheReason)
                 "stamparla di nuovo.")
                   .arg(jobs(kWhole)[0].id)
                   .toStdString());
-    EXPECT_EQ(jobs(kWhole)[0].state, 4) << "held";
+    EXPECT_EQ(jobs(kWhole)[0].state, int(JobState::Held));
 }
 
 // The spooler took the page and then could not print it: a device it cannot open,
@@ -466,8 +475,7 @@ TEST_F(Spooler, AJobThatFailsAfterTheSpoolerTookItIsSaid)
     };
     const Case cases[] = {
         {kBroken, "il lavoro è stato fermato", {}},
-        {kFailing, "il lavoro è terminato con errori: ",
-         {q("the test printer is broken")}},
+        {kFailing, "il lavoro è terminato con errori: ", {q("the test printer is broken")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.queue.toStdString());
@@ -550,13 +558,15 @@ TEST_F(Spooler, OnePagePerSheetAtTrueSizeWhateverTheDialogOrTheQueueSays)
     };
     const Case cases[] = {
         {kTwoUp, {}},
-        {kReal, {q("number-up"), q("2"), q("number-up-layout"), q("lrtb"), q("fit-to-page"), q("true"),
-                 q("page-set"), q("even"), q("page-ranges"), q("2"), q("PageSize"), q("Letter")}},
+        {kReal,
+         {q("number-up"), q("2"), q("number-up-layout"), q("lrtb"), q("fit-to-page"), q("true"), q("page-set"),
+          q("even"), q("page-ranges"), q("2"), q("PageSize"), q("Letter")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.queue.toStdString());
         start();
-        choose(c.queue, 2, [] {}, c.dialog, QPrinter::DuplexLongSide);
+        choose(
+            c.queue, 2, [] {}, c.dialog, QPrinter::DuplexLongSide);
         m_ui.answers = {true};
         print();
         const PrivateSpooler::Job job = onlyJob(c.queue);
@@ -574,13 +584,13 @@ TEST_F(Spooler, OnePagePerSheetAtTrueSizeWhateverTheDialogOrTheQueueSays)
 // spooler refuses and what the printer cannot print are said on standard error.
 struct CommandLineCase {
     const char* name;
-    QStringList arguments;   // before the data file
+    QStringList arguments;  // before the data file
     int status;
-    const char* exactly;     // standard error, when it is known whole
-    const char* starts;      // otherwise what it begins with,
-    QStringList holds;       // holds
-    const char* ends;        // and ends with
-    QString printedOn;       // the queue that gets the page; empty: none does
+    const char* exactly;  // standard error, when it is known whole
+    const char* starts;   // otherwise what it begins with,
+    QStringList holds;    // holds
+    const char* ends;     // and ends with
+    QString printedOn;    // the queue that gets the page; empty: none does
 };
 
 void PrintTo(const CommandLineCase& c, std::ostream* out)
@@ -617,9 +627,9 @@ TEST_P(PrintCommand, PrintsOnTheNamedQueueOrSaysWhatWentWrong)
     onlyJob(c.printedOn);
     const test_support::PdfText read = test_support::readPdf(spooler->output(c.printedOn));
     EXPECT_EQ(read.pages.size(), 1u);
-    EXPECT_EQ(std::count_if(read.words.begin(), read.words.end(),
-                            [](const auto& word) { return word.text == q("Rossi"); }),
-              12)
+    EXPECT_EQ(
+        std::count_if(read.words.begin(), read.words.end(), [](const auto& word) { return word.text == q("Rossi"); }),
+        12)
         << "the surname on every card";
 }
 
@@ -628,17 +638,39 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CommandLineCase{"printed", {q("--printer"), kWhole}, 0, "", "", {}, "", kWhole},
         // Nobody is there to answer the question: the page goes, and the loss is said.
-        CommandLineCase{"past the printable area", {q("--printer"), kMargins}, 0, nullptr,
+        CommandLineCase{"past the printable area",
+                        {q("--printer"), kMargins},
+                        0,
+                        nullptr,
                         "La pagina va oltre l'area stampabile della stampante \"Margini\" di 8,4 mm in basso.\n",
-                        {q("- ultima riga (6): ")}, "La pagina è stata mandata comunque alla stampante.\n", kMargins},
-        CommandLineCase{"refused", {q("--printer"), kRejecting}, 1, nullptr,
+                        {q("- ultima riga (6): ")},
+                        "La pagina è stata mandata comunque alla stampante.\n",
+                        kMargins},
+        CommandLineCase{"refused",
+                        {q("--printer"), kRejecting},
+                        1,
+                        nullptr,
                         "Impossibile stampare sulla stampante:\n\nRespinge\n\nRisposta del sistema di stampa: ",
-                        {q("is not accepting jobs")}, "", {}},
-        CommandLineCase{"no such printer", {q("--printer"), q("Nessuna")}, 1, nullptr,
-                        "La stampante \"Nessuna\" non esiste.\nStampanti disponibili: ", {kWhole, kMargins}, "", {}},
+                        {q("is not accepting jobs")},
+                        "",
+                        {}},
+        CommandLineCase{"no such printer",
+                        {q("--printer"), q("Nessuna")},
+                        1,
+                        nullptr,
+                        "La stampante \"Nessuna\" non esiste.\nStampanti disponibili: ",
+                        {kWhole, kMargins},
+                        "",
+                        {}},
         // The private spooler has no default printer.
-        CommandLineCase{"no default printer", {}, 1,
-                        "Nessuna stampante predefinita: indicarne una con --printer NOME.\n", "", {}, "", {}}),
+        CommandLineCase{"no default printer",
+                        {},
+                        1,
+                        "Nessuna stampante predefinita: indicarne una con --printer NOME.\n",
+                        "",
+                        {},
+                        "",
+                        {}}),
     [](const testing::TestParamInfo<CommandLineCase>& info) {
         std::string name = info.param.name;
         for (char& ch : name)
@@ -702,8 +734,8 @@ TEST_F(Spooler, TheCommandLineSaysTheSpoolerDoesNotAnswer)
     const QString expected = kSilent + q("\n");
 
     spooler->freeze();
-    for (const QStringList& arguments : {QStringList{q("--print"), data},
-                                         QStringList{q("--print"), q("--printer"), kWhole, data}}) {
+    for (const QStringList& arguments :
+         {QStringList{q("--print"), data}, QStringList{q("--print"), q("--printer"), kWhole, data}}) {
         SCOPED_TRACE(arguments.join(u' ').toStdString());
         const test_support::Ran frozen = test_support::runProgram(arguments);
         EXPECT_EQ(frozen.status, 1);
@@ -713,8 +745,8 @@ TEST_F(Spooler, TheCommandLineSaysTheSpoolerDoesNotAnswer)
     EXPECT_TRUE(jobs(kWhole).empty());
 
     spooler->halt();
-    for (const QStringList& arguments : {QStringList{q("--print"), data},
-                                         QStringList{q("--print"), q("--printer"), kWhole, data}}) {
+    for (const QStringList& arguments :
+         {QStringList{q("--print"), data}, QStringList{q("--print"), q("--printer"), kWhole, data}}) {
         SCOPED_TRACE(arguments.join(u' ').toStdString());
         const test_support::Ran gone = test_support::runProgram(arguments);
         EXPECT_EQ(gone.status, 1);
@@ -732,8 +764,8 @@ namespace {
 // and whether the page may still come out (it then does, once the spooler goes on).
 struct FrozenStep {
     const char* step;
-    bool window;           // the window's Stampa, or --print
-    QStringList after;     // frozen once the spooler answered these requests in turn; see `inDialog`
+    bool window;        // the window's Stampa, or --print
+    QStringList after;  // frozen once the spooler answered these requests in turn; see `inDialog`
     enum class Hook { None, DialogOpen, DialogAccepted, FitQuestion } hook = Hook::None;
     bool mayPrint = false;  // the whole page reached the spooler: said so, exit 3, and it prints after
     // The silence may fall on Qt fetching a printer's description, which the library
@@ -775,8 +807,8 @@ TEST_P(FrozenSpooler, IsSaidWithinSecondsAndNeverAsNothingPrintedWhenThePageMayP
     QString text;
     if (c.window) {
         start();
-        choose(queue, 1, c.hook == FrozenStep::Hook::DialogAccepted ? [] { spooler->freezeAfter({}); }
-                                                                     : std::function<void()>{});
+        choose(queue, 1,
+               c.hook == FrozenStep::Hook::DialogAccepted ? [] { spooler->freezeAfter({}); } : std::function<void()>{});
         if (c.hook == FrozenStep::Hook::DialogOpen) {
             m_ui.onPrinter = [queue](QPrinter& printer) {
                 spooler->freezeAfter({});
@@ -860,22 +892,23 @@ TEST_P(FrozenSpooler, IsSaidWithinSecondsAndNeverAsNothingPrintedWhenThePageMayP
 const QStringList kFourDescriptions = {q(".ppd"), q(".ppd"), q(".ppd"), q(".ppd")};
 INSTANTIATE_TEST_SUITE_P(
     EachStep, FrozenSpooler,
-    testing::Values(
-        FrozenStep{"before the probe", true, {}}, FrozenStep{"just after the probe", true, {q("CUPS-Get-Default")}},
-        FrozenStep{"while Qt reads the printers", true, {q(".ppd")}, FrozenStep::Hook::None, false, true},
-        FrozenStep{"with the dialog open", true, {}, FrozenStep::Hook::DialogOpen},
-        FrozenStep{"at the dialog's accept", true, {}, FrozenStep::Hook::DialogAccepted},
-        FrozenStep{"before the send", true, {}, FrozenStep::Hook::FitQuestion},
-        FrozenStep{"during the send", true, {q("CUPS-Get-Default")}, FrozenStep::Hook::FitQuestion, true},
-        FrozenStep{"while the job is followed", true, {q("Print-Job")}, FrozenStep::Hook::None, true},
-        FrozenStep{"before the probe", false, {}}, FrozenStep{"just after the probe", false, {q("CUPS-Get-Default")}},
-        FrozenStep{"while Qt reads the printers", false, {q(".ppd")}},
-        FrozenStep{"at the papers' question", false, kFourDescriptions},
-        FrozenStep{"before the send", false, kFourDescriptions + QStringList{q("Get-Printer-Attributes")}},
-        FrozenStep{"during the send", false,
-                   kFourDescriptions + QStringList{q("Get-Printer-Attributes"), q("CUPS-Get-Default")},
-                   FrozenStep::Hook::None, true},
-        FrozenStep{"while the job is followed", false, {q("Print-Job")}, FrozenStep::Hook::None, true}),
+    testing::Values(FrozenStep{"before the probe", true, {}},
+                    FrozenStep{"just after the probe", true, {q("CUPS-Get-Default")}},
+                    FrozenStep{"while Qt reads the printers", true, {q(".ppd")}, FrozenStep::Hook::None, false, true},
+                    FrozenStep{"with the dialog open", true, {}, FrozenStep::Hook::DialogOpen},
+                    FrozenStep{"at the dialog's accept", true, {}, FrozenStep::Hook::DialogAccepted},
+                    FrozenStep{"before the send", true, {}, FrozenStep::Hook::FitQuestion},
+                    FrozenStep{"during the send", true, {q("CUPS-Get-Default")}, FrozenStep::Hook::FitQuestion, true},
+                    FrozenStep{"while the job is followed", true, {q("Print-Job")}, FrozenStep::Hook::None, true},
+                    FrozenStep{"before the probe", false, {}},
+                    FrozenStep{"just after the probe", false, {q("CUPS-Get-Default")}},
+                    FrozenStep{"while Qt reads the printers", false, {q(".ppd")}},
+                    FrozenStep{"at the papers' question", false, kFourDescriptions},
+                    FrozenStep{"before the send", false, kFourDescriptions + QStringList{q("Get-Printer-Attributes")}},
+                    FrozenStep{"during the send", false,
+                               kFourDescriptions + QStringList{q("Get-Printer-Attributes"), q("CUPS-Get-Default")},
+                               FrozenStep::Hook::None, true},
+                    FrozenStep{"while the job is followed", false, {q("Print-Job")}, FrozenStep::Hook::None, true}),
     [](const testing::TestParamInfo<FrozenStep>& info) {
         std::string name = std::string(info.param.window ? "Window_" : "Print_") + info.param.step;
         for (char& ch : name)
@@ -915,7 +948,8 @@ TEST_F(Spooler, APrinterOutOfReachIsSaidAndThePageWaitsForIt)
     EXPECT_EQ(ran.status, 3);
     expectSaid(ran.err.trimmed().replace(u'\n', u'\r'));
     for (const PrivateSpooler::Job& job : jobs(kAway))
-        EXPECT_TRUE(job.state == 3 || job.state == 5) << "still in the queue: " << job.state;
+        EXPECT_TRUE(job.state == int(JobState::Pending) || job.state == int(JobState::Processing))
+            << "still in the queue: " << job.state;
 }
 
 // A printer out of paper: the page waits in the queue behind it and prints once
@@ -990,8 +1024,7 @@ TEST_F(Spooler, WhileAPageIsFollowedTheWindowShowsItAndEsciAsksAfterwards)
     QObject::connect(&timer, &QTimer::timeout, [&] {
         if (!child<QPushButton>(q("cmdStampa"))->isEnabled()) {
             sawBusy = !child<QPushButton>(q("cmdCarica"))->isEnabled() &&
-                      !child<QPushButton>(q("cmdSalva"))->isEnabled() &&
-                      m_window->cursor().shape() == Qt::WaitCursor;
+                      !child<QPushButton>(q("cmdSalva"))->isEnabled() && m_window->cursor().shape() == Qt::WaitCursor;
             if (m_ui.quitCalls == 0 && m_ui.answers.empty()) {
                 m_ui.answers = {true};
                 click(q("cmdEsci"));
@@ -1046,10 +1079,25 @@ protected:
 
 public:
     static constexpr const char* kDefaults[] = {
-        "mirror true", "page-set even", "page-ranges 2", "number-up 2", "fit-to-page true", "fitplot true",
-        "scaling 50", "print-scaling fit", "natural-scaling 50", "position top-left", "page-border double-thick",
-        "orientation-requested 4", "landscape true", "outputorder reverse", "booklet on", "page-label Prova",
-        "page-left 144", "page-top 144", "number-up-layout btrl",
+        "mirror true",
+        "page-set even",
+        "page-ranges 2",
+        "number-up 2",
+        "fit-to-page true",
+        "fitplot true",
+        "scaling 50",
+        "print-scaling fit",
+        "natural-scaling 50",
+        "position top-left",
+        "page-border double-thick",
+        "orientation-requested 4",
+        "landscape true",
+        "outputorder reverse",
+        "booklet on",
+        "page-label Prova",
+        "page-left 144",
+        "page-top 144",
+        "number-up-layout btrl",
     };
     static PrivateSpooler* bad;
     static QString startError;
@@ -1126,7 +1174,7 @@ TEST(SpoolerWords, AHeldJobSaysWhenItPrints)
 {
     printing::spooler::JobReport report;
     report.outcome = printing::spooler::JobReport::Outcome::Waiting;
-    report.jobState = printing::spooler::JobState::Held;
+    report.jobState = JobState::Held;
     report.job = 7;
     const std::pair<const char*, const char*> cases[] = {
         {"indefinite", "Sarà stampata solo quando qualcuno la rilascerà dalla coda di stampa (lavoro 7): "
@@ -1257,8 +1305,7 @@ namespace {
 // among the libraries loaded with its window (the window's module, where it has one).
 TEST(SpoolerLibrary, IsNotAmongTheLibrariesLoadedAtStartUp)
 {
-    const QString window =
-        test_support::kWindowModule.isEmpty() ? test_support::kProgram : test_support::kWindowModule;
+    const QString window = test_support::kWindowModule.isEmpty() ? test_support::kProgram : test_support::kWindowModule;
     const test_support::Ran readelf =
         test_support::run(QStringLiteral("readelf"), {QStringLiteral("-d"), window}, {.seconds = 30});
     if (!readelf.succeeded())
@@ -1269,4 +1316,3 @@ TEST(SpoolerLibrary, IsNotAmongTheLibrariesLoadedAtStartUp)
 }
 
 }  // namespace
-

@@ -15,15 +15,14 @@
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QLabel>
 #include <QPixmapCache>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTranslator>
 #include <QWindow>
-
 
 #if defined(Q_OS_UNIX)
 #include <unistd.h>
@@ -71,19 +70,49 @@ TEST_F(StartUp, SetsTitleCreditDefaultFileAndCurrentFolder)
     EXPECT_EQ(child<QLabel>("lblTitolo")->text(), QStringLiteral("Tessolario"));
     EXPECT_EQ(child<QLabel>("lblCopyright")->text(), QString::fromUtf8(kCredit).replace('\r', '\n'));
     EXPECT_EQ(QFileInfo(w.FileDefault()), QFileInfo(dataFile()));
-    EXPECT_EQ(w.FileDefault(), QDir::toNativeSeparators(m_program.path()) + QDir::separator() +
-                                   QStringLiteral("Tessola.ini"));
+    EXPECT_EQ(w.FileDefault(),
+              QDir::toNativeSeparators(m_program.path()) + QDir::separator() + QStringLiteral("Tessola.ini"));
     EXPECT_EQ(QFileInfo(QDir::currentPath()), QFileInfo(m_program.path()));
 
-    // Before it is first shown the window has no frame: its outer width is the client
-    // area's 6915 twips, and the title spans 210 twips less, 6705, from frmDati's left.
+    EXPECT_EQ(child<QLabel>("lblTitolo")->x(), child<QGroupBox>("frmDati")->x());
+}
+
+TEST(TitleWidth, TheOuterWidthLess210Twips)
+{
+    struct Case {
+        int outerWidth, dpi, width;
+    };
+    const Case cases[] = {
+        {461, 96, 447},   // no frame: the client area's 6915 twips, less 210
+        {463, 96, 449},   // a frame of 1 pixel at each side
+        {477, 96, 463},   // a thick frame of 8 pixels
+        {577, 120, 560},  // 125 %: 12 twips a pixel
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(app::titleWidth(c.outerWidth, c.dpi), c.width) << c.outerWidth << " at " << c.dpi;
+}
+
+TEST_F(StartUp, TheTitleSpansTheOuterWidthLess210TwipsOnceTheFrameIsKnown)
+{
+    app::MainWindow& w = start();
     auto* title = child<QLabel>("lblTitolo");
+    const double twipsPerPixel = 1440.0 / w.logicalDpiX();
+    const auto expected = [&] {
+        return qRound((qRound(w.frameGeometry().width() * twipsPerPixel) - 210) / twipsPerPixel);
+    };
+    // Before it is first shown the window has no frame: its outer width is the
+    // client area's 6915 twips, and the title spans 6705 (447 pixels at 96 dots an inch).
     ASSERT_EQ(w.frameGeometry().width(), w.width());
+    const int withoutFrame = qRound(6705 / twipsPerPixel);
+    EXPECT_EQ(title->width(), withoutFrame);
+
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.frameGeometry().width() != w.width(); })) << "no frame here";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return title->width() == expected(); }))
+        << title->width() << " for an outer width of " << w.frameGeometry().width();
+    EXPECT_GT(title->width(), withoutFrame);
     EXPECT_EQ(title->x(), child<QGroupBox>("frmDati")->x());
-    EXPECT_EQ(title->width(), qRound(6705 * w.logicalDpiX() / 1440.0));
-    if (w.logicalDpiX() == 96) {
-        EXPECT_EQ(title->width(), 447);
-    }
 }
 
 TEST(Centring, HalfTheScreenLessHalfTheWindowByItsOuterSize)
@@ -94,10 +123,10 @@ TEST(Centring, HalfTheScreenLessHalfTheWindowByItsOuterSize)
         QPoint topLeft;
     };
     const Case cases[] = {
-        {{1024, 768}, {463, 322}, 96, {281, 223}},   // a frame of 1 pixel and a title bar of 20
-        {{1024, 768}, {461, 301}, 96, {282, 234}},   // no frame at all: the client area
-        {{1920, 1080}, {577, 376}, 120, {672, 352}}, // 125 %: 12 twips a pixel
-        {{640, 480}, {700, 500}, 96, {-30, -10}},    // a screen smaller than the window
+        {{1024, 768}, {463, 322}, 96, {281, 223}},    // a frame of 1 pixel and a title bar of 20
+        {{1024, 768}, {461, 301}, 96, {282, 234}},    // no frame at all: the client area
+        {{1920, 1080}, {577, 376}, 120, {672, 352}},  // 125 %: 12 twips a pixel
+        {{640, 480}, {700, 500}, 96, {-30, -10}},     // a screen smaller than the window
     };
     for (const Case& c : cases)
         EXPECT_EQ(app::centredOnScreen(c.screen, c.outer, c.dpi), c.topLeft)
@@ -114,7 +143,8 @@ TEST_F(StartUp, OnceShownTheWindowIsCentredByItsFrame)
     ASSERT_NE(w.frameGeometry().size(), w.size()) << "no frame here to centre by";
     EXPECT_TRUE(QTest::qWaitFor([&] {
         return w.frameGeometry().topLeft() == app::centredOnScreen(screen, w.frameGeometry().size(), w.logicalDpiX());
-    })) << w.frameGeometry().x() << "," << w.frameGeometry().y();
+    })) << w.frameGeometry().x()
+        << "," << w.frameGeometry().y();
 
     // Once: where the user puts the window, it stays, once the window has been told
     // of the move (its platform window reports it back) and has answered it.
@@ -128,8 +158,8 @@ TEST_F(StartUp, OnceShownTheWindowIsCentredByItsFrame)
 TEST_F(StartUp, FolderEndingInASeparatorGetsNoSecondOne)
 {
     app::MainWindow& w = start(m_program.path() + QLatin1Char('/'));
-    EXPECT_EQ(w.FileDefault(), QDir::toNativeSeparators(m_program.path()) + QDir::separator() +
-                                   QStringLiteral("Tessola.ini"));
+    EXPECT_EQ(w.FileDefault(),
+              QDir::toNativeSeparators(m_program.path()) + QDir::separator() + QStringLiteral("Tessola.ini"));
 }
 
 TEST_F(StartUp, ExistingDataFileFillsTheWindowSilently)
@@ -153,8 +183,8 @@ TEST_F(StartUp, ClearsWhatASaveEndedHalfWayLeftAndNothingElse)
     const qint64 gone = maxPid.open(QIODevice::ReadOnly) ? maxPid.readAll().trimmed().toLongLong() + 1 : 99999999;
     const QString ended = QStringLiteral(".tessolario-%1-a1B2c3.tmp").arg(gone);
     const QStringList kept = {
-        QStringLiteral(".tessolario-1-a1B2c3.tmp"),                   // a save under way elsewhere
-        QStringLiteral(".tessolario-%1-a1B2c3.tmp.bak").arg(gone),    // not a name of the program's
+        QStringLiteral(".tessolario-1-a1B2c3.tmp"),                 // a save under way elsewhere
+        QStringLiteral(".tessolario-%1-a1B2c3.tmp.bak").arg(gone),  // not a name of the program's
         QStringLiteral(".tessolario-%1-a1B.tmp").arg(gone),
         QStringLiteral("Tessola.ini.a1B2c3"),
         QStringLiteral("appunti.tmp"),
@@ -271,7 +301,8 @@ TEST_F(StartUp, CaptionsFitTheirControlsWithTheSubstituteFaces)
         const QStringList lines = label->text().split(QLatin1Char('\n'));
         const QRect room = label->contentsRect();
         for (const QString& line : lines)
-            EXPECT_LE(fm.horizontalAdvance(line), room.width()) << label->objectName().toStdString() << ": " << line.toStdString();
+            EXPECT_LE(fm.horizontalAdvance(line), room.width())
+                << label->objectName().toStdString() << ": " << line.toStdString();
         const int height = lines.size() == 1 ? fm.tightBoundingRect(lines[0]).height()
                                              : fm.lineSpacing() * int(lines.size() - 1) + fm.height();
         EXPECT_LE(height, room.height()) << label->objectName().toStdString();
@@ -281,7 +312,8 @@ TEST_F(StartUp, CaptionsFitTheirControlsWithTheSubstituteFaces)
         EXPECT_LE(needed + 4, button->width()) << button->objectName().toStdString();
     }
     for (QGroupBox* box : w.findChildren<QGroupBox*>())
-        EXPECT_LE(box->fontMetrics().horizontalAdvance(box->title()) + 16, box->width()) << box->objectName().toStdString();
+        EXPECT_LE(box->fontMetrics().horizontalAdvance(box->title()) + 16, box->width())
+            << box->objectName().toStdString();
 }
 
 // Where the system has a face of the window, the window asks for it; where it lacks
@@ -297,11 +329,13 @@ TEST(WindowFaces, TheFaceWhereTheSystemHasItElseTheFirstSubstituteItHas)
     };
     const Case cases[] = {
         {{QStringLiteral("DejaVu Sans"), QStringLiteral("faccia prova"), QStringLiteral("Seconda")},
-         QStringLiteral("faccia prova"), false},
+         QStringLiteral("faccia prova"),
+         false},
         {{QStringLiteral("Terza"), QStringLiteral("Seconda")}, QStringLiteral("Seconda"), true},
         {{QStringLiteral("DejaVu Sans"), QStringLiteral("Terza [Fonderia]")}, QStringLiteral("Terza"), true},
         // A family whose name only begins like a substitute is another family.
-        {{QStringLiteral("Seconda Stretta"), QStringLiteral("Faccia Prova Nuova")}, QStringLiteral("Faccia Prova"),
+        {{QStringLiteral("Seconda Stretta"), QStringLiteral("Faccia Prova Nuova")},
+         QStringLiteral("Faccia Prova"),
          true},
         {{}, QStringLiteral("Faccia Prova"), true},
     };

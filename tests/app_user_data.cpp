@@ -250,7 +250,8 @@ TEST_F(UserData, AnInstalledCopyOpensItsDialogsInTheUsersDocumentsThenWhereTheUs
     // write (rewritten in place): either way no file of the user's goes beside it.
     for (const bool sharedDataFile : {false, true}) {
         SCOPED_TRACE(sharedDataFile ? "a data file anyone may write beside the program" : "installed");
-        QFile::setPermissions(m_program.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(m_program.path(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QDir(m_program.path()).removeRecursively();
         QDir().mkpath(m_program.path());
         QDir(m_home.path()).removeRecursively();
@@ -312,9 +313,9 @@ void UserData::dialogsOfAnOrdinaryUser(const QStringList& besideTheProgram)
     ASSERT_TRUE(outcome.finished) << outcome.ended.toStdString();
     const QString saved = QDir::toNativeSeparators(savedFile());
     EXPECT_EQ(outcome.report, (QStringList{
-                                  u"save|"_s + documents + u'|',            // the first dialog: the documents
-                                  u"open|"_s + documents + u'|' + saved,    // then the name, in its folder
-                                  u"open|"_s + m_home.path() + u'|',        // no documents folder: home
+                                  u"save|"_s + documents + u'|',          // the first dialog: the documents
+                                  u"open|"_s + documents + u'|' + saved,  // then the name, in its folder
+                                  u"open|"_s + m_home.path() + u'|',      // no documents folder: home
                               }));
     EXPECT_EQ(entries(m_program.path()), besideTheProgram) << "nothing new beside the program";
 }

@@ -135,7 +135,8 @@ TEST_F(BadInput, AFileThatReportsNoSizeIsReadOnlyUpToTheLimit)
     ASSERT_EQ(outcome.report.size(), 4);
     EXPECT_EQ(outcome.report[0], QString());
     EXPECT_TRUE(outcome.report[1].startsWith(u"Linux"_s)) << outcome.report[1].toStdString();
-    EXPECT_EQ(outcome.report[2], u"Impossibile leggere il file:\r"_s + QDir::toNativeSeparators(path(u"Tessola.ini"_s)) +
+    EXPECT_EQ(outcome.report[2], u"Impossibile leggere il file:\r"_s +
+                                     QDir::toNativeSeparators(path(u"Tessola.ini"_s)) +
                                      u"\rIl file è troppo grande per essere un file di dati (più di 64 MB)."_s);
     EXPECT_EQ(outcome.report[3], u"Ing.|Anna Maria"_s) << "the window's values unchanged";
 }

@@ -51,10 +51,7 @@ protected:
         EXPECT_FALSE(m_files.isOpen(1));
         return values;
     }
-    Outcome save(const QString& file, const PersonalData& values)
-    {
-        return data::MemorizzaDati(m_files, file, values);
-    }
+    Outcome save(const QString& file, const PersonalData& values) { return data::MemorizzaDati(m_files, file, values); }
 
     QTemporaryDir m_dir;
     NumberedFiles m_files;
@@ -90,8 +87,7 @@ TEST_F(DataFileTest, WhatIsWrittenIsReadBackUnchanged)
 TEST_F(DataFileTest, AnEmptyWindowIsTwentyEightBytes)
 {
     ASSERT_TRUE(save(path("Tessola.ini"), PersonalData{}));
-    EXPECT_EQ(readBytes(path("Tessola.ini")),
-              "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n6\r\n2\r\n");
+    EXPECT_EQ(readBytes(path("Tessola.ini")), "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n6\r\n2\r\n");
 }
 
 TEST_F(DataFileTest, TextIsWrittenInWindows1252WhenItFitsAndInUtf8WhenItDoesNot)
@@ -121,7 +117,7 @@ TEST_F(DataFileTest, TextIsWrittenInWindows1252WhenItFitsAndInUtf8WhenItDoesNot)
 TEST_F(DataFileTest, AFileThatBeginsWithTheUtf8MarkIsReadAsUtf8AndOnlyThatOne)
 {
     const QByteArray utf8 = "\xEF\xBB\xBF"
-                             "Dott.\r\nJi\xC5\x99\xC3\xAD\r\n";
+                            "Dott.\r\nJi\xC5\x99\xC3\xAD\r\n";
     ASSERT_TRUE(writeBytes(path("utf8.tsl"), utf8));
     const PersonalData values = loaded(path("utf8.tsl"));
     EXPECT_EQ(values.campi[0], u"Dott."_s) << "the mark is not part of the title";
@@ -310,8 +306,8 @@ protected:
     void expectFailedAndOldFileWhole(const Outcome& outcome, const QString& target)
     {
         EXPECT_EQ(outcome.kind, Outcome::Kind::Failed);
-        EXPECT_TRUE(outcome.message.startsWith(u"Impossibile scrivere il file:\r"_s +
-                                               QDir::toNativeSeparators(target) + u'\r'))
+        EXPECT_TRUE(
+            outcome.message.startsWith(u"Impossibile scrivere il file:\r"_s + QDir::toNativeSeparators(target) + u'\r'))
             << outcome.message.toStdString();
         EXPECT_FALSE(m_files.isOpen(1));
         EXPECT_EQ(readBytes(path("Tessola.ini")), m_old);
@@ -324,8 +320,7 @@ TEST_F(FailedWriteTest, TargetThatCannotBeWritten)
 {
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("cartella"));
     expectFailedAndOldFileWhole(save(path("cartella"), PersonalData{}), path("cartella"));
-    expectFailedAndOldFileWhole(save(path("Tessola.ini/Tessola.ini"), PersonalData{}),
-                                path("Tessola.ini/Tessola.ini"));
+    expectFailedAndOldFileWhole(save(path("Tessola.ini/Tessola.ini"), PersonalData{}), path("Tessola.ini/Tessola.ini"));
     EXPECT_TRUE(QFileInfo(path("cartella")).isDir());
 }
 
@@ -412,8 +407,8 @@ TEST_F(DataFileTest, EmptyLinesAfterTheThirteenthChangeNothingTheUserSees)
     // What a shorter text rewritten in place holds until its cut: the text, then empty
     // lines to the old length, one of them ended by a CR alone when that length is odd.
     // Read at start-up or by --pdf, and copied by Carica, it gives the same data.
-    for (const QByteArray& text : {test_support::fileOf(marioRossi()), lines({"\xEF\xBB\xBFŁódź", "", "", "", "", "",
-                                                                               "", "", "", "", "", "4", "1"})}) {
+    for (const QByteArray& text : {test_support::fileOf(marioRossi()),
+                                   lines({"\xEF\xBB\xBFŁódź", "", "", "", "", "", "", "", "", "", "", "4", "1"})}) {
         for (const QByteArray& padding : {QByteArray("\r\n").repeated(90), "\r" + QByteArray("\r\n").repeated(90)}) {
             SCOPED_TRACE(padding.size());
             ASSERT_TRUE(writeBytes(path("testo.tsl"), text));

@@ -42,8 +42,7 @@ const Case kCases[] = {
     {"installed for every user, after the first save", false, Entry::ReadOnly, true, true, "user"},
     {"installed, no starting data, after the first save", false, Entry::None, true, true, "user"},
     {"read-only file in a writable folder", true, Entry::ReadOnly, false, true, "program"},
-    {"a user's file is not read while the program's folder keeps one", true, Entry::Writable, true, false,
-     "program"},
+    {"a user's file is not read while the program's folder keeps one", true, Entry::Writable, true, false, "program"},
 };
 
 class DefaultFile : public ::testing::Test {
@@ -86,11 +85,10 @@ TEST_F(DefaultFile, BesideTheProgramWhenTheUserCanKeepItThereOtherwiseInTheUsers
             ASSERT_TRUE(QFile::setPermissions(m_program.path(), kReadOnlyFolder));
         }
 
-        const faults::ChildOutcome outcome =
-            faults::runInChild({std::nullopt, {m_program.path(), m_home.path()}}, [&] {
-                const data::DefaultDataFile place = data::locateDefaultDataFile(m_program.path(), userFolder());
-                return QStringList{place.path, place.startUpFile, QString::number(int(place.perUser))};
-            });
+        const faults::ChildOutcome outcome = faults::runInChild({std::nullopt, {m_program.path(), m_home.path()}}, [&] {
+            const data::DefaultDataFile place = data::locateDefaultDataFile(m_program.path(), userFolder());
+            return QStringList{place.path, place.startUpFile, QString::number(int(place.perUser))};
+        });
         if (!outcome.skipped.isEmpty())
             GTEST_SKIP() << outcome.skipped.toStdString();
         ASSERT_TRUE(outcome.finished) << outcome.ended.toStdString();
@@ -100,11 +98,12 @@ TEST_F(DefaultFile, BesideTheProgramWhenTheUserCanKeepItThereOtherwiseInTheUsers
         EXPECT_EQ(outcome.report.value(2), QString::number(int(c.expectPerUser)));
         EXPECT_EQ(path, QDir::toNativeSeparators(c.expectPerUser ? own : beside));
         const QString expectStartUp = QLatin1String(c.expectStartUp) == "program" ? QDir::toNativeSeparators(beside)
-                                      : QLatin1String(c.expectStartUp) == "user" ? QDir::toNativeSeparators(own)
+                                      : QLatin1String(c.expectStartUp) == "user"  ? QDir::toNativeSeparators(own)
                                                                                   : QString();
         EXPECT_EQ(startUp, expectStartUp);
         // Deciding writes nothing: no probe left beside the program, no folder made for the user.
-        EXPECT_EQ(test_support::entries(m_program.path()), c.besideProgram == Entry::None ? QStringList() : QStringList{u"Tessola.ini"_s});
+        EXPECT_EQ(test_support::entries(m_program.path()),
+                  c.besideProgram == Entry::None ? QStringList() : QStringList{u"Tessola.ini"_s});
         EXPECT_EQ(QFileInfo::exists(userFolder()), c.userHasFile);
     }
 }

@@ -85,8 +85,8 @@ protected:
     const QByteArray m_old = readBytes(test_support::fixture(u"mario_rossi.tsl"_s));
 };
 
-#define SKIP_IF_SKIPPED()        \
-    if (!m_skipped.isEmpty())    \
+#define SKIP_IF_SKIPPED()                                                                                              \
+    if (!m_skipped.isEmpty())                                                                                          \
     GTEST_SKIP() << m_skipped.toStdString()
 
 TEST_F(DataFaults, ReadOnlyFolderOrFileForAnOrdinaryUser)
@@ -123,8 +123,7 @@ TEST_F(DataFaults, ReadOnlyFolderOrFileForAnOrdinaryUser)
         }
         ASSERT_TRUE(QFile::setPermissions(m_dir.path(), c.folderRights));
         const QStringList outcome = inChild(asOrdinaryUser(), [&]() -> QStringList {
-            if (QFileInfo(m_dir.path()).isWritable() && (!c.fileThere || QFileInfo(target).isWritable()) &&
-                !c.written)
+            if (QFileInfo(m_dir.path()).isWritable() && (!c.fileThere || QFileInfo(target).isWritable()) && !c.written)
                 return {u"writes regardless of permissions"_s};
             return told(data::MemorizzaDati(m_files, target, annaBianchi()));
         });
@@ -159,7 +158,8 @@ TEST_F(DataFaults, FileWithoutReadRightsChangesNothingForAnOrdinaryUser)
         PersonalData values = annaBianchi();
         m_linea.fill(u"prima"_s);
         const Outcome read = data::CaricaDatiDiDefault(m_files, file, m_linea, values);
-        return told(read) << QString::number(int(values == annaBianchi() && m_linea[0] == u"prima"_s && !m_files.isOpen(1)));
+        return told(read) << QString::number(
+                   int(values == annaBianchi() && m_linea[0] == u"prima"_s && !m_files.isOpen(1)));
     });
     SKIP_IF_SKIPPED();
     ASSERT_EQ(outcome.size(), 3);
@@ -232,10 +232,8 @@ TEST_F(DataFaults, FullDiskInPlaceRefusesBeforeTheOldTextIsTouched)
              return data::MemorizzaDati(m_files, target, more);
          },
          false},
-        {"Carica of a longer file",
-         [&] { return data::copyDataFile(m_files, path(u"lungo.tsl"_s), target); }, false},
-        {"Carica of a shorter file",
-         [&] { return data::copyDataFile(m_files, path(u"corto.tsl"_s), target); }, true},
+        {"Carica of a longer file", [&] { return data::copyDataFile(m_files, path(u"lungo.tsl"_s), target); }, false},
+        {"Carica of a shorter file", [&] { return data::copyDataFile(m_files, path(u"corto.tsl"_s), target); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -266,8 +264,8 @@ TEST_F(DataFaults, FolderThatVanishesWhileAFileIsWrittenLeavesNothing)
 
     const Outcome closed = m_files.close(2);
     EXPECT_EQ(closed.kind, Outcome::Kind::Failed);
-    EXPECT_TRUE(closed.message.startsWith(u"Impossibile scrivere il file:\r"_s + QDir::toNativeSeparators(target) +
-                                          u'\r'))
+    EXPECT_TRUE(
+        closed.message.startsWith(u"Impossibile scrivere il file:\r"_s + QDir::toNativeSeparators(target) + u'\r'))
         << closed.message.toStdString();
     EXPECT_FALSE(m_files.isOpen(2));
     EXPECT_FALSE(QFileInfo::exists(path(u"copie"_s)));

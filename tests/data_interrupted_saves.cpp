@@ -57,9 +57,9 @@ PersonalData shownFrom(const QByteArray& bytes)
 PersonalData annaBianchi()
 {
     QByteArray bytes;
-    for (const char* line : {"Ing.", "Anna Maria", "Bianchi Ferrero", "Geometra e perito", "Via Po 3, scala B",
-                             "10121", "Torino (TO)", "011 2233445", "+39 347 998877", "anna.bianchi@example.net",
-                             "www.example.net/anna", "5", "1"})
+    for (const char* line :
+         {"Ing.", "Anna Maria", "Bianchi Ferrero", "Geometra e perito", "Via Po 3, scala B", "10121", "Torino (TO)",
+          "011 2233445", "+39 347 998877", "anna.bianchi@example.net", "www.example.net/anna", "5", "1"})
         bytes += QByteArray(line) + "\r\n";
     return shownFrom(bytes);
 }
@@ -68,7 +68,7 @@ enum class Way { Replaced, InPlace };
 
 struct Save {
     const char* what;
-    QByteArray before;  // the data file's bytes before the save
+    QByteArray before;    // the data file's bytes before the save
     QStringList command;  // the saver's command; TARGET and the sources' folder are filled in
     PersonalData after;   // what the data file shows once the save is done
 };
@@ -89,7 +89,8 @@ protected:
         m_folder = m_root.filePath(u"programma"_s);
         m_target = m_folder + u"/Tessola.ini"_s;
         m_ordinaryUser = GetParam() == Way::InPlace;
-        ASSERT_TRUE(writeBytes(m_root.filePath(u"trenta.tsl"_s), readBytes(test_support::fixture(u"trenta_righe.tsl"_s))));
+        ASSERT_TRUE(
+            writeBytes(m_root.filePath(u"trenta.tsl"_s), readBytes(test_support::fixture(u"trenta_righe.tsl"_s))));
         ASSERT_TRUE(writeBytes(m_root.filePath(u"mario.tsl"_s), test_support::fileOf(test_support::marioRossi())));
     }
     void TearDown() override { ::chmod(QFile::encodeName(m_folder).constData(), 0755); }
@@ -101,9 +102,13 @@ protected:
         return {
             {"Salva, a longer text over a shorter", mario, {u"memorizza"_s, m_target}, annaBianchi()},
             {"Salva, a shorter text over a longer", thirty, {u"memorizza"_s, m_target}, annaBianchi()},
-            {"Carica, a longer file over a shorter", mario, {u"carica"_s, m_root.filePath(u"trenta.tsl"_s), m_target},
+            {"Carica, a longer file over a shorter",
+             mario,
+             {u"carica"_s, m_root.filePath(u"trenta.tsl"_s), m_target},
              shownFrom(thirty)},
-            {"Carica, a shorter file over a longer", thirty, {u"carica"_s, m_root.filePath(u"mario.tsl"_s), m_target},
+            {"Carica, a shorter file over a longer",
+             thirty,
+             {u"carica"_s, m_root.filePath(u"mario.tsl"_s), m_target},
              shownFrom(mario)},
         };
     }
@@ -141,11 +146,10 @@ protected:
     static Ran runToTheEnd(const QString& program, const QStringList& arguments)
     {
         const QString sanitizer = qEnvironmentVariable("ASAN_OPTIONS");
-        return test_support::run(
-            program, arguments,
-            {.environment = {u"ASAN_OPTIONS="_s + sanitizer + (sanitizer.isEmpty() ? u""_s : u":"_s) +
-                             u"detect_leaks=0"_s},
-             .seconds = 30});
+        return test_support::run(program, arguments,
+                                 {.environment = {u"ASAN_OPTIONS="_s + sanitizer +
+                                                  (sanitizer.isEmpty() ? u""_s : u":"_s) + u"detect_leaks=0"_s},
+                                  .seconds = 30});
     }
 
     static QString ended(const Ran& ran)
@@ -194,10 +198,7 @@ protected:
     QStringList leftInFolder() const { return test_support::entries(m_folder); }
 
     // A later start, by the same user: the program's own left-overs go, nothing else.
-    void startAgain()
-    {
-        EXPECT_EQ(ended(runToTheEnd(kSaver, saverArguments({u"clear"_s, m_folder}))), u"done"_s);
-    }
+    void startAgain() { EXPECT_EQ(ended(runToTheEnd(kSaver, saverArguments({u"clear"_s, m_folder}))), u"done"_s); }
 
     // Whether `bytes` are `newBytes` followed by nothing but empty lines, as long as
     // the old file: a shorter text in place before its cut.
@@ -267,10 +268,10 @@ TEST_P(InterruptedSaves, KilledAtEverySystemCallOfTheSave)
         for (const auto& [name, count] : calls) {
             prepare(save.before);
             const QString inject = u"inject=%1:signal=KILL:when=%2"_s.arg(name).arg(count);
-            const QString how = ended(runToTheEnd(
-                u"strace"_s, QStringList{u"-f"_s, u"-qq"_s, u"-o"_s, u"/dev/null"_s, u"-e"_s, u"trace="_s + name,
-                                         u"-e"_s, inject, kSaver} +
-                                 saverArguments(save.command)));
+            const QString how =
+                ended(runToTheEnd(u"strace"_s, QStringList{u"-f"_s, u"-qq"_s, u"-o"_s, u"/dev/null"_s, u"-e"_s,
+                                                           u"trace="_s + name, u"-e"_s, inject, kSaver} +
+                                                   saverArguments(save.command)));
             if (how == u"killed"_s)
                 ++killed;
             expectWholeAfterAnEnd(save, u"killed at %1 number %2 (%3)"_s.arg(name).arg(count).arg(how), saved);
@@ -284,7 +285,8 @@ TEST_P(InterruptedSaves, KilledAtRandomMomentsWhileSaving)
     // The saver writes two sets of values in turn, as fast as it can; a kill lands
     // wherever it lands. TESSOLARIO_KILLS sets how many (the default keeps the run short).
     // TESSOLARIO_KILL_SEED replays the kill times of a run, which says its seed.
-    const int kills = qEnvironmentVariableIntValue("TESSOLARIO_KILLS") > 0 ? qEnvironmentVariableIntValue("TESSOLARIO_KILLS") : 60;
+    const int kills =
+        qEnvironmentVariableIntValue("TESSOLARIO_KILLS") > 0 ? qEnvironmentVariableIntValue("TESSOLARIO_KILLS") : 60;
     const quint32 seed = qEnvironmentVariableIsSet("TESSOLARIO_KILL_SEED")
                              ? quint32(qEnvironmentVariable("TESSOLARIO_KILL_SEED").toULong())
                              : QRandomGenerator::system()->generate();
@@ -292,8 +294,10 @@ TEST_P(InterruptedSaves, KilledAtRandomMomentsWhileSaving)
     RecordProperty("seed", std::to_string(seed));
     std::printf("kill times from seed %u (TESSOLARIO_KILL_SEED=%u replays them)\n", seed, seed);
     SCOPED_TRACE(testing::Message() << "TESSOLARIO_KILL_SEED=" << seed);
-    const Save save{"Salva again and again", test_support::fileOf(test_support::marioRossi()),
-                    {u"--loop"_s, u"memorizza"_s, m_target}, annaBianchi()};
+    const Save save{"Salva again and again",
+                    test_support::fileOf(test_support::marioRossi()),
+                    {u"--loop"_s, u"memorizza"_s, m_target},
+                    annaBianchi()};
     prepare(save.before);
     int empty = 0;
     int leftOver = 0;
@@ -321,8 +325,10 @@ TEST_P(InterruptedSaves, KilledAtRandomMomentsWhileSaving)
 
 TEST_P(InterruptedSaves, AReaderMeetsOnlyWholeData)
 {
-    const Save save{"Salva again and again", test_support::fileOf(test_support::marioRossi()),
-                    {u"--loop"_s, u"memorizza"_s, m_target}, annaBianchi()};
+    const Save save{"Salva again and again",
+                    test_support::fileOf(test_support::marioRossi()),
+                    {u"--loop"_s, u"memorizza"_s, m_target},
+                    annaBianchi()};
     prepare(save.before);
     QProcess saver;
     saver.start(kSaver, saverArguments(save.command));

@@ -56,7 +56,7 @@ TEST_F(NumberedFilesTest, LinesEndAtCrLfOrAtACrAlone)
         {"uno\r\ndue\r\n", {"uno", "due"}},
         {"uno\rdue\r", {"uno", "due"}},
         {"uno\r\ndue", {"uno", "due"}},  // the last line has no terminator
-        {"uno\ndue\n", {"uno\ndue\n"}},   // a lone LF stays in the line
+        {"uno\ndue\n", {"uno\ndue\n"}},  // a lone LF stays in the line
         {"uno\n\r\n", {"uno\n"}},
         {"uno\r\r\ndue", {"uno", "", "due"}},
         {"\r\n\r\n  \r\n", {"", "", "  "}},
@@ -203,8 +203,8 @@ TEST_F(NumberedFilesTest, SameFileRuleLeavesOtherTargetsAlone)
     ASSERT_TRUE(writeBytes(path("a.tsl"), "uno\r\n"));
     ASSERT_TRUE(writeBytes(path("b.tsl"), "due\r\n"));
     ASSERT_TRUE(m_files.openInput(1, path("a.tsl")));
-    EXPECT_TRUE(m_files.openOutput(2, path("b.tsl")));        // another file
-    EXPECT_TRUE(m_files.openOutput(2, path("nuovo.tsl")));    // a file that does not exist yet
+    EXPECT_TRUE(m_files.openOutput(2, path("b.tsl")));      // another file
+    EXPECT_TRUE(m_files.openOutput(2, path("nuovo.tsl")));  // a file that does not exist yet
     ASSERT_TRUE(m_files.close(2));
     EXPECT_TRUE(m_files.openOutput(2, path("a.tsl.bak")));
     m_files.closeAll();
@@ -247,8 +247,7 @@ TEST_F(NumberedFilesTest, OutputThatCannotBeCreatedFailsWithPathAndReason)
     for (const QString& target : {path("file/out.tsl"), path("manca/out.tsl"), path("cartella")}) {
         const Outcome opened = m_files.openOutput(2, target);
         EXPECT_EQ(opened.kind, Outcome::Kind::Failed) << target.toStdString();
-        const QString expectedStart =
-            u"Impossibile scrivere il file:\r"_s + QDir::toNativeSeparators(target) + u'\r';
+        const QString expectedStart = u"Impossibile scrivere il file:\r"_s + QDir::toNativeSeparators(target) + u'\r';
         EXPECT_TRUE(opened.message.startsWith(expectedStart)) << opened.message.toStdString();
         EXPECT_GT(opened.message.size(), expectedStart.size());
         EXPECT_FALSE(m_files.isOpen(2));

@@ -57,9 +57,9 @@ TEST(WholeWrite, AWriteThatFailsPartWayIsAFailureWithTheDevicesReason)
         qint64 chunk;
     };
     const Case cases[] = {
-        {0, FailingDevice::kUnlimited},               // refused at once
-        {1, FailingDevice::kUnlimited},               // one byte, then nothing
-        {bytes.size() / 2, 4096},                     // in the middle of a block
+        {0, FailingDevice::kUnlimited},                 // refused at once
+        {1, FailingDevice::kUnlimited},                 // one byte, then nothing
+        {bytes.size() / 2, 4096},                       // in the middle of a block
         {bytes.size() - 1, FailingDevice::kUnlimited},  // all but the last byte
         {bytes.size() - 1, 1},
     };
@@ -126,14 +126,25 @@ TEST(LineReading, ADeviceReadInPiecesGivesTheLinesOfTheWholeBytes)
     };
     const QString longLine(200000, u'x');
     const Case cases[] = {
-        {"CR LF, a CR alone, a lone LF, no terminator", "uno\r\ndue\rtre\nancora\r\n\r\nfine", data::LineReader::kWhole,
+        {"CR LF, a CR alone, a lone LF, no terminator",
+         "uno\r\ndue\rtre\nancora\r\n\r\nfine",
+         data::LineReader::kWhole,
          {u"uno"_s, u"due"_s, u"tre\nancora"_s, u""_s, u"fine"_s}},
         {"Windows-1252", "citt\xE0\r\n\x80\r\n", data::LineReader::kWhole, {u"città"_s, u"€"_s}},
-        {"UTF-8 after its mark", utf8Mark + "\xC5\x81\xC3\xB3" "d\xC5\xBA\r\n" + utf8Mark + "x\r\n",
-         data::LineReader::kWhole, {u"Łódź"_s, u"\uFEFFx"_s}},
-        {"a line past several blocks, cut to what is kept", longLine.toLatin1() + "\r\nsecondo\r\n", 5,
+        {"UTF-8 after its mark",
+         utf8Mark +
+             "\xC5\x81\xC3\xB3"
+             "d\xC5\xBA\r\n" +
+             utf8Mark + "x\r\n",
+         data::LineReader::kWhole,
+         {u"Łódź"_s, u"\uFEFFx"_s}},
+        {"a line past several blocks, cut to what is kept",
+         longLine.toLatin1() + "\r\nsecondo\r\n",
+         5,
          {u"xxxxx"_s, u"secon"_s}},
-        {"a cut keeps no half of an emoji", utf8Mark + "ab\xF0\x9F\x98\x80\r\nabc\xF0\x9F\x98\x80\r\n", 3,
+        {"a cut keeps no half of an emoji",
+         utf8Mark + "ab\xF0\x9F\x98\x80\r\nabc\xF0\x9F\x98\x80\r\n",
+         3,
          {u"ab"_s, u"abc"_s}},
         {"nothing kept, every line still counted", "a\r\nb\r\n\r\n", 0, {u""_s, u""_s, u""_s}},
     };
@@ -156,8 +167,8 @@ TEST(LineReading, AReadThatFailsOrRunsPastTheLimitIsAFailure)
 {
     const QByteArray bytes = someLines();
     struct Case {
-        qint64 room;    // what the device lets through
-        qint64 limit;   // what the reader reads at most
+        qint64 room;     // what the device lets through
+        qint64 limit;    // what the reader reads at most
         QString reason;  // empty: the lines are read whole
     };
     const QString tooLarge = data::tooLargeReason(4096);

@@ -81,17 +81,18 @@ printing::Fields hostileFields()
             controls.append(QChar(code));
     }
     printing::Fields campi;
-    campi[0] = fill(controls + QChar(0x7F), 0);                              // NUL, tabs, line feeds
+    campi[0] = fill(controls + QChar(0x7F), 0);                                    // NUL, tabs, line feeds
     campi[1] = fill(u"\U0001F600"_s + QChar(0xD800) + u"x"_s + QChar(0xDC00), 1);  // emoji, lone halves of pairs
-    campi[2] = fill(u"e\u0301\u0301\u0301\u0301"_s, 2);                       // stacked accents
+    campi[2] = fill(u"e\u0301\u0301\u0301\u0301"_s, 2);                            // stacked accents
     campi[3] = fill(u"\u202E\u05E9\u05DC\u05D5\u05DD \u0645\u0631\u062D\u0628\u0627 "_s, 3);  // right to left
-    campi[4] = fill(u"\u200B\u200D\uFEFF\u00AD "_s, 4);                       // invisible
-    campi[5] = fill(QString(QChar(0xFFFF)) + QChar(0xFFFE), 5);              // not characters
-    campi[6] = fill(u"東京都渋谷区"_s, 6);                                     // another script, font fallback
-    campi[7] = fill(u"   \t"_s, 7);                                          // blank but for a tab
-    campi[8] = fill(u"\u20AC\u0081\u008D\u008F\u0090\u009D\u0178\u00A0\u00AD\u00FF"_s, 8);  // bytes 0x80 to 0xFF of old files
+    campi[4] = fill(u"\u200B\u200D\uFEFF\u00AD "_s, 4);                                       // invisible
+    campi[5] = fill(QString(QChar(0xFFFF)) + QChar(0xFFFE), 5);                               // not characters
+    campi[6] = fill(u"東京都渋谷区"_s, 6);  // another script, font fallback
+    campi[7] = fill(u"   \t"_s, 7);         // blank but for a tab
+    campi[8] =
+        fill(u"\u20AC\u0081\u008D\u008F\u0090\u009D\u0178\u00A0\u00AD\u00FF"_s, 8);  // bytes 0x80 to 0xFF of old files
     campi[9] = fill(u"\u0130"_s, 9);  // lower-cased it becomes two code units: the line grows
-    campi[10] = fill(u"W"_s, 10);      // one word wider than any span
+    campi[10] = fill(u"W"_s, 10);     // one word wider than any span
     return campi;
 }
 

@@ -1,4 +1,5 @@
 #include "card_print.h"
+#include "forwarding_surface.h"
 #include "recording_surface.h"
 #include "sample_data.h"
 #include "test_support.h"
@@ -243,9 +244,9 @@ TEST_F(Page, EveryFieldEmptyStillGivesMarksLogosAndCredits)
 TEST_F(Page, EmptyLinesLeaveNoGap)
 {
     Fields campi = everyField();
-    campi[3].clear();        // role
-    campi[7] = q("   ");     // landline of spaces
-    campi[9].clear();        // e-mail
+    campi[3].clear();     // role
+    campi[7] = q("   ");  // landline of spaces
+    campi[9].clear();     // e-mail
     print(6, 2, campi);
 
     const auto lines = cardLines(0);
@@ -300,47 +301,100 @@ TEST_F(Page, NameSplitPrintsTitleAndFirstNamesFirst)
     EXPECT_FLOAT_EQ(lines[8].bottom(), float(15 + 8 * (27.5 / 9)));
 }
 
+// Widths that depend on the whole style, as a real face's do: a bold text is a
+// tenth wider than a plain one, an italic one a fifth.
+class StyledWidths final : public printing::ForwardingSurface {
+public:
+    using ForwardingSurface::ForwardingSurface;
+    void FontBold(int value) override
+    {
+        m_bold = value != 0;
+        next().FontBold(value);
+    }
+    void FontItalic(int value) override
+    {
+        m_italic = value != 0;
+        next().FontItalic(value);
+    }
+    float TextWidth(const QString& text) override
+    {
+        return next().TextWidth(text) * (m_bold ? 1.1f : 1) * (m_italic ? 1.2f : 1);
+    }
+
+private:
+    bool m_bold = false;
+    bool m_italic = false;
+};
+
 // The full name is measured bold, upright, at the size it is printed in, whatever
 // the previous page left on the surface: the same data give the same page.
-TEST_F(Page, NameSplitMeasuresInThePrintedFontSoTheSameDataGiveTheSamePage)
+TEST(NameSplit, TheSameDataGiveTheSamePageWhateverThePreviousPageLeft)
+{
+    // At four rows the name is 10 points, 1.25 mm a character, bold: 29 characters
+    // are 39.875 mm, 30 are 41.25. Measured plain, or italic, or at another size,
+    // either would come out on the other side of 40 mm.
+    struct Case {
+        const char* firstNames;
+        std::vector<QString> nameLines;
+    };
+    const Case cases[] = {
+        {"Mario Giuseppe An", {q("Dott. Mario Giuseppe An Rossi")}},
+        {"Mario Giuseppe Ant", {q("Dott. Mario Giuseppe Ant"), q("Rossi")}},
+    };
+    struct Left {
+        const char* what;
+        float size;
+        int bold, italic;
+    };
+    const Left previous[] = {
+        {"a fresh surface", 0, 0, 0},
+        {"a page's last line, small and italic", 7, 0, 1},
+        {"a credit, bold italic 2 points", 2, 1, 1},
+        {"a large plain text", 40, 0, 0},
+    };
+    const QImage art = picture(Qt::red);
+    for (const Case& c : cases) {
+        Fields campi = everyField();
+        campi[data::kFirstNames] = q(c.firstNames);
+        std::vector<std::vector<QString>> pages;
+        for (const Left& left : previous) {
+            SCOPED_TRACE(testing::Message() << c.firstNames << ", after " << left.what);
+            RecordingSurface recorder;
+            StyledWidths surface(recorder);
+            if (left.size > 0) {
+                surface.FontSize(left.size);
+                surface.FontBold(left.bold);
+                surface.FontItalic(left.italic);
+            }
+            Linea linea;
+            ASSERT_TRUE(printing::printCards(surface, 4, 2, campi, {art, art, q("Tessolario Lab")}, linea, {}));
+            std::vector<QString> page;
+            for (const auto& printed : recorder.printed())
+                page.push_back(printed.text + u'@' + QString::number(printed.x) + u',' + QString::number(printed.y));
+            pages.push_back(page);
+            // The first card's lines after its credit: the name on one line or two.
+            const auto& printed = recorder.printed();
+            ASSERT_GE(printed.size(), c.nameLines.size() + 1);
+            for (std::size_t k = 0; k < c.nameLines.size(); ++k)
+                EXPECT_EQ(printed[k + 1].text, c.nameLines[k]);
+            EXPECT_NE(printed[c.nameLines.size() + 1].text, q("Rossi"));
+        }
+        for (std::size_t k = 1; k < pages.size(); ++k)
+            EXPECT_EQ(pages[k], pages[0]) << c.firstNames << ", after " << previous[k].what;
+    }
+}
+
+TEST_F(Page, ANameOfExactly40MillimetresStaysOnOneLine)
 {
     Fields campi = everyField();
-    campi[1] = q("Mario Giuseppe Anton");  // full name 32 characters: 40 mm at 10 points, 36 at 9
-    struct Case {
-        double R;
-        double nameSize;
-    };
-    for (const auto& [R, nameSize] : {Case{4, 10}, Case{6, 9}}) {
-        SCOPED_TRACE(R);
-        surface.clearRecord();
-        print(R, 2, campi);
-        const auto first = surface.calls();
-        surface.clearRecord();
-        print(R, 2, campi);
-        EXPECT_EQ(surface.calls(), first);
-
-        const auto& calls = surface.calls();
-        const auto measured = std::find_if(calls.begin(), calls.end(),
-                                           [](const auto& call) { return call.op == Op::TextWidth; });
-        ASSERT_NE(measured, calls.end());
-        ASSERT_GE(measured - calls.begin(), 4);
-        EXPECT_EQ(measured->text, q("Dott. Mario Giuseppe Anton Rossi"));
-        EXPECT_EQ(measured[-4].op, Op::FontName);
-        EXPECT_EQ(measured[-4].text, q("Times new roman"));
-        EXPECT_EQ(measured[-3].op, Op::FontBold);
-        EXPECT_EQ(measured[-3].values[0], 1);
-        EXPECT_EQ(measured[-2].op, Op::FontItalic);
-        EXPECT_EQ(measured[-2].values[0], 0);
-        EXPECT_EQ(measured[-1].op, Op::FontSize);
-        EXPECT_EQ(measured[-1].values[0], nameSize);
-    }
-    // Exactly 40 mm (four rows, 10 points) stays on one line; at six rows it is 36 mm.
-    EXPECT_TRUE(linea[0].isEmpty());
-    EXPECT_EQ(linea[1], q("Dott. Mario Giuseppe Anton Rossi"));
-    campi[1] = q("Mario Giuseppe Antoni");  // one character more: 41.25 mm at 10 points
+    campi[data::kFirstNames] = q("Mario Giuseppe Anton");  // full name 32 characters: 40 mm at 10 points
     print(4, 2, campi);
-    EXPECT_EQ(linea[0], q("Dott. Mario Giuseppe Antoni"));
-    EXPECT_EQ(linea[1], q("Rossi"));
+    EXPECT_TRUE(linea[printing::kSplitNameLine].isEmpty());
+    EXPECT_EQ(linea[printing::kNameLine], q("Dott. Mario Giuseppe Anton Rossi"));
+    campi[data::kFirstNames] = q("Mario Giuseppe Antoni");  // one character more: 41.25 mm at 10 points
+    print(4, 2, campi);
+    EXPECT_EQ(linea[printing::kSplitNameLine], q("Dott. Mario Giuseppe Antoni"));
+    EXPECT_EQ(linea[printing::kNameLine], q("Rossi"));
 }
 
 TEST_F(Page, SetUpAndDrawingOrderOfTheFirstCard)
@@ -379,11 +433,9 @@ TEST_F(Page, MarksFollowTheFixedPatternWhateverTheColumns)
                                       {5, 95, 7, 95}, {194, 95, 196, 95}, {5, 190, 7, 190}, {194, 190, 196, 190}}));
     surface.clearRecord();
     print(2, 3, everyField());
-    EXPECT_EQ(surface.segments(), (std::vector<RecordingSurface::Segment>{
-                                      {5, 142.5, 7, 142.5},
-                                      {194, 142.5, 196, 142.5},
-                                      {99, 142.5, 101, 142.5},
-                                      {100, 141.5, 100, 143.5}}));
+    EXPECT_EQ(surface.segments(),
+              (std::vector<RecordingSurface::Segment>{
+                  {5, 142.5, 7, 142.5}, {194, 142.5, 196, 142.5}, {99, 142.5, 101, 142.5}, {100, 141.5, 100, 143.5}}));
     EXPECT_EQ(credits().size(), 6u);
 }
 
@@ -448,7 +500,12 @@ TEST(CardLines, AsComposedFromTheFields)
         {"no title", with({{1, "Mario"}, {2, "Rossi"}}), {"", "Mario Rossi", "", "", "", "", "", "", ""}, 1, 1},
         {"no first name", with({{0, "Dott."}, {2, "Rossi"}}), {"", "Dott.  Rossi", "", "", "", "", "", "", ""}, 1, 1},
         {"spaces at the ends of every part",
-         with({{0, " Dott. "}, {1, " Mario "}, {2, " Rossi "}, {3, "  Socio  "}, {4, " Via Po "}, {5, " 10100 "},
+         with({{0, " Dott. "},
+               {1, " Mario "},
+               {2, " Rossi "},
+               {3, "  Socio  "},
+               {4, " Via Po "},
+               {5, " 10100 "},
                {6, " Torino "}}),
          {"", "Dott.   Mario   Rossi", "Socio", "Via Po", "10100   Torino", "", "", "", ""},
          1,
@@ -543,11 +600,17 @@ TEST(PageLayout, PitchAndOffsetForEveryListedRowsValueAndLineCount)
         {1, 285, {8, 8, 8, 8, 8, 8, 8, 8, 8}, {138.5, 134.5, 130.5, 126.5, 122.5, 118.5, 114.5, 110.5, 106.5}},
         {2, 142.5, {7, 7, 7, 7, 7, 7, 7, 7, 7}, {67.75, 64.25, 60.75, 57.25, 53.75, 50.25, 46.75, 43.25, 39.75}},
         {3, 95, {6, 6, 6, 6, 6, 6, 6, 6, 6}, {44.5, 41.5, 38.5, 35.5, 32.5, 29.5, 26.5, 23.5, 20.5}},
-        {4, 71.25, {5.2, 5.2, 5.2, 5.2, 5.2, 5.2, 5.2, 5.2, 5.2},
+        {4,
+         71.25,
+         {5.2, 5.2, 5.2, 5.2, 5.2, 5.2, 5.2, 5.2, 5.2},
          {33.025, 30.425, 27.825, 25.225, 22.625, 20.025, 17.425, 14.825, 12.225}},
-        {5, 57, {4.5, 4.5, 4.5, 4.5, 4.5, 4.5, 4.5, 4.5, 37.0 / 9},
+        {5,
+         57,
+         {4.5, 4.5, 4.5, 4.5, 4.5, 4.5, 4.5, 4.5, 37.0 / 9},
          {26.25, 24, 21.75, 19.5, 17.25, 15, 12.75, 10.5, 10}},
-        {6, 47.5, {4, 4, 4, 4, 4, 4, 27.5 / 7, 3.4375, 27.5 / 9},
+        {6,
+         47.5,
+         {4, 4, 4, 4, 4, 4, 27.5 / 7, 3.4375, 27.5 / 9},
          {21.75, 19.75, 17.75, 15.75, 13.75, 11.75, 10, 10, 10}},
     };
     for (const Rows& rows : table) {
@@ -613,11 +676,34 @@ TEST(LeadingNumber, ReadsTheNumberAtTheStart)
 {
     const double infinity = std::numeric_limits<double>::infinity();
     const std::pair<const char*, double> cases[] = {
-        {"6", 6},       {"  2", 2},     {" 3x", 3},      {"2,5", 2},      {"2.5", 2.5},   {".5", 0.5},
-        {"5.", 5},      {"+4", 4},      {"-3", -3},      {"abc", 0},      {"", 0},        {"   ", 0},
-        {"-", 0},       {".", 0},       {"x6", 0},       {"0x10", 0},     {"1e9", 1e9},   {"1E2", 100},
-        {"2d1", 2},    {"1e+2", 100},  {"5e-1", 0.5},   {"1e", 1},       {"1e+", 1},     {"3 4", 3},
-        {"\t6", 0},     {"1e-999", 0},  {"1e999", infinity}, {"-1e999", -infinity},
+        {"6", 6},
+        {"  2", 2},
+        {" 3x", 3},
+        {"2,5", 2},
+        {"2.5", 2.5},
+        {".5", 0.5},
+        {"5.", 5},
+        {"+4", 4},
+        {"-3", -3},
+        {"abc", 0},
+        {"", 0},
+        {"   ", 0},
+        {"-", 0},
+        {".", 0},
+        {"x6", 0},
+        {"0x10", 0},
+        {"1e9", 1e9},
+        {"1E2", 100},
+        {"2d1", 2},
+        {"1e+2", 100},
+        {"5e-1", 0.5},
+        {"1e", 1},
+        {"1e+", 1},
+        {"3 4", 3},
+        {"\t6", 0},
+        {"1e-999", 0},
+        {"1e999", infinity},
+        {"-1e999", -infinity},
         {"٦", 0},  // a digit of another script is not a number here
     };
     for (const auto& [text, value] : cases)
@@ -636,7 +722,8 @@ TEST(LeadingNumber, ReadsTheNumberAtTheStart)
         {u"1e99999999999999999999999"_s, infinity},
     };
     for (const auto& [text, value] : far)
-        EXPECT_EQ(printing::leadingNumber(text), value) << text.left(8).toStdString() << "... (" << text.size() << " characters)";
+        EXPECT_EQ(printing::leadingNumber(text), value)
+            << text.left(8).toStdString() << "... (" << text.size() << " characters)";
 }
 
 TEST(LeadingNumber, AcceptedValuesAreFromOneUpToAHundred)

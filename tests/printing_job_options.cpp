@@ -47,30 +47,54 @@ TEST(JobOptions, TheDialogsChoicesWithoutWhatWouldMoveThePage)
         std::vector<JobOption> expected;
     };
     const Case cases[] = {
-        {"nothing chosen", {}, 1, false, "one-sided", [] {
+        {"nothing chosen",
+         {},
+         1,
+         false,
+         "one-sided",
+         [] {
              auto o = trueSize({});
              o.push_back({"sides", "one-sided"});
              return o;
          }()},
-        {"pages per sheet and their kin", {"number-up", "2", "number-up-layout", "lrtb", "page-border", "single",
-                                           "fit-to-page", "true", "fitplot", "true", "print-scaling", "fit",
-                                           "scaling", "50", "natural-scaling", "80", "ppi", "300",
-                                           "position", "top", "mirror", "true"},
-         1, false, {}, trueSize({})},
-        {"pages, paper and orientation", {"page-ranges", "2", "page-set", "even", "landscape", "", "media", "Letter",
-                                          "PageSize", "Letter", "pageregion", "Letter", "orientation-requested", "4"},
-         1, false, {}, trueSize({})},
-        {"what the user may choose", {"ColorModel", "Gray", "job-hold-until", "indefinite", "job-sheets",
-                                      "standard,none", "job-priority", "80", "InputSlot", "Tray2"},
-         3, true, "two-sided-long-edge", [] {
-             auto o = trueSize({{"ColorModel", "Gray"}, {"job-hold-until", "indefinite"},
-                                {"job-sheets", "standard,none"}, {"job-priority", "80"}, {"InputSlot", "Tray2"}});
+        {"pages per sheet and their kin",
+         {"number-up", "2",    "number-up-layout", "lrtb", "page-border", "single", "fit-to-page",     "true",
+          "fitplot",   "true", "print-scaling",    "fit",  "scaling",     "50",     "natural-scaling", "80",
+          "ppi",       "300",  "position",         "top",  "mirror",      "true"},
+         1,
+         false,
+         {},
+         trueSize({})},
+        {"pages, paper and orientation",
+         {"page-ranges", "2", "page-set", "even", "landscape", "", "media", "Letter", "PageSize", "Letter",
+          "pageregion", "Letter", "orientation-requested", "4"},
+         1,
+         false,
+         {},
+         trueSize({})},
+        {"what the user may choose",
+         {"ColorModel", "Gray", "job-hold-until", "indefinite", "job-sheets", "standard,none", "job-priority", "80",
+          "InputSlot", "Tray2"},
+         3,
+         true,
+         "two-sided-long-edge",
+         [] {
+             auto o = trueSize({{"ColorModel", "Gray"},
+                                {"job-hold-until", "indefinite"},
+                                {"job-sheets", "standard,none"},
+                                {"job-priority", "80"},
+                                {"InputSlot", "Tray2"}});
              o.push_back({"copies", "3"});
              o.push_back({"Collate", "True"});
              o.push_back({"sides", "two-sided-long-edge"});
              return o;
          }()},
-        {"copies without collation, a name left without its value", {"ColorModel"}, 2, false, {}, [] {
+        {"copies without collation, a name left without its value",
+         {"ColorModel"},
+         2,
+         false,
+         {},
+         [] {
              auto o = trueSize({});
              o.push_back({"copies", "2"});
              return o;

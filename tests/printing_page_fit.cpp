@@ -54,7 +54,8 @@ TEST(PageFit, TheMeasuredPageIsThePageThatIsDrawn)
         for (size_t i = 0; i < texts.size(); ++i) {
             const auto& p = drawn.printed()[i];
             // The credit is the text of the author credit; every other text is a card line.
-            EXPECT_EQ(texts[i].kind, p.text == q("by Tessolario Lab") ? Kind::Credit : Kind::CardLine) << p.text.toStdString();
+            EXPECT_EQ(texts[i].kind, p.text == q("by Tessolario Lab") ? Kind::Credit : Kind::CardLine)
+                << p.text.toStdString();
             EXPECT_FLOAT_EQ(texts[i].box.left(), p.x);
             EXPECT_FLOAT_EQ(texts[i].box.top(), p.y);
             EXPECT_FLOAT_EQ(texts[i].box.right(), p.right());
@@ -82,7 +83,7 @@ TEST(PageFit, WhatFallsOutsideThePrintableArea)
         const char* name;
         double R, C;
         QSizeF printable;
-        QRectF sheet;  // at minus the margins
+        QRectF sheet;                // at minus the margins
         double right, bottom;        // past the printable area
         double offRight, offBottom;  // of that, past the sheet's edge
         std::vector<Loss> rows;

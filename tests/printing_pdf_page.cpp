@@ -28,8 +28,8 @@ printing::Fields everyField()
 using test_support::outputOf;
 using test_support::readPdf;
 using test_support::textOf;
-using test_support::writeBytes;
 using test_support::Word;
+using test_support::writeBytes;
 
 // The 6 x 2 page of the card design, printed through the QPainter surface into a
 // PDF file and read back with poppler's pdftotext.
@@ -93,9 +93,14 @@ TEST_F(PdfPage, SixByTwoTextsSitWhereTheCardDesignPutsThem)
     ASSERT_EQ(pages, 1);
     EXPECT_TRUE(outputOf(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("595 x 842 pts (A4)")));
 
-    const QStringList texts = {q("Dott. Mario Rossi"), q("Presidente del circolo"), q("Via Roma 1"),
-                               q("00100 Roma"), q("Tel.: 06 123 456"), q("Cell.: +39 333 1234567"),
-                               q("e-mail: mario.rossi@example.org"), q("Internet: www.example.org")};
+    const QStringList texts = {q("Dott. Mario Rossi"),
+                               q("Presidente del circolo"),
+                               q("Via Roma 1"),
+                               q("00100 Roma"),
+                               q("Tel.: 06 123 456"),
+                               q("Cell.: +39 333 1234567"),
+                               q("e-mail: mario.rossi@example.org"),
+                               q("Internet: www.example.org")};
     const QString credit = q("by ") + QString::fromUtf8(program_info::kAuthorCredit);
     // pdftotext puts a word's bottom at the font's descent; the line box goes on below
     // it by the font's leading, 0.135 mm for Liberation Serif at 9 points, less at 7.
@@ -151,9 +156,9 @@ TEST_F(PdfPage, SixByTwoTextsSitWhereTheCardDesignPutsThem)
     for (const QString& image : images) {
         const QStringList columns = image.simplified().split(QLatin1Char(' '));
         ASSERT_GE(columns.size(), 14);
-        EXPECT_EQ(columns[3], QStringLiteral("32"));    // width
-        EXPECT_EQ(columns[8], QStringLiteral("image")); // flate, not JPEG
-        EXPECT_EQ(columns[12], QStringLiteral("96"));   // x-ppi
+        EXPECT_EQ(columns[3], QStringLiteral("32"));     // width
+        EXPECT_EQ(columns[8], QStringLiteral("image"));  // flate, not JPEG
+        EXPECT_EQ(columns[12], QStringLiteral("96"));    // x-ppi
         objects << columns[10];
     }
     objects.removeDuplicates();

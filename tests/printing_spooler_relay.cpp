@@ -21,8 +21,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using std::chrono::milliseconds;
 using printing::spooler::Relay;
+using std::chrono::milliseconds;
 
 constexpr milliseconds kLimit{500};
 
@@ -87,7 +87,8 @@ private:
         }
         for (const QByteArray& piece : m_pieces) {
             std::this_thread::sleep_for(milliseconds(20));  // the pieces come apart, as over a socket
-            [[maybe_unused]] const ssize_t sent = ::send(connection, piece.constData(), size_t(piece.size()), MSG_NOSIGNAL);
+            [[maybe_unused]] const ssize_t sent =
+                ::send(connection, piece.constData(), size_t(piece.size()), MSG_NOSIGNAL);
         }
         m_lastByte = Clock::now().time_since_epoch().count();
         QByteArray more;
@@ -168,13 +169,12 @@ INSTANTIATE_TEST_SUITE_P(
         Exchange{"chunked, the chunks split",
                  {kHead + "Transfer-Encoding: chunked\r\n\r\n5\r\n012", "34\r\n3;x=y\r\nabc\r\n0\r", "\n\r\n"},
                  true},
-        Exchange{"chunked, with a trailer", {kHead + "Transfer-Encoding: chunked\r\n\r\n1\r\nz\r\n0\r\nX: 1\r\n\r\n"},
-                 true},
+        Exchange{
+            "chunked, with a trailer", {kHead + "Transfer-Encoding: chunked\r\n\r\n1\r\nz\r\n0\r\nX: 1\r\n\r\n"}, true},
         Exchange{"not modified, no body", {"HTTP/1.1 304 Not Modified\r\nContent-Length: 120\r\n\r\n"}, true},
-        Exchange{"go on, then the answer",
-                 {"HTTP/1.1 100 Continue\r\n\r\n", kHead + "Content-Length: 2\r\n\r\nok"}, true},
-        Exchange{"nothing at all", {}, false},
-        Exchange{"half the head", {"HTTP/1.1 200 OK\r\nContent-Le"}, false},
+        Exchange{
+            "go on, then the answer", {"HTTP/1.1 100 Continue\r\n\r\n", kHead + "Content-Length: 2\r\n\r\nok"}, true},
+        Exchange{"nothing at all", {}, false}, Exchange{"half the head", {"HTTP/1.1 200 OK\r\nContent-Le"}, false},
         Exchange{"the head only", {kHead + "Content-Length: 100\r\n\r\n"}, false},
         Exchange{"part of the body", {kHead + "Content-Length: 100\r\n\r\n0123456789"}, false},
         Exchange{"the last chunk missing", {kHead + "Transfer-Encoding: chunked\r\n\r\n5\r\n01234\r\n"}, false},

@@ -8,8 +8,8 @@
 
 namespace {
 
-using test_support::RecordingSurface;
 using printing::StampaTesto;
+using test_support::RecordingSurface;
 using Op = RecordingSurface::Op;
 
 using test_support::q;
@@ -18,14 +18,6 @@ using test_support::q;
 // high: at 10 points a 24-letter word is 30 mm wide and 5 mm high, at 20 points a
 // character is 2.5 mm wide.
 const QString kWord = q("abcdefghijklmnopqrstuvwx");
-
-std::vector<Op> ops(const RecordingSurface& surface)
-{
-    std::vector<Op> found;
-    for (const auto& call : surface.calls())
-        found.push_back(call.op);
-    return found;
-}
 
 TEST(StampaTesto, WorkedExampleForEachAlignment)
 {
@@ -50,23 +42,35 @@ TEST(StampaTesto, WorkedExampleForEachAlignment)
     }
 }
 
-TEST(StampaTesto, OperationsInOrder)
+// The style given is the one the text is fitted, placed and printed in, whatever
+// the surface held before: a 24-letter word is 30 mm wide at 10 points and fits a
+// span of 80 mm, where at the 40 points left by an earlier text it would be 120 mm
+// wide and cut, and its line box 20 mm high rather than 5.
+TEST(StampaTesto, FitsPlacesAndPrintsInTheStyleItIsGiven)
 {
-    RecordingSurface surface;
-    StampaTesto(surface, kWord, 50, 10, 90, 1, 1, 10, 2);
-    EXPECT_EQ(ops(surface), (std::vector<Op>{Op::FontBold, Op::FontItalic, Op::FontSize, Op::TextWidth,
-                                             Op::TextWidth, Op::CurrentX, Op::TextHeight, Op::CurrentY, Op::Print}));
-    surface.clearRecord();
-    StampaTesto(surface, kWord, 50, 10, 90, 1, 1, 10, 0);
-    EXPECT_EQ(ops(surface), (std::vector<Op>{Op::FontBold, Op::FontItalic, Op::FontSize, Op::TextWidth,
-                                             Op::CurrentX, Op::TextHeight, Op::CurrentY, Op::Print}));
-    // The flags and the size go to the surface as they were given.
-    EXPECT_EQ(surface.calls()[0].values[0], 1);
-    EXPECT_EQ(surface.calls()[2].values[0], 10);
-    surface.clearRecord();
-    StampaTesto(surface, kWord, 50, 10, 90, 7, -2, 10, 0);
-    EXPECT_EQ(surface.fontBold(), 7);
-    EXPECT_EQ(surface.fontItalic(), -2);
+    struct Case {
+        int Grassetto, Corsivo, Allineato;
+        float x;
+    };
+    const Case cases[] = {
+        {1, 1, 2, 90 - 30 - 3},   // right-aligned: 3 mm short of the span's end
+        {0, 0, 0, 10},            // left-aligned at the span's start
+        {7, -2, 1, 50 - 15 - 1},  // centred; any flag that is not 0 is passed on as given
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "bold " << c.Grassetto << ", alignment " << c.Allineato);
+        RecordingSurface surface;
+        StampaTesto(surface, q("x"), 10, 0, 200, 1 - c.Grassetto, 1 - c.Corsivo, 40, 0);
+        StampaTesto(surface, kWord, 50, 10, 90, c.Grassetto, c.Corsivo, 10, c.Allineato);
+        ASSERT_EQ(surface.printed().size(), 2u);
+        const auto& printed = surface.printed()[1];
+        EXPECT_EQ(printed.text, kWord) << "whole: it fits at its own size";
+        EXPECT_EQ(printed.size, 10);
+        EXPECT_EQ(printed.bold, c.Grassetto);
+        EXPECT_EQ(printed.italic, c.Corsivo);
+        EXPECT_EQ(printed.x, c.x);
+        EXPECT_EQ(printed.y, 45) << "the line box of 10 points ends at 50";
+    }
 }
 
 // Span 20 mm, so the text must end up less than 22 mm wide.
@@ -101,7 +105,7 @@ TEST(StampaTesto, TheLimitIsTwoMillimetresBeyondTheSpanAndExclusive)
         const char* printed;
     };
     const Case cases[] = {
-        {"abcdefghijk", 16, 10, 30, "abcdefghij"},     // exactly 22 mm: the last character goes
+        {"abcdefghijk", 16, 10, 30, "abcdefghij"},      // exactly 22 mm: the last character goes
         {"abcdefghijk", 15.9f, 10, 30, "abcdefghijk"},  // 21.86 mm: printed whole
         {"a", 8, 10, 10, "a"},                          // 1 mm in a span of 0 mm: never cut
         {"abc defgh", 16, 0, 7, "abc "},                // the space a cut leaves stays
@@ -172,7 +176,7 @@ TEST(StampaTesto, SpanOfMinusTwoOrLessEndsOnTheEmptyText)
 TEST(StampaTesto, ACutNeverSplitsACharacterInTwo)
 {
     RecordingSurface surface;
-    const QString text = q("ab\U0001F600");  // a character beyond 16 bits is two code units
+    const QString text = q("ab\U0001F600");              // a character beyond 16 bits is two code units
     StampaTesto(surface, text, 50, 0, 0.5, 0, 0, 8, 0);  // limit 2.5 mm: four code units are 4 mm
     ASSERT_EQ(surface.printed().size(), 1u);
     EXPECT_EQ(surface.printed()[0].text, q("ab"));

@@ -27,9 +27,9 @@ protected:
     {
         ASSERT_TRUE(m_folder.isValid());
         m_name = L"Software\\Tessolario-prove\\" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdWString();
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, m_name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &m_own,
-                                  nullptr),
-                  ERROR_SUCCESS);
+        ASSERT_EQ(
+            RegCreateKeyExW(HKEY_CURRENT_USER, m_name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &m_own, nullptr),
+            ERROR_SUCCESS);
         ASSERT_EQ(RegOverridePredefKey(HKEY_CURRENT_USER, m_own), ERROR_SUCCESS);
     }
     void TearDown() override
@@ -45,8 +45,8 @@ protected:
     void openAndCloseBothDialogs()
     {
         for (const bool save : {true, false}) {
-            const app::FileDialog dialog =
-                app::makeFileDialog(nullptr, {u"File parametri (*.tsl);;Tutti i file (*)"_s, {}, m_folder.path()}, save);
+            const app::FileDialog dialog = app::makeFileDialog(
+                nullptr, {u"File parametri (*.tsl);;Tutti i file (*)"_s, {}, m_folder.path()}, save);
             ASSERT_NE(dialog, nullptr);
         }
     }

@@ -40,8 +40,8 @@ TEST(WindowsFiles, TheDataFileIsNamedWithTheDriveAndBackslashes)
     ASSERT_TRUE(program.isValid());
     ASSERT_EQ(program.path().mid(1, 2), u":/"_s) << "a path with its drive letter";
     const QString expected = QDir::toNativeSeparators(program.path()) + u"\\Tessola.ini"_s;
-    for (const QString& folder : {program.path(), QDir::toNativeSeparators(program.path()),
-                                  QDir::toNativeSeparators(program.path()) + u'\\'}) {
+    for (const QString& folder :
+         {program.path(), QDir::toNativeSeparators(program.path()), QDir::toNativeSeparators(program.path()) + u'\\'}) {
         SCOPED_TRACE(folder.toStdString());
         const data::DefaultDataFile place = data::locateDefaultDataFile(folder, u"C:/nessuno"_s);
         EXPECT_EQ(place.path, expected);

@@ -206,9 +206,13 @@ protected:
         return {
             {"Salva, a longer text over a shorter", giulia, {u"memorizza"_s, m_target}, anna},
             {"Salva, a shorter text over a longer", m_thirty + m_thirty, {u"memorizza"_s, m_target}, anna},
-            {"Carica, a file one byte longer", m_mario, {u"carica"_s, m_root.filePath(u"trenta.tsl"_s), m_target},
+            {"Carica, a file one byte longer",
+             m_mario,
+             {u"carica"_s, m_root.filePath(u"trenta.tsl"_s), m_target},
              m_thirty},
-            {"Carica, a file one byte shorter", m_thirty, {u"carica"_s, m_root.filePath(u"mario.tsl"_s), m_target},
+            {"Carica, a file one byte shorter",
+             m_thirty,
+             {u"carica"_s, m_root.filePath(u"mario.tsl"_s), m_target},
              m_mario},
         };
     }
@@ -232,10 +236,11 @@ protected:
         const QByteArray told = "pausa " + QByteArray::number(int(step));
         QByteArray said;
         const bool paused = waitFor([&] {
-            saver.waitForReadyRead(50);
-            said += saver.readAllStandardOutput();
-            return said.contains(told) || saver.state() == QProcess::NotRunning;
-        }) && said.contains(told);
+                                saver.waitForReadyRead(50);
+                                said += saver.readAllStandardOutput();
+                                return said.contains(told) || saver.state() == QProcess::NotRunning;
+                            }) &&
+                            said.contains(told);
         if (paused && meanwhile)
             meanwhile();
         saver.kill();
@@ -288,10 +293,10 @@ bool isTextAndEmptyLines(const QByteArray& bytes, const QByteArray& text, qsizet
 TEST_P(SavesBothWays, KilledAtEveryStepOfTheSaveTheDataFileIsTheOldOneOrTheNew)
 {
     const bool replaced = GetParam() == Way::Replaced;
-    const QList<SaveStep> steps =
-        replaced ? QList{SaveStep::TemporaryCreated, SaveStep::TemporaryWritten, SaveStep::TemporaryFlushed,
-                         SaveStep::Replaced}
-                 : QList{SaveStep::Locked, SaveStep::Reserved, SaveStep::Written, SaveStep::Cut};
+    const QList<SaveStep> steps = replaced
+                                      ? QList{SaveStep::TemporaryCreated, SaveStep::TemporaryWritten,
+                                              SaveStep::TemporaryFlushed, SaveStep::Replaced}
+                                      : QList{SaveStep::Locked, SaveStep::Reserved, SaveStep::Written, SaveStep::Cut};
     for (const Save& save : saves()) {
         SCOPED_TRACE(save.what);
         prepare(save.before);
@@ -318,8 +323,7 @@ TEST_P(SavesBothWays, KilledAtEveryStepOfTheSaveTheDataFileIsTheOldOneOrTheNew)
                 break;
             case SaveStep::Written:
                 // A shorter text is followed by empty lines in place of the old text's end.
-                EXPECT_TRUE(longer ? bytes == save.after
-                                   : isTextAndEmptyLines(bytes, save.after, save.before.size()))
+                EXPECT_TRUE(longer ? bytes == save.after : isTextAndEmptyLines(bytes, save.after, save.before.size()))
                     << bytes.toPercentEncoding().toStdString();
                 break;
             case SaveStep::Reserved:
@@ -376,10 +380,11 @@ TEST_P(SavesBothWays, AFileHeldByAnotherProgramIsWaitedForAMomentThenSaidToBeInU
         holder.start(kSaver, {u"hold"_s, native(m_target), QString::number(c.seconds), sharing});
         QByteArray said;
         ASSERT_TRUE(waitFor([&] {
-            holder.waitForReadyRead(50);
-            said += holder.readAllStandardOutput();
-            return said.contains("held") || holder.state() == QProcess::NotRunning;
-        }) && said.contains("held"))
+                        holder.waitForReadyRead(50);
+                        said += holder.readAllStandardOutput();
+                        return said.contains("held") || holder.state() == QProcess::NotRunning;
+                    }) &&
+                    said.contains("held"))
             << holder.readAllStandardError().toStdString();
 
         const data::Outcome saved = data::MemorizzaDati(m_files, m_target, test_support::annaBianchi());
@@ -440,9 +445,9 @@ TEST_F(ReplacedSaves, ThroughALinkTheFileItNamesIsSaved)
     ASSERT_TRUE(QDir(m_root.path()).mkdir(u"dati"_s));
     const QString named = m_root.filePath(u"dati/Tessola.ini"_s);
     ASSERT_TRUE(writeBytes(named, m_mario));
-    ASSERT_EQ(runOnLinux({u"ln"_s, u"-s"_s, linuxPathOf(named), linuxPathOf(m_folder) + u"/Tessola.ini"_s},
-                         m_root.path()),
-              0);
+    ASSERT_EQ(
+        runOnLinux({u"ln"_s, u"-s"_s, linuxPathOf(named), linuxPathOf(m_folder) + u"/Tessola.ini"_s}, m_root.path()),
+        0);
     ASSERT_EQ(readBytes(m_target), m_mario) << "the link names the file";
 
     const data::Outcome saved = data::MemorizzaDati(m_files, m_target, test_support::annaBianchi());
@@ -464,10 +469,11 @@ TEST_F(InPlaceSaves, ASecondSaverWaitsForTheFirstAndThenChangesNothing)
     first.start(kSaver, {u"--pause-at"_s, QString::number(int(SaveStep::Locked)), u"memorizza"_s, m_target});
     QByteArray said;
     ASSERT_TRUE(waitFor([&] {
-        first.waitForReadyRead(50);
-        said += first.readAllStandardOutput();
-        return said.contains("pausa") || first.state() == QProcess::NotRunning;
-    }) && said.contains("pausa"))
+                    first.waitForReadyRead(50);
+                    said += first.readAllStandardOutput();
+                    return said.contains("pausa") || first.state() == QProcess::NotRunning;
+                }) &&
+                said.contains("pausa"))
         << first.readAllStandardError().toStdString();
 
     const data::Outcome second = data::copyDataFile(m_files, m_root.filePath(u"trenta.tsl"_s), m_target);

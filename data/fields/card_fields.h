@@ -10,12 +10,40 @@
 
 namespace data {
 
-inline constexpr int kFieldCount = 11;  // txtCampo(0) to txtCampo(10)
-inline constexpr int kLineaSize = 21;   // Linea(0) to Linea(20)
+// The fields by index, as the window's txtCampo(0) to txtCampo(10) number them.
+enum Field : int {
+    kTitle,
+    kFirstNames,
+    kSurname,
+    kRole,
+    kStreetAddress,
+    kPostcode,
+    kCity,
+    kLandline,
+    kMobile,
+    kEmail,
+    kWebSite,
+};
 
-// Length limit of each field, by index: 0 title, 1 first names, 2 surname, 3 role,
-// 4 street address, 5 postcode, 6 city, 7 landline, 8 mobile, 9 e-mail, 10 web site.
-inline constexpr std::array<int, kFieldCount> kFieldLimits{20, 25, 25, 35, 35, 5, 28, 18, 18, 50, 60};
+inline constexpr int kFieldCount = kWebSite + 1;
+inline constexpr int kLineaSize = 21;  // Linea(0) to Linea(20)
+
+// Length limit of each field, by index.
+inline constexpr std::array<int, kFieldCount> kFieldLimits = [] {
+    std::array<int, kFieldCount> limits{};
+    limits[kTitle] = 20;
+    limits[kFirstNames] = 25;
+    limits[kSurname] = 25;
+    limits[kRole] = 35;
+    limits[kStreetAddress] = 35;
+    limits[kPostcode] = 5;
+    limits[kCity] = 28;
+    limits[kLandline] = 18;
+    limits[kMobile] = 18;
+    limits[kEmail] = 50;
+    limits[kWebSite] = 60;
+    return limits;
+}();
 
 // Length limit of the rows and columns texts, and of what a data file's later lines
 // keep: a line edit's own limit in Qt and in the edit control the window was drawn

@@ -16,9 +16,7 @@ public:
     static constexpr qint64 kUnlimited = std::numeric_limits<qint64>::max();
 
     explicit FailingDevice(qint64 room, qint64 chunk = kUnlimited, QByteArray content = {})
-        : m_room(room),
-          m_chunk(chunk),
-          m_content(std::move(content))
+        : m_room(room), m_chunk(chunk), m_content(std::move(content))
     {
     }
 

@@ -62,10 +62,10 @@ struct Child {
 };
 
 struct ChildOutcome {
-    QString skipped;      // why the child could not run the piece; empty when it did
+    QString skipped;        // why the child could not run the piece; empty when it did
     bool finished = false;  // the piece ran to its end and its texts came back
-    QString ended;        // how the child ended otherwise (a signal, an exit code)
-    QStringList report;   // what the piece returned
+    QString ended;          // how the child ended otherwise (a signal, an exit code)
+    QStringList report;     // what the piece returned
 };
 
 #if defined(Q_OS_UNIX)
@@ -117,7 +117,8 @@ inline QString becomeOrdinaryUser(const QStringList& folders, bool anotherUser =
         return {};
     for (const QString& folder : folders) {
         if (!handOver(folder))
-            return QStringLiteral("cannot hand %1 to an ordinary user: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+            return QStringLiteral("cannot hand %1 to an ordinary user: %2")
+                .arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
         QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
@@ -126,7 +127,8 @@ inline QString becomeOrdinaryUser(const QStringList& folders, bool anotherUser =
         }
     }
     if (::setgroups(0, nullptr) != 0 || ::setgid(kOrdinaryGroup) != 0 || ::setuid(kOrdinaryUser) != 0)
-        return QStringLiteral("root cannot become an ordinary user here: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return QStringLiteral("root cannot become an ordinary user here: %1")
+            .arg(QString::fromLocal8Bit(std::strerror(errno)));
 #if defined(Q_OS_LINUX)
     ::prctl(PR_SET_DUMPABLE, 1);  // so the sanitizers can still read the process's own maps
 #endif
@@ -248,7 +250,8 @@ inline ChildOutcome collect(Started& started, int timeoutSeconds)
     bool timedOut = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         pollfd wait{started.results, POLLIN, 0};
         const int ready = left.count() > 0 ? ::poll(&wait, 1, int(left.count())) : 0;
         if (ready < 0 && errno == EINTR)

@@ -153,8 +153,8 @@ bool PrivateDesktop::start()
         return false;
     }
     QDir(m_dir->path()).mkpath(u"run"_s);
-    QFile::setPermissions(m_dir->filePath(u"run"_s), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                       QFileDevice::ExeOwner);
+    QFile::setPermissions(m_dir->filePath(u"run"_s),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QDir(m_dir->path()).mkpath(u"home"_s);
 
     QProcessEnvironment base;
@@ -182,8 +182,7 @@ bool PrivateDesktop::start()
             return false;
         m_display = display;
         const bool takesClients = waitUntil(
-            [this] { return m_xvfb.state() == QProcess::NotRunning || xdotool({u"getdisplaygeometry"_s}); },
-            10000);
+            [this] { return m_xvfb.state() == QProcess::NotRunning || xdotool({u"getdisplaygeometry"_s}); }, 10000);
         if (!takesClients || m_xvfb.state() == QProcess::NotRunning) {
             m_xvfb.kill();
             m_xvfb.waitForFinished(3000);
@@ -241,8 +240,8 @@ bool PrivateDesktop::start()
         m_unavailable = u"no address for the accessibility bus: "_s + address.errorMessage();
         return false;
     }
-    m_accessibility = connectTo(u"accessibility"_s, m_accessibilityAddress, u"tessolario-atspi-"_s + m_dir->path(),
-                                m_unavailable);
+    m_accessibility =
+        connectTo(u"accessibility"_s, m_accessibilityAddress, u"tessolario-atspi-"_s + m_dir->path(), m_unavailable);
     if (!m_accessibility->isConnected())
         return false;
     return true;
@@ -304,11 +303,11 @@ QProcessEnvironment PrivateDesktop::environment() const
 
 bool PrivateDesktop::xdotool(const QStringList& arguments, QString* output)
 {
-    const test_support::Ran ran = test_support::run(
-        findProgram(u"xdotool"_s), arguments,
-        {.environment = {u"DISPLAY="_s + m_display, u"PATH="_s + qEnvironmentVariable("PATH")},
-         .fromScratch = true,
-         .seconds = 10});
+    const test_support::Ran ran =
+        test_support::run(findProgram(u"xdotool"_s), arguments,
+                          {.environment = {u"DISPLAY="_s + m_display, u"PATH="_s + qEnvironmentVariable("PATH")},
+                           .fromScratch = true,
+                           .seconds = 10});
     if (output)
         *output = ran.out.trimmed();
     return ran.succeeded();
@@ -324,8 +323,7 @@ QDBusMessage PrivateDesktop::call(const AtspiObject& object, const QString& inte
 
 QVariant PrivateDesktop::property(const AtspiObject& object, const QString& name)
 {
-    const QDBusMessage reply =
-        call(object, u"org.freedesktop.DBus.Properties"_s, u"Get"_s, {kAccessible, name});
+    const QDBusMessage reply = call(object, u"org.freedesktop.DBus.Properties"_s, u"Get"_s, {kAccessible, name});
     return reply.arguments().value(0).value<QDBusVariant>().variant();
 }
 
@@ -392,9 +390,8 @@ bool PrivateDesktop::listenForFocus()
 {
     const bool connected = m_accessibility->connect(QString(), QString(), u"org.a11y.atspi.Event.Object"_s,
                                                     u"StateChanged"_s, this, SLOT(stateChanged(QDBusMessage)));
-    const QDBusMessage reply =
-        call({kRegistry, u"/org/a11y/atspi/registry"_s}, kRegistry, u"RegisterEvent"_s,
-             {u"object:state-changed:focused"_s, QStringList(), QString()});
+    const QDBusMessage reply = call({kRegistry, u"/org/a11y/atspi/registry"_s}, kRegistry, u"RegisterEvent"_s,
+                                    {u"object:state-changed:focused"_s, QStringList(), QString()});
     return connected && reply.type() == QDBusMessage::ReplyMessage;
 }
 

@@ -27,8 +27,8 @@ constexpr double kA4Height = 841.89;
 // The spooler's programs live in sbin, which an ordinary user's PATH may lack.
 QString program(const QString& name)
 {
-    const QString found = QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin"),
-                                                                QStringLiteral("/usr/local/sbin")});
+    const QString found = QStandardPaths::findExecutable(
+        name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin"), QStringLiteral("/usr/local/sbin")});
     return found.isEmpty() ? QStandardPaths::findExecutable(name) : found;
 }
 
@@ -166,8 +166,8 @@ bool PrivateSpooler::start()
     }
     // As root the spooler runs its filters as its own user, who must reach them.
     QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                             QFileDevice::ReadGroup | QFileDevice::ExeGroup |
-                                             QFileDevice::ReadOther | QFileDevice::ExeOther);
+                                             QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                             QFileDevice::ExeOther);
     QDir root(m_dir->path());
     for (const char* folder : {"etc/ppd", "spool/tmp", "cache", "state", "log", "out"})
         root.mkpath(QString::fromUtf8(folder));
@@ -195,7 +195,9 @@ DefaultAuthType None
     Allow all
   </Limit>
 </Policy>
-)").arg(dir).toUtf8());
+)")
+                                                .arg(dir)
+                                                .toUtf8());
     write(QStringLiteral("etc/cups-files.conf"), QStringLiteral(R"(FileDevice Yes
 ServerRoot %1/etc
 RequestRoot %1/spool
@@ -207,18 +209,21 @@ AccessLog %1/log/access_log
 PageLog %1/log/page_log
 Printcap %1/printcap
 Sandboxing Relaxed
-)").arg(dir).toUtf8());
+)")
+                                                     .arg(dir)
+                                                     .toUtf8());
     // The queue's file gets the document as the filter before it left it (the
     // program's own, or pdftopdf's), once, whatever the copies.
     write(QStringLiteral("pass-pdf"), "#!/bin/sh\nif [ -n \"$6\" ]; then exec cat \"$6\"; fi\nexec cat\n", true);
     write(QStringLiteral("fail-pdf"), "#!/bin/sh\necho 'ERROR: the test printer is broken' >&2\nexit 1\n", true);
     // Waits for the gate, a minute at most, then passes the document on.
-    write(QStringLiteral("gate-pdf"),
-          QStringLiteral("#!/bin/sh\ni=0\nwhile [ ! -e '%1/gate' ] && [ $i -lt 3000 ]; do sleep 0.02; i=$((i+1)); done\n"
-                         "if [ -n \"$6\" ]; then exec cat \"$6\"; fi\nexec cat\n")
-              .arg(dir)
-              .toUtf8(),
-          true);
+    write(
+        QStringLiteral("gate-pdf"),
+        QStringLiteral("#!/bin/sh\ni=0\nwhile [ ! -e '%1/gate' ] && [ $i -lt 3000 ]; do sleep 0.02; i=$((i+1)); done\n"
+                       "if [ -n \"$6\" ]; then exec cat \"$6\"; fi\nexec cat\n")
+            .arg(dir)
+            .toUtf8(),
+        true);
     // The same, its printer saying it is out of paper until the gate opens.
     write(QStringLiteral("paper-out-pdf"),
           QStringLiteral("#!/bin/sh\necho 'STATE: +media-empty-error' >&2\necho 'INFO: Out of paper' >&2\n"
@@ -237,7 +242,7 @@ Sandboxing Relaxed
         write(QStringLiteral("etc/ppd/") + queue.name + QStringLiteral(".ppd"), ppd(queue, filter));
         // A file in a folder that does not exist cannot be opened, not even by root.
         const QString device = !queue.device.isEmpty() ? queue.device
-                               : queue.unwritable ? QStringLiteral("file://") + dir + QStringLiteral("/missing/") +
+                               : queue.unwritable      ? QStringLiteral("file://") + dir + QStringLiteral("/missing/") +
                                                         queue.name + QStringLiteral(".pdf")
                                                   : QStringLiteral("file://") + output(queue.name);
         QString options;
@@ -353,8 +358,8 @@ bool PrivateSpooler::run(const QString& command, const QStringList& arguments)
     const test_support::Ran ran =
         test_support::run(program(command), QStringList{QStringLiteral("-h"), socket()} + arguments, {.seconds = 10});
     if (!ran.succeeded()) {
-        m_error = command + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')) + QStringLiteral(": ") + ran.out +
-                  ran.err;
+        m_error =
+            command + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')) + QStringLiteral(": ") + ran.out + ran.err;
         return false;
     }
     return true;
@@ -374,8 +379,7 @@ std::vector<PrivateSpooler::Job> PrivateSpooler::jobs(const QString& queue)
     ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
     // Each job is a group of attributes, in no fixed order; a nameless one ends it.
     bool inJob = false;
-    for (ipp_attribute_t* attribute = ippFirstAttribute(response); attribute;
-         attribute = ippNextAttribute(response)) {
+    for (ipp_attribute_t* attribute = ippFirstAttribute(response); attribute; attribute = ippNextAttribute(response)) {
         const char* name = ippGetName(attribute);
         if (!name || ippGetGroupTag(attribute) != IPP_TAG_JOB) {
             inJob = false;

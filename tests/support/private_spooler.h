@@ -33,18 +33,18 @@ public:
             LetterDefault,  // A4 and Letter, Letter the default
         };
         Paper paper = Paper::A4;
-        bool pdftopdf = false;     // through cups-filters' pdftopdf, as a real printer's queue
-        QStringList defaults{};    // the queue's own job defaults, e.g. "number-up 2"
-        bool unwritable = false;   // its device cannot be opened: the job fails after it was taken
+        bool pdftopdf = false;       // through cups-filters' pdftopdf, as a real printer's queue
+        QStringList defaults{};      // the queue's own job defaults, e.g. "number-up 2"
+        bool unwritable = false;     // its device cannot be opened: the job fails after it was taken
         bool failingFilter = false;  // its last filter exits with an error
-        QString device{};          // a device of its own instead of the file, e.g. "ipp://127.0.0.1:1/"
-        bool gated = false;        // its jobs go on only once the gate is open (openGate)
-        bool paperOut = false;     // gated, and its printer out of paper while the gate is closed
+        QString device{};            // a device of its own instead of the file, e.g. "ipp://127.0.0.1:1/"
+        bool gated = false;          // its jobs go on only once the gate is open (openGate)
+        bool paperOut = false;       // gated, and its printer out of paper while the gate is closed
     };
     struct Job {
         int id = 0;
         QString queue;
-        int state = 0;  // IPP job-state: 3 pending, 4 held, 5 processing, 9 completed
+        int state = 0;  // IPP job-state, as printing::spooler::JobState numbers it
         int copies = 1;
         QStringList reasons;  // job-state-reasons
         QString sides;

@@ -18,8 +18,21 @@ namespace test_support {
 class RecordingSurface final : public printing::PrinterSurface {
 public:
     enum class Op {
-        PaperSize, Orientation, ScaleMode, FontName, FontBold, FontItalic, FontSize,
-        TextWidth, TextHeight, CurrentX, CurrentY, Print, Line, PaintPicture, EndDoc,
+        PaperSize,
+        Orientation,
+        ScaleMode,
+        FontName,
+        FontBold,
+        FontItalic,
+        FontSize,
+        TextWidth,
+        TextHeight,
+        CurrentX,
+        CurrentY,
+        Print,
+        Line,
+        PaintPicture,
+        EndDoc,
     };
 
     // One call: the text it was given, and its numbers in the order passed

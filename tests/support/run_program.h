@@ -26,12 +26,12 @@ namespace test_support {
 using namespace Qt::Literals::StringLiterals;
 
 struct How {
-    QStringList environment{};   // NAME=value set over the test's own; a NAME alone is taken away
-    bool fromScratch = false;    // nothing of the test's own: the child has `environment` alone
-    QString folder{};            // where the child starts; empty: where the test runs
-    int seconds = 60;            // then the child is killed
-    qint64 limitBytes = 0;       // no file of the child may grow past it, as on a full disk
-    bool ordinaryUser = false;   // run by root: as "nobody", who owns nothing and may write little
+    QStringList environment{};  // NAME=value set over the test's own; a NAME alone is taken away
+    bool fromScratch = false;   // nothing of the test's own: the child has `environment` alone
+    QString folder{};           // where the child starts; empty: where the test runs
+    int seconds = 60;           // then the child is killed
+    qint64 limitBytes = 0;      // no file of the child may grow past it, as on a full disk
+    bool ordinaryUser = false;  // run by root: as "nobody", who owns nothing and may write little
 };
 
 struct Ran {
@@ -100,8 +100,8 @@ inline QString outputOf(const QString& tool, const QStringList& arguments)
 {
     const Ran ran = run(tool, arguments);
     if (!ran.succeeded())
-        ADD_FAILURE() << tool.toStdString() << ' ' << arguments.join(u' ').toStdString() << " failed ("
-                      << ran.status << "): " << ran.err.toStdString();
+        ADD_FAILURE() << tool.toStdString() << ' ' << arguments.join(u' ').toStdString() << " failed (" << ran.status
+                      << "): " << ran.err.toStdString();
     return ran.out;
 }
 
@@ -112,8 +112,8 @@ inline const QString kProgram = QStringLiteral(TESSOLARIO_PROGRAM);
 // no platform chosen and no runtime folder. Whatever it is asked, it ends by itself.
 inline Ran runProgram(const QStringList& arguments, How how = {}, const QString& program = kProgram)
 {
-    how.environment = QStringList{u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s, u"XDG_RUNTIME_DIR"_s} +
-                      how.environment;
+    how.environment =
+        QStringList{u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s, u"XDG_RUNTIME_DIR"_s} + how.environment;
     Ran ran = run(program, arguments, how);
     if (ran.end != Ran::End::Exited)
         ADD_FAILURE() << "the program did not end by itself: " << ran.err.toStdString();

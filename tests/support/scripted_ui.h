@@ -24,8 +24,8 @@ public:
 
     std::vector<Shown> shown;  // message boxes and questions, in order
 
-    std::deque<bool> answers;  // askYesNo: true for Yes
-    std::function<void()> whileAsked;  // runs while a question is shown
+    std::deque<bool> answers;                        // askYesNo: true for Yes
+    std::function<void()> whileAsked;                // runs while a question is shown
     std::deque<std::optional<QString>> openAnswers;  // nothing: the user cancels
     std::deque<std::optional<QString>> saveAnswers;
     std::vector<FileRequest> openRequests;

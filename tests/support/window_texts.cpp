@@ -126,8 +126,8 @@ std::vector<Control> controlsOf(HWND top)
                 return TRUE;
             const bool button = kind == L"Button";
             const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE) & BS_TYPEMASK;
-            const bool checkbox = button && (style == BS_CHECKBOX || style == BS_AUTOCHECKBOX ||
-                                             style == BS_3STATE || style == BS_AUTO3STATE);
+            const bool checkbox = button && (style == BS_CHECKBOX || style == BS_AUTOCHECKBOX || style == BS_3STATE ||
+                                             style == BS_AUTO3STATE);
             const bool checked = checkbox && SendMessageW(window, BM_GETCHECK, 0, 0) == BST_CHECKED;
             const std::wstring text = textOf(window);
             if (!text.empty())
@@ -199,16 +199,16 @@ int wmain(int argc, wchar_t* argv[])
         return 1;
     }
     if (!ready()) {
-        say(L"\"" + title + L"\" shows no " + (command == L"press" ? L"enabled button \"" : L"text \"") +
-            argv[3] + L"\", only:\n");
+        say(L"\"" + title + L"\" shows no " + (command == L"press" ? L"enabled button \"" : L"text \"") + argv[3] +
+            L"\", only:\n");
         show(controls);
         return 1;
     }
     if (command == L"press") {
         // As a click: the dialog gets the button's command, whichever window has the focus.
         const Control* pressed = button(controls, argv[3]);
-        PostMessageW(GetParent(pressed->window), WM_COMMAND,
-                     MAKEWPARAM(GetDlgCtrlID(pressed->window), BN_CLICKED), reinterpret_cast<LPARAM>(pressed->window));
+        PostMessageW(GetParent(pressed->window), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(pressed->window), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(pressed->window));
         return 0;
     }
     show(controls);
