@@ -12,7 +12,6 @@
 #include <cups/cups.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <optional>
@@ -125,13 +124,9 @@ Cups& cups()
     return library;
 }
 
-// Read by the threads that ask the spooler, set by the tests.
-std::atomic<qint64> g_answerWithin{TimeLimits{}.answerWithin.count()};
-std::atomic<qint64> g_followFor{TimeLimits{}.followFor.count()};
-
 milliseconds answerWithin()
 {
-    return milliseconds(g_answerWithin.load());
+    return timeLimits().answerWithin;
 }
 
 // Where the library looks for the spooler: a socket file or this computer's own
@@ -652,17 +647,6 @@ bool available()
     return true;
 }
 
-TimeLimits timeLimits()
-{
-    return {milliseconds(g_answerWithin.load()), milliseconds(g_followFor.load())};
-}
-
-void setTimeLimits(const TimeLimits& limits)
-{
-    g_answerWithin = limits.answerWithin.count();
-    g_followFor = limits.followFor.count();
-}
-
 Presence probe()
 {
     Cups& c = cups();
@@ -831,7 +815,7 @@ JobReport printPdf(const QString& printer, const QString& title, const QByteArra
 
     // The spooler has the job; how it ends is known only later. Looked at often at
     // first, when a small page usually ends, then less.
-    const Clock::time_point until = Clock::now() + milliseconds(g_followFor.load());
+    const Clock::time_point until = Clock::now() + timeLimits().followFor;
     auto pause = milliseconds(10);
     while (true) {
         if (!look(c, connection, queue, report)) {

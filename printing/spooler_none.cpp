@@ -6,29 +6,9 @@
 // only judge of it.
 namespace printing::spooler {
 
-namespace {
-
-TimeLimits& limits()
-{
-    static TimeLimits inForce;
-    return inForce;
-}
-
-}  // namespace
-
 bool available()
 {
     return false;
-}
-
-TimeLimits timeLimits()
-{
-    return limits();
-}
-
-void setTimeLimits(const TimeLimits& inForce)
-{
-    limits() = inForce;
 }
 
 Presence probe()

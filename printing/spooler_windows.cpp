@@ -34,13 +34,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-std::atomic<qint64> g_answerWithin{TimeLimits{}.answerWithin.count()};
-std::atomic<qint64> g_followFor{TimeLimits{}.followFor.count()};
 std::atomic<bool> g_serviceStopped{false};
 
 milliseconds answerWithin()
 {
-    return milliseconds(g_answerWithin.load());
+    return timeLimits().answerWithin;
 }
 
 // Bits this compiler's SDK does not name yet.
@@ -722,17 +720,6 @@ bool available()
     return true;
 }
 
-TimeLimits timeLimits()
-{
-    return {milliseconds(g_answerWithin.load()), milliseconds(g_followFor.load())};
-}
-
-void setTimeLimits(const TimeLimits& limits)
-{
-    g_answerWithin = limits.answerWithin.count();
-    g_followFor = limits.followFor.count();
-}
-
 Presence probe()
 {
     return queues().presence;
@@ -831,7 +818,7 @@ JobReport printDrawn(QPrinter& printer, const DrawPage& draw)
 
     const auto report = std::make_shared<JobReport>();
     const auto errand = std::make_shared<Errand>();
-    const milliseconds followFor(g_followFor.load());
+    const milliseconds followFor = timeLimits().followFor;
     int step = kOpening;
     if (errand->run([errand = errand.get(), report, chosen, draw,
                      followFor] { printAndFollow(*errand, *report, chosen, draw, followFor); },

@@ -93,15 +93,9 @@ TEST_F(Print, PrintsOnePageOfCardsIntoThePdfChosenInTheDialog)
     EXPECT_EQ(text.count(q("by Tessolario Lab")), 12);
     EXPECT_EQ(text.pages.size(), 1u) << "one page";
 
-    const data::Linea expected = {q(""),
-                                  q("Dott. Mario Rossi"),
-                                  q("Presidente del circolo"),
-                                  q("Via Roma 1"),
-                                  q("00100 Roma"),
-                                  q("Tel.: 06 123 456"),
-                                  q("Cell.: +39 333 1234567"),
-                                  q("e-mail: mario.rossi@example.org"),
-                                  q("Internet: www.example.org")};
+    data::Linea expected{};  // the card lines from 1 on
+    const QStringList lines = test_support::marioCardLines();
+    std::copy(lines.begin(), lines.end(), expected.begin() + 1);
     EXPECT_EQ(w.Linea(), expected);
 }
 

@@ -253,14 +253,7 @@ TEST_F(Spooler, ThePageReachesTheQueueWithItsOriginAtThePrintableArea)
         const test_support::PdfText read = test_support::readPdf(pdf);
         ASSERT_EQ(read.pages.size(), 1u);
         EXPECT_TRUE(test_support::outputOf(q("pdfinfo"), {pdf}).contains(q("pts (A4)")));
-        const QStringList texts = {q("Dott. Mario Rossi"),
-                                   q("Presidente del circolo"),
-                                   q("Via Roma 1"),
-                                   q("00100 Roma"),
-                                   q("Tel.: 06 123 456"),
-                                   q("Cell.: +39 333 1234567"),
-                                   q("e-mail: mario.rossi@example.org"),
-                                   q("Internet: www.example.org")};
+        const QStringList texts = test_support::marioCardLines();
         const QString credit = q("by ") + QString::fromUtf8(program_info::kAuthorCredit);
         constexpr double kLeadingAllowance = 0.2;  // pdftotext ends a word at the descent, above the line box
         // Qt writes A4 as 595 x 842 points, the PPD's A4 is 595.28 x 841.89, and

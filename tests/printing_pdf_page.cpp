@@ -93,14 +93,7 @@ TEST_F(PdfPage, SixByTwoTextsSitWhereTheCardDesignPutsThem)
     ASSERT_EQ(pages, 1);
     EXPECT_TRUE(outputOf(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("595 x 842 pts (A4)")));
 
-    const QStringList texts = {q("Dott. Mario Rossi"),
-                               q("Presidente del circolo"),
-                               q("Via Roma 1"),
-                               q("00100 Roma"),
-                               q("Tel.: 06 123 456"),
-                               q("Cell.: +39 333 1234567"),
-                               q("e-mail: mario.rossi@example.org"),
-                               q("Internet: www.example.org")};
+    const QStringList texts = test_support::marioCardLines();
     const QString credit = q("by ") + QString::fromUtf8(program_info::kAuthorCredit);
     // pdftotext puts a word's bottom at the font's descent; the line box goes on below
     // it by the font's leading, 0.135 mm for Liberation Serif at 9 points, less at 7.

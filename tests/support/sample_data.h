@@ -7,6 +7,8 @@
 #include "windows1252.h"
 
 #include <QByteArray>
+#include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstddef>
@@ -49,6 +51,19 @@ inline data::PersonalData marioToPrint()
 {
     return person({"Dott.", "Mario", "Rossi", "Presidente del circolo", "Via Roma 1", "00100", "Roma", "06 123 456",
                    "+39 333 1234567", "Mario.Rossi@Example.org", "WWW.Example.org"});
+}
+
+// The card lines of marioToPrint(), first to last, as each card shows them.
+inline QStringList marioCardLines()
+{
+    return {QStringLiteral("Dott. Mario Rossi"),
+            QStringLiteral("Presidente del circolo"),
+            QStringLiteral("Via Roma 1"),
+            QStringLiteral("00100 Roma"),
+            QStringLiteral("Tel.: 06 123 456"),
+            QStringLiteral("Cell.: +39 333 1234567"),
+            QStringLiteral("e-mail: mario.rossi@example.org"),
+            QStringLiteral("Internet: www.example.org")};
 }
 
 // A few fields only, one with spaces at either end that belong to the value and a
