@@ -1,5 +1,7 @@
 #include "private_screen.h"
 
+#include "private_bus.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -15,19 +17,6 @@ namespace {
 
 // A session bus that starts nothing on demand: the programs find a bus, as on a
 // desktop, and no service of the machine's.
-constexpr char kBusConfig[] = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=%1</listen>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)";
-
 // The first line a starting server writes (Xvfb its display number, dbus-daemon its
 // address); empty when it ends or says nothing within ten seconds.
 QString firstLine(QProcess& process)
@@ -88,7 +77,7 @@ bool PrivateScreen::start(QString& problem)
 
     const QString config = m_dir.filePath(QStringLiteral("bus.conf"));
     QFile file(config);
-    const QByteArray busConfig = QString::fromLatin1(kBusConfig).arg(m_dir.path()).toUtf8();
+    const QByteArray busConfig = privateSessionBusConfig(m_dir.path());
     if (!file.open(QIODevice::WriteOnly) || file.write(busConfig) != busConfig.size()) {
         problem = QStringLiteral("the bus's configuration could not be written");
         return false;

@@ -1,4 +1,5 @@
 #include "private_desktop.h"
+#include "private_bus.h"
 #include "run_program.h"
 
 #include <QCoreApplication>
@@ -23,21 +24,6 @@ using namespace Qt::Literals::StringLiterals;
 
 const QString kRegistry = u"org.a11y.atspi.Registry"_s;
 const QString kAccessible = u"org.a11y.atspi.Accessible"_s;
-
-// A bus of ours: every name may be owned, every message sent; nothing is started
-// on demand but the services the accessibility bus starts itself.
-constexpr char kSessionBusConfig[] = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=%1</listen>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)";
 
 QString findProgram(const QString& name)
 {
@@ -196,8 +182,7 @@ bool PrivateDesktop::start()
     base.insert(u"DISPLAY"_s, m_display);
 
     QFile config(m_dir->filePath(u"session.conf"_s));
-    if (!config.open(QIODevice::WriteOnly) ||
-        config.write(QString::fromLatin1(kSessionBusConfig).arg(m_dir->path()).toUtf8()) < 0) {
+    if (!config.open(QIODevice::WriteOnly) || config.write(privateSessionBusConfig(m_dir->path())) < 0) {
         m_unavailable = config.errorString();
         return false;
     }
